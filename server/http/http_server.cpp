@@ -1,0 +1,212 @@
+// The one translation unit that includes Boost.Beast for HTTP: it is slow to compile,
+// so everything else talks to it through http_types.h.
+#include <utility>
+
+#include "http/http_server.h"
+#include "http/router.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+HttpRequest toHttpRequest(const http::request<http::string_body> &in, const std::string &remote)
+{
+    HttpRequest out;
+    out.method = std::string(in.method_string());
+    out.target = std::string(in.target());
+    const auto queryStart = out.target.find('?');
+    out.path = out.target.substr(0, queryStart);
+    if (queryStart != std::string::npos)
+        out.query = out.target.substr(queryStart + 1);
+    for (const auto &field : in) {
+        std::string name(field.name_string());
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        out.headers.emplace_back(std::move(name), std::string(field.value()));
+    }
+    out.body = in.body();
+    out.remoteAddress = remote;
+    return out;
+}
+
+http::response<http::string_body> toBeastResponse(HttpResponse &&in, unsigned version, bool keepAlive)
+{
+    http::response<http::string_body> out{static_cast<http::status>(in.status), version};
+    out.set(http::field::server, "velandra-server");
+    for (auto &[name, value] : in.headers)
+        out.set(name, value);
+    out.body() = std::move(in.body);
+    out.keep_alive(keepAlive);
+    out.prepare_payload();
+    return out;
+}
+
+// One connection: read a request, answer it, repeat while the client keeps it alive.
+class Session : public std::enable_shared_from_this<Session>
+{
+public:
+    Session(tcp::socket &&socket, const Router &router, const HttpServerLimits &limits)
+        : m_stream(std::move(socket)), m_router(router), m_limits(limits)
+    {
+        beast::error_code ec;
+        const auto endpoint = m_stream.socket().remote_endpoint(ec);
+        if (!ec)
+            m_remote = endpoint.address().to_string();
+    }
+
+    void start()
+    {
+        asio::dispatch(m_stream.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this()));
+    }
+
+private:
+    void read()
+    {
+        m_parser.emplace();
+        m_parser->body_limit(m_limits.maxBodyBytes);
+        m_parser->header_limit(static_cast<std::uint32_t>(m_limits.maxHeaderBytes));
+        m_stream.expires_after(m_limits.readTimeout);
+        http::async_read(m_stream, m_buffer, *m_parser,
+                         beast::bind_front_handler(&Session::onRead, shared_from_this()));
+    }
+
+    void onRead(beast::error_code ec, std::size_t)
+    {
+        if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted)
+            return close();
+        if (ec == http::error::body_limit)
+            return reply(HttpResponse::json(413, R"({"message":"Payload too large"})"), 11, false);
+        if (ec == http::error::header_limit)
+            return reply(HttpResponse::json(431, R"({"message":"Request header fields too large"})"), 11, false);
+        if (ec)
+            return reply(HttpResponse::json(400, R"({"message":"Bad request"})"), 11, false);
+
+        auto request = m_parser->release();
+        HttpResponse response;
+        try {
+            response = m_router.dispatch(toHttpRequest(request, m_remote));
+        } catch (const std::exception &e) {
+            std::cerr << "velandra-server: request failed: " << e.what() << '\n';
+            response = HttpResponse::json(500, R"({"message":"Internal server error"})");
+        }
+        reply(std::move(response), request.version(), request.keep_alive());
+    }
+
+    void reply(HttpResponse &&response, unsigned version, bool keepAlive)
+    {
+        auto message = std::make_shared<http::response<http::string_body>>(
+            toBeastResponse(std::move(response), version, keepAlive));
+        m_stream.expires_after(m_limits.readTimeout);
+        http::async_write(m_stream, *message,
+                          [self = shared_from_this(), message](beast::error_code ec, std::size_t) {
+                              if (ec || !message->keep_alive())
+                                  return self->close();
+                              self->read();
+                          });
+    }
+
+    void close()
+    {
+        beast::error_code ignored;
+        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    beast::tcp_stream m_stream;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    const Router &m_router;
+    const HttpServerLimits &m_limits;
+    std::string m_remote;
+};
+
+} // namespace
+
+struct HttpServer::Impl
+{
+    Impl(const Router &r, HttpServerLimits l) : router(r), limits(l) {}
+
+    void accept()
+    {
+        acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted)
+                return;
+            if (!ec)
+                std::make_shared<Session>(std::move(socket), router, limits)->start();
+            accept();
+        });
+    }
+
+    const Router &router;
+    HttpServerLimits limits;
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    asio::signal_set signals{io, SIGINT, SIGTERM};
+};
+
+HttpServer::HttpServer(const Router &router, HttpServerLimits limits)
+    : m_impl(std::make_unique<Impl>(router, limits))
+{
+}
+
+HttpServer::~HttpServer() = default;
+
+std::uint16_t HttpServer::listen(const std::string &address, std::uint16_t port)
+{
+    beast::error_code ec;
+    const auto ip = asio::ip::make_address(address, ec);
+    if (ec)
+        throw std::runtime_error("invalid listen address '" + address + "': " + ec.message());
+    const tcp::endpoint endpoint{ip, port};
+    auto &acceptor = m_impl->acceptor;
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec)
+        acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec)
+        acceptor.bind(endpoint, ec);
+    if (!ec)
+        acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec)
+        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " + ec.message());
+    return acceptor.local_endpoint().port();
+}
+
+void HttpServer::run(unsigned threads)
+{
+    m_impl->signals.async_wait([this](beast::error_code ec, int) {
+        if (!ec)
+            stop();
+    });
+    m_impl->accept();
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < std::max(1u, threads); ++i)
+        workers.emplace_back([this] { m_impl->io.run(); });
+    m_impl->io.run();
+    for (auto &worker : workers)
+        worker.join();
+}
+
+void HttpServer::stop()
+{
+    asio::post(m_impl->io, [this] {
+        beast::error_code ignored;
+        m_impl->acceptor.close(ignored);
+        m_impl->signals.cancel(ignored);
+        m_impl->io.stop();
+    });
+}

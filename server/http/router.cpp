@@ -1,0 +1,30 @@
+#include "http/router.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+HttpResponse errorResponse(int status, const char *message)
+{
+    return HttpResponse::json(status, nlohmann::json{{"message", message}}.dump());
+}
+} // namespace
+
+void Router::add(std::string method, std::string path, Handler handler)
+{
+    m_routes.push_back({std::move(method), std::move(path), std::move(handler)});
+}
+
+HttpResponse Router::dispatch(const HttpRequest &request) const
+{
+    std::string allowed;
+    for (const Route &route : m_routes) {
+        if (route.path != request.path)
+            continue;
+        if (route.method == request.method)
+            return route.handler(request);
+        allowed += allowed.empty() ? route.method : ", " + route.method;
+    }
+    if (allowed.empty())
+        return errorResponse(404, "Not found");
+    return errorResponse(405, "Method not allowed").setHeader("Allow", allowed);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "http/http_types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A route table keyed by exact path and method. An unknown path answers 404; a known
+// path with another method answers 405 with the Allow header.
+class Router
+{
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest &)>;
+
+    void add(std::string method, std::string path, Handler handler);
+    HttpResponse dispatch(const HttpRequest &request) const;
+
+private:
+    struct Route
+    {
+        std::string method;
+        std::string path;
+        Handler handler;
+    };
+    std::vector<Route> m_routes;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+// Runs the real velandra-server binary as a child process listening on 127.0.0.1 with a
+// free port, and stops it when it goes out of scope. Its standard output is collected.
+class ServerProcess
+{
+public:
+    // Extra arguments are appended after "--listen 127.0.0.1:0".
+    explicit ServerProcess(std::vector<std::string> extraArgs = {},
+                           std::chrono::milliseconds startTimeout = std::chrono::seconds(20));
+    ~ServerProcess();
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
+
+    std::uint16_t port() const { return m_port; }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    pid_t pid() const { return m_pid; }
+    std::string output() const;
+
+    // SIGTERM and wait; returns the exit status as waitpid reports it.
+    int terminate();
+    // SIGKILL and wait.
+    void kill();
+
+private:
+    void readOutput(int fd);
+    int waitForExit();
+
+    pid_t m_pid = -1;
+    std::uint16_t m_port = 0;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_output;
+    bool m_outputClosed = false;
+};

@@ -1,0 +1,69 @@
+#include "config/server_config.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+EnvironmentLookup envFrom(std::map<std::string, std::string> values)
+{
+    return [values = std::move(values)](const std::string &name) -> std::optional<std::string> {
+        const auto it = values.find(name);
+        if (it == values.end())
+            return std::nullopt;
+        return it->second;
+    };
+}
+} // namespace
+
+TEST(ServerConfig, FlagsWinOverEnvironmentWhichWinsOverDefaults)
+{
+    const auto defaults = parseServerConfig({}, envFrom({}));
+    ASSERT_TRUE(defaults.config);
+    EXPECT_EQ(defaults.config->listenAddress, "127.0.0.1");
+    EXPECT_EQ(defaults.config->listenPort, 54321);
+
+    const auto fromEnv = parseServerConfig({}, envFrom({{"VELANDRA_SERVER_LISTEN", "0.0.0.0:8080"}}));
+    ASSERT_TRUE(fromEnv.config);
+    EXPECT_EQ(fromEnv.config->listenAddress, "0.0.0.0");
+    EXPECT_EQ(fromEnv.config->listenPort, 8080);
+
+    const auto fromFlag = parseServerConfig({"--listen=[::1]:9000", "--data-dir", "/srv/v"},
+                                            envFrom({{"VELANDRA_SERVER_LISTEN", "0.0.0.0:8080"}}));
+    ASSERT_TRUE(fromFlag.config);
+    EXPECT_EQ(fromFlag.config->listenAddress, "::1");
+    EXPECT_EQ(fromFlag.config->listenPort, 9000);
+    EXPECT_EQ(fromFlag.config->dataDir, "/srv/v");
+}
+
+TEST(ServerConfig, BadSettingsExitWithAMessageNamingTheSetting)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string named;
+    } cases[] = {
+        {{"--listen", "127.0.0.1"}, {}, "--listen"},
+        {{"--listen", "127.0.0.1:70000"}, {}, "--listen"},
+        {{"--listen", "127.0.0.1:80x"}, {}, "--listen"},
+        {{"--threads", "0"}, {}, "--threads"},
+        {{}, {{"VELANDRA_SERVER_THREADS", "many"}}, "VELANDRA_SERVER_THREADS"},
+        {{"--bogus"}, {}, "--bogus"},
+        {{"--listen"}, {}, "--listen"},
+    };
+    for (const auto &c : cases) {
+        const auto result = parseServerConfig(c.args, envFrom(c.env));
+        EXPECT_FALSE(result.config);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_NE(result.message.find(c.named), std::string::npos) << result.message;
+    }
+}
+
+TEST(ServerConfig, HelpListsEveryFlagAndVariable)
+{
+    const auto result = parseServerConfig({"--help"}, envFrom({}));
+    EXPECT_FALSE(result.config);
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char *word : {"--listen", "VELANDRA_SERVER_LISTEN", "--data-dir", "VELANDRA_SERVER_DATA_DIR"})
+        EXPECT_NE(result.message.find(word), std::string::npos) << word;
+}
