@@ -1,0 +1,45 @@
+#pragma once
+
+#include "backend/backend_endpoints.h"
+#include "backend/client/auth_client.h"
+#include "backend/client/functions_client.h"
+#include "backend/client/http_transport.h"
+#include "backend/client/rest_client.h"
+
+#include <QObject>
+
+#include <memory>
+
+class SessionStorage;
+
+// The Supabase-protocol client of one backend (base URL + publishable key): auth, tables,
+// functions, and the live row stream, sharing one session.
+class BackendClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    BackendClient(const BackendEndpoints &endpoints, QString apiKey, SessionStorage &storage,
+                  QObject *parent = nullptr);
+    ~BackendClient() override;
+
+    // Restores the stored session, emits the initial-session event, and starts refreshing
+    // the session before it expires.
+    QCoro::Task<> initialize();
+
+    const BackendEndpoints &endpoints() const { return m_endpoints; }
+    AuthClient &auth() { return m_auth; }
+    RestClient &rest() { return m_rest; }
+    FunctionsClient &functions() { return m_functions; }
+
+    // The process-wide client the application configured at start.
+    static BackendClient &instance();
+    static void setInstance(BackendClient *client);
+
+private:
+    BackendEndpoints m_endpoints;
+    HttpTransport m_http;
+    AuthClient m_auth;
+    RestClient m_rest;
+    FunctionsClient m_functions;
+};

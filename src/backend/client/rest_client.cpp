@@ -1,0 +1,96 @@
+#include "backend/client/rest_client.h"
+
+#include "backend/client/auth_client.h"
+#include "backend/client/error_mapping.h"
+#include "backend/client/http_transport.h"
+
+#include <QJsonDocument>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+
+RestClient::RestClient(HttpTransport &http, AuthClient &auth, QUrl restBase)
+    : m_http(http)
+    , m_auth(auth)
+    , m_restBase(std::move(restBase))
+{
+}
+
+QCoro::Task<QJsonArray> RestClient::select(QString table, QString columns, QList<EqFilter> filters,
+                                           std::optional<int> limit)
+{
+    co_return co_await run("GET"_ba, RestQuery{table, columns, filters, limit}, std::nullopt, true);
+}
+
+QCoro::Task<QJsonArray> RestClient::insert(QString table, QJsonObject row, bool returnRows)
+{
+    RestQuery query{table, std::nullopt, {}, std::nullopt};
+    if (returnRows)
+        query.select = u"*"_s;
+    co_return co_await run("POST"_ba, query, row, returnRows);
+}
+
+QCoro::Task<QJsonArray> RestClient::update(QString table, QJsonObject values, QList<EqFilter> filters,
+                                           bool returnRows)
+{
+    if (filters.isEmpty())
+        throw std::invalid_argument("update without a filter");
+    RestQuery query{table, std::nullopt, filters, std::nullopt};
+    if (returnRows)
+        query.select = u"*"_s;
+    co_return co_await run("PATCH"_ba, query, values, returnRows);
+}
+
+QCoro::Task<QJsonArray> RestClient::remove(QString table, QList<EqFilter> filters, bool returnRows)
+{
+    if (filters.isEmpty())
+        throw std::invalid_argument("delete without a filter");
+    RestQuery query{table, std::nullopt, filters, std::nullopt};
+    if (returnRows)
+        query.select = u"*"_s;
+    co_return co_await run("DELETE"_ba, query, std::nullopt, returnRows);
+}
+
+QCoro::Task<QJsonArray> RestClient::run(QByteArray method, RestQuery query, std::optional<QJsonObject> body,
+                                        bool returnRows)
+{
+    const bool reading = method == "GET";
+    std::optional<QByteArray> payload;
+    if (body)
+        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+
+    HttpResponse response;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // Signed out, a request runs as the anonymous role (the audit line of a sign-out
+        // that already lost its session, for one).
+        const bool signedIn = m_auth.currentSession().has_value();
+        const QString token = signedIn ? co_await m_auth.accessToken() : QString();
+        HttpHeaders headers = signedIn ? m_auth.headers(token) : m_auth.anonymousHeaders();
+        headers.append({reading ? "Accept-Profile"_ba : "Content-Profile"_ba,
+                        "public"_ba});
+        if (payload)
+            headers.append({"Content-Type"_ba, "application/json"_ba});
+        if (!reading)
+            headers.append({"Prefer"_ba, returnRows ? "return=representation"_ba
+                                                                    : "return=minimal"_ba});
+        response = co_await m_http.send(method, query.url(m_restBase), headers, payload);
+        if (attempt == 0 && signedIn && response.status == 401) {
+            co_await m_auth.refreshAfterUnauthorized(token);
+            continue;
+        }
+        break;
+    }
+
+    if (!response.answered())
+        throw networkExceptionFrom(response);
+    if (!response.isSuccess())
+        throw restExceptionFrom(response);
+    if (!returnRows || response.body.trimmed().isEmpty())
+        co_return QJsonArray{};
+    const QJsonDocument document = response.json();
+    if (!document.isArray())
+        throw RestException(u"Risposta non valida dal servizio dati"_s, response.status, {}, {}, {});
+    co_return document.array();
+}
