@@ -13,7 +13,13 @@ BackendClient::BackendClient(const BackendEndpoints &endpoints, QString apiKey, 
     , m_auth(m_http, endpoints, std::move(apiKey), storage)
     , m_rest(m_http, m_auth, endpoints.rest())
     , m_functions(m_http, m_auth, endpoints.functions())
+    , m_realtime(endpoints.realtimeWebSocket(), m_auth.apiKey(), [this]() -> QCoro::Task<QString> {
+        if (!m_auth.currentSession())
+            co_return m_auth.apiKey();
+        co_return co_await m_auth.accessToken();
+    })
 {
+    connect(&m_auth, &AuthClient::accessTokenChanged, &m_realtime, &RealtimeClient::setAccessToken);
 }
 
 BackendClient::~BackendClient()

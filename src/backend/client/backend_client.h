@@ -4,6 +4,7 @@
 #include "backend/client/auth_client.h"
 #include "backend/client/functions_client.h"
 #include "backend/client/http_transport.h"
+#include "backend/client/realtime_client.h"
 #include "backend/client/rest_client.h"
 
 #include <QObject>
@@ -31,6 +32,7 @@ public:
     AuthClient &auth() { return m_auth; }
     RestClient &rest() { return m_rest; }
     FunctionsClient &functions() { return m_functions; }
+    RealtimeClient &realtime() { return m_realtime; }
 
     // The process-wide client the application configured at start.
     static BackendClient &instance();
@@ -42,4 +44,5 @@ private:
     AuthClient m_auth;
     RestClient m_rest;
     FunctionsClient m_functions;
+    RealtimeClient m_realtime;
 };

@@ -1,0 +1,122 @@
+#include "backend/client/live_rows.h"
+
+#include "backend/client/backend_exceptions.h"
+#include "backend/client/realtime_channel.h"
+#include "backend/client/realtime_client.h"
+
+#include <QPointer>
+
+LiveRows::LiveRows(RealtimeClient &realtime, const QString &channelName, const QJsonObject &binding,
+                   QString primaryKey, Fetch fetch, QObject *parent)
+    : QObject(parent)
+    , m_realtime(realtime)
+    , m_channel(realtime.channel(channelName, binding))
+    , m_primaryKey(std::move(primaryKey))
+    , m_fetch(std::move(fetch))
+{
+    connect(m_channel, &RealtimeChannel::joined, this, &LiveRows::fetchAgain);
+    // The database subscription can come after the join: changes committed in between
+    // reach nobody, so the rows are fetched once more when it is in place.
+    connect(m_channel, &RealtimeChannel::subscriptionReady, this, &LiveRows::fetchAgain);
+    connect(m_channel, &RealtimeChannel::change, this, &LiveRows::onChange);
+}
+
+LiveRows::~LiveRows()
+{
+    m_realtime.removeChannel(m_channel);
+}
+
+void LiveRows::fetchAgain()
+{
+    if (m_fetching) {
+        m_fetchQueued = true;
+        return;
+    }
+    fetchSnapshot();
+}
+
+QCoro::Task<> LiveRows::fetchSnapshot()
+{
+    QPointer<LiveRows> self(this);
+    m_fetching = true;
+    m_heldBack.clear();
+    QJsonArray snapshot;
+    QString failure;
+    try {
+        snapshot = co_await m_fetch();
+    } catch (const BackendException &error) {
+        failure = error.text();
+    } catch (const std::exception &error) {
+        failure = QStringLiteral("Exception: ") + QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    m_fetching = false;
+
+    if (failure.isEmpty()) {
+        m_rows.clear();
+        for (const QJsonValue &row : std::as_const(snapshot))
+            m_rows.append(row.toObject());
+        for (const QJsonObject &data : std::as_const(m_heldBack))
+            apply(data);
+    }
+    m_heldBack.clear();
+    if (m_fetchQueued) {
+        m_fetchQueued = false;
+        fetchSnapshot();
+        co_return;
+    }
+    if (failure.isEmpty())
+        emit rowsChanged(m_rows);
+    else
+        emit failed(failure);
+}
+
+void LiveRows::onChange(const QJsonObject &data)
+{
+    // A change the server could not deliver whole (errors set: too large, not allowed)
+    // says only that something changed: fetch the rows again.
+    const QJsonValue errors = data.value(QLatin1String("errors"));
+    if (!errors.isNull() && !errors.isUndefined()) {
+        fetchAgain();
+        return;
+    }
+    if (m_fetching) {
+        m_heldBack.append(data);
+        return;
+    }
+    apply(data);
+    emit rowsChanged(m_rows);
+}
+
+void LiveRows::apply(const QJsonObject &data)
+{
+    const QString type = data.value(QLatin1String("type")).toString();
+    if (type == QLatin1String("DELETE")) {
+        const QJsonValue key = data.value(QLatin1String("old_record")).toObject().value(m_primaryKey);
+        const qsizetype index = indexOf(key);
+        if (index >= 0)
+            m_rows.removeAt(index);
+        return;
+    }
+    const QJsonObject record = data.value(QLatin1String("record")).toObject();
+    const QJsonValue key = record.value(m_primaryKey);
+    if (key.isUndefined() || key.isNull())
+        return;
+    const qsizetype index = indexOf(key);
+    if (index >= 0)
+        m_rows[index] = record;
+    else
+        m_rows.append(record);
+}
+
+qsizetype LiveRows::indexOf(const QJsonValue &key) const
+{
+    if (key.isUndefined() || key.isNull())
+        return -1;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).value(m_primaryKey) == key)
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,255 @@
+#include "backend/client/live_rows.h"
+#include "backend/client/realtime_channel.h"
+#include "backend/client/realtime_client.h"
+#include "support/scripted_phoenix_server.h"
+
+#include <QCoroSignal>
+#include <QTest>
+#include <QUrlQuery>
+
+// Holds a snapshot request until the test lets it through, so changes can arrive while
+// the rows are being fetched.
+class SnapshotSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    QJsonArray rows;
+    bool hold = false;
+    int requests = 0;
+
+    QCoro::Task<QJsonArray> fetch()
+    {
+        ++requests;
+        if (hold)
+            co_await qCoro(this, &SnapshotSource::released);
+        co_return rows;
+    }
+
+    void release()
+    {
+        hold = false;
+        emit released();
+    }
+
+signals:
+    void released();
+};
+
+namespace {
+QJsonObject row(int id, const QString &provider)
+{
+    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("uid"), QStringLiteral("u1")},
+                       {QStringLiteral("provider"), provider}};
+}
+
+QStringList providersOf(const QList<QJsonObject> &rows)
+{
+    QStringList result;
+    for (const QJsonObject &r : rows)
+        result.append(QStringLiteral("%1:%2").arg(r.value(QStringLiteral("id")).toInt()).arg(r.value(QStringLiteral("provider")).toString()));
+    return result;
+}
+
+const QJsonObject kBinding{{QStringLiteral("event"), QStringLiteral("*")},
+                           {QStringLiteral("schema"), QStringLiteral("public")},
+                           {QStringLiteral("table"), QStringLiteral("passwords")},
+                           {QStringLiteral("filter"), QStringLiteral("uid=eq.u1")}};
+constexpr qint64 kBindingId = 7;
+} // namespace
+
+class TestLiveRows : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        ScriptedPhoenixServer server;
+        QString token = QStringLiteral("token-1");
+        SnapshotSource source;
+        RealtimeClient realtime;
+        std::unique_ptr<LiveRows> rows;
+        QList<QStringList> emitted;
+
+        Fixture()
+            : realtime(server.url(), QStringLiteral("sb_publishable_key"), [this]() -> QCoro::Task<QString> { co_return token; })
+        {
+            realtime.setTimings({60000, {10, 10}});
+        }
+
+        void start()
+        {
+            rows = std::make_unique<LiveRows>(realtime, QStringLiteral("passwords:1"), kBinding, QStringLiteral("id"),
+                                              [this] { return source.fetch(); });
+            QObject::connect(rows.get(), &LiveRows::rowsChanged, rows.get(),
+                             [this](const QList<QJsonObject> &list) { emitted.append(providersOf(list)); });
+        }
+
+        // Waits for the n-th join and accepts it.
+        PhoenixMessage acceptJoin(int n)
+        {
+            if (!QTest::qWaitFor([&] { return server.count(QStringLiteral("phx_join")) >= n; }))
+                throw std::runtime_error("no join");
+            const PhoenixMessage join = *server.last(QStringLiteral("phx_join"));
+            server.acceptJoin(join, kBindingId);
+            return join;
+        }
+    };
+
+private slots:
+    void joinsWithTheBindingAndTheUsersToken()
+    {
+        Fixture f;
+        f.start();
+        const PhoenixMessage join = f.acceptJoin(1);
+        QCOMPARE(join.topic, QStringLiteral("realtime:passwords:1"));
+        QCOMPARE(join.ref, join.joinRef);
+        QCOMPARE(join.payload.value(QStringLiteral("access_token")).toString(), QStringLiteral("token-1"));
+        QCOMPARE(join.payload.value(QStringLiteral("config")).toObject().value(QStringLiteral("postgres_changes")).toArray(),
+                 QJsonArray{kBinding});
+        const QUrlQuery query(f.server.lastRequestUrl);
+        QCOMPARE(query.queryItemValue(QStringLiteral("apikey")), QStringLiteral("sb_publishable_key"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("vsn")), QStringLiteral("1.0.0"));
+    }
+
+    // The race the stream exists to win: changes committed while the snapshot is on its
+    // way are replayed over it by primary key, whether or not the snapshot saw them.
+    void changesDuringTheSnapshotAreReplayedOverIt()
+    {
+        Fixture f;
+        f.source.hold = true;
+        f.source.rows = {row(1, "old"), row(2, "doomed"), row(4, "seen")};
+        f.start();
+        const PhoenixMessage join = f.acceptJoin(1);
+        QTRY_COMPARE(f.source.requests, 1);
+        // Frames are handled in order: once the probe's change is seen, so are the ones before it.
+        RealtimeChannel *probe = f.realtime.channel(QStringLiteral("probe"), kBinding);
+        bool probed = false;
+        connect(probe, &RealtimeChannel::change, this, [&] { probed = true; });
+        const PhoenixMessage probeJoin = f.acceptJoin(2);
+
+        f.server.sendChange(join.topic, kBindingId, "INSERT", row(3, "new"));
+        f.server.sendChange(join.topic, kBindingId, "UPDATE", row(1, "edited"), QJsonObject{{"id", 1}});
+        f.server.sendChange(join.topic, kBindingId, "DELETE", {}, QJsonObject{{"id", 2}});
+        f.server.sendChange(join.topic, kBindingId, "INSERT", row(4, "seen")); // already in the snapshot
+        f.server.sendChange(join.topic, kBindingId + 1, "INSERT", row(9, "another binding"));
+        f.server.sendChange(probeJoin.topic, kBindingId, "INSERT", row(100, "probe"));
+        QTRY_VERIFY(probed);
+        QVERIFY(f.emitted.isEmpty());
+
+        f.source.release();
+        QTRY_COMPARE(f.emitted.size(), 1);
+        QCOMPARE(f.emitted.last(), (QStringList{"1:edited", "4:seen", "3:new"}));
+
+        f.server.sendChange(join.topic, kBindingId, "DELETE", {}, QJsonObject{{"id", 4}});
+        QTRY_COMPARE(f.emitted.size(), 2);
+        QCOMPARE(f.emitted.last(), (QStringList{"1:edited", "3:new"}));
+    }
+
+    void reconnectsAndFetchesWhatWasMissed()
+    {
+        Fixture f;
+        f.source.rows = {row(1, "a")};
+        f.start();
+        f.acceptJoin(1);
+        QTRY_COMPARE(f.emitted.size(), 1);
+
+        f.source.rows = {row(1, "a"), row(2, "written while offline")};
+        f.server.dropConnection();
+        QTRY_COMPARE(f.server.connections, 2);
+        f.acceptJoin(2);
+        QTRY_COMPARE(f.emitted.size(), 2);
+        QCOMPARE(f.emitted.last(), (QStringList{"1:a", "2:written while offline"}));
+    }
+
+    void unansweredHeartbeatMeansReconnect()
+    {
+        Fixture f;
+        // Generous next to a loopback round trip, so an answered heartbeat is never late.
+        f.realtime.setTimings({400, {10}});
+        f.start();
+        f.acceptJoin(1);
+        QTRY_VERIFY_WITH_TIMEOUT(f.server.count(QStringLiteral("heartbeat")) >= 2, 10000);
+        QCOMPARE(f.server.connections, 1);
+        QCOMPARE(f.server.last(QStringLiteral("heartbeat"))->topic, QStringLiteral("phoenix"));
+
+        f.server.answerHeartbeats = false;
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.connections, 2, 10000);
+    }
+
+    void expiredTokenRejoinsWithTheNewOne()
+    {
+        Fixture f;
+        f.start();
+        const PhoenixMessage join = f.acceptJoin(1);
+        QTRY_COMPARE(f.source.requests, 1);
+
+        f.token = QStringLiteral("token-2");
+        f.server.send({join.topic, "system",
+                       QJsonObject{{"extension", "system"}, {"status", "error"},
+                                   {"message", "Token has expired 3 seconds ago"}, {"channel", "passwords:1"}},
+                       std::nullopt, join.joinRef});
+        f.server.send({join.topic, "phx_close", {}, join.joinRef, join.joinRef});
+        const PhoenixMessage rejoin = f.acceptJoin(2);
+        QCOMPARE(rejoin.payload.value(QStringLiteral("access_token")).toString(), QStringLiteral("token-2"));
+        QTRY_VERIFY(f.source.requests >= 2);
+        QCOMPARE(f.server.connections, 1);
+    }
+
+    void newTokenIsPushedToJoinedChannels()
+    {
+        Fixture f;
+        f.start();
+        const PhoenixMessage join = f.acceptJoin(1);
+        QTRY_COMPARE(f.emitted.size(), 1);
+
+        f.realtime.setAccessToken(QStringLiteral("token-3"));
+        QTRY_VERIFY(f.server.last(QStringLiteral("access_token")).has_value());
+        const PhoenixMessage push = *f.server.last(QStringLiteral("access_token"));
+        QCOMPARE(push.topic, join.topic);
+        QCOMPARE(push.joinRef, join.joinRef);
+        QCOMPARE(push.payload.value(QStringLiteral("access_token")).toString(), QStringLiteral("token-3"));
+    }
+
+    void connectAgainOnDemand()
+    {
+        Fixture f;
+        f.start();
+        f.acceptJoin(1);
+        QTRY_COMPARE(f.source.requests, 1);
+
+        f.realtime.reconnect();
+        QTRY_COMPARE(f.server.connections, 2);
+        f.acceptJoin(2);
+        QTRY_COMPARE(f.source.requests, 2);
+    }
+
+    void truncatedChangeMeansFetchAgain()
+    {
+        Fixture f;
+        f.source.rows = {row(1, "a")};
+        f.start();
+        const PhoenixMessage join = f.acceptJoin(1);
+        QTRY_COMPARE(f.emitted.size(), 1);
+
+        f.source.rows = {row(1, "a"), row(2, "big")};
+        f.server.sendChange(join.topic, kBindingId, "INSERT", QJsonObject{{"id", 2}}, {},
+                            QJsonArray{"Error 413: Payload Too Large"});
+        QTRY_COMPARE(f.emitted.size(), 2);
+        QCOMPARE(f.emitted.last(), (QStringList{"1:a", "2:big"}));
+    }
+
+    void leavesWhenDropped()
+    {
+        Fixture f;
+        f.start();
+        const PhoenixMessage join = f.acceptJoin(1);
+        QTRY_COMPARE(f.source.requests, 1);
+        f.rows.reset();
+        QTRY_VERIFY(f.server.last(QStringLiteral("phx_leave")).has_value());
+        QCOMPARE(f.server.last(QStringLiteral("phx_leave"))->topic, join.topic);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLiveRows)
+#include "tst_live_rows.moc"
