@@ -1,0 +1,54 @@
+#include "core/crypto/encryption_helper.h"
+
+#include "core/crypto/field_cipher.h"
+#include "core/crypto/field_decryptor.h"
+#include "core/crypto/field_text.h"
+#include "core/crypto/secure_memory.h"
+
+#include <openssl/rand.h>
+
+#include <stdexcept>
+
+namespace {
+
+void randomBytes(unsigned char *out, int size)
+{
+    if (RAND_bytes(out, size) != 1)
+        throw std::runtime_error("OpenSSL: generatore casuale non disponibile.");
+}
+
+} // namespace
+
+QByteArray EncryptionHelper::generateSalt()
+{
+    QByteArray salt(16, Qt::Uninitialized);
+    randomBytes(reinterpret_cast<unsigned char *>(salt.data()), int(salt.size()));
+    return salt;
+}
+
+QString EncryptionHelper::encryptData(const QString &plainText, const QString &masterPassword, const QByteArray &salt)
+{
+    FieldCipher cipher;
+    cipher.useKeys(_keysFor(masterPassword, salt, FieldFormat::currentIterations));
+    unsigned char iv[FieldFormat::ivSize];
+    randomBytes(iv, sizeof iv);
+    QByteArray plain = plainText.toUtf8();
+    const FieldCipher::Sealed sealed = cipher.seal(plain, iv);
+    wipeBytes(plain);
+    return FieldFormat::formatCurrent(iv, sealed.ciphertext.data(), sealed.ciphertext.size(), sealed.mac.data());
+}
+
+QString EncryptionHelper::decryptData(const QString &fieldText, const QString &masterPassword, const QByteArray &salt)
+{
+    return FieldDecryptor(masterPassword, salt).decrypt(fieldText);
+}
+
+bool EncryptionHelper::needsReEncryption(QStringView fieldText)
+{
+    return FieldFormat::needsReEncryption(fieldText);
+}
+
+std::optional<int> EncryptionHelper::iterationsOf(QStringView fieldText)
+{
+    return FieldFormat::iterationsOf(fieldText);
+}
