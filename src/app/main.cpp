@@ -1,4 +1,5 @@
 #include "app/app_root.h"
+#include "core/crypto/self_test.h"
 #include "core/logging/log_categories.h"
 #include "platform/process_hardening.h"
 
@@ -12,6 +13,13 @@ int main(int argc, char *argv[])
 {
     if (!hardenProcess())
         qCWarning(lcApp) << "Protezione del processo non applicata";
+
+    // Before any vault is touched: with a broken crypto library the vault must stay shut.
+    if (const std::optional<QString> failed = cryptoSelfTestFailure()) {
+        qCCritical(lcCrypto).noquote() << "Autotest crittografico non superato (" + *failed
+                + "): la libreria crittografica di questo sistema non è affidabile, Velandra si chiude.";
+        return 1;
+    }
 
     // QApplication rather than QGuiApplication: the tray icon's menu is a widget.
     QApplication app(argc, argv);

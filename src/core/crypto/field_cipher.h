@@ -40,12 +40,14 @@ public:
     // not UTF-8.
     QString open(const FieldFormat::ParsedField &field);
 
+    // HMAC-SHA-256 under the MAC key of the 16 bytes at `iv` followed by `size` bytes.
+    void mac(const unsigned char *iv, const unsigned char *data, qsizetype size, unsigned char *out);
+
 private:
     // The padded-away plain bytes of `field` into `plain`.
     void openInto(const FieldFormat::ParsedField &field, FieldFormat::Bytes &plain);
     // Sets the cipher's direction, key (when they changed) and IV.
     void startCipher(bool encrypt, const unsigned char *iv);
-    void mac(const unsigned char *iv, const unsigned char *data, qsizetype size, unsigned char *out);
 
     EVP_CIPHER_CTX *m_cipher = nullptr;
     EVP_MAC_CTX *m_mac = nullptr;

@@ -1,0 +1,121 @@
+#include "core/crypto/crypto_exceptions.h"
+#include "core/crypto/encryption_helper.h"
+#include "core/vault/decrypt_passwords.h"
+#include "independent_writer.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kMaster = QStringLiteral("vault master");
+const QByteArray kSalt = QByteArray::fromHex("0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+
+Passwords plainEntry(int n)
+{
+    Passwords entry;
+    entry.id = n;
+    entry.username = QStringLiteral("user%1@example.com").arg(n);
+    entry.provider = QStringLiteral("Provider %1").arg(n);
+    entry.password = QStringLiteral("pàss-%1-😀").arg(n);
+    entry.notes = n % 2 ? QString() : QStringLiteral("note %1").arg(n);
+    entry.category = QStringLiteral("Lavoro");
+    entry.creato = n % 3 ? std::optional<QString>(QStringLiteral("2024-01-0%1T00:00:00Z").arg(n % 9 + 1))
+                         : std::nullopt;
+    return entry;
+}
+
+Passwords stored(const Passwords &plain)
+{
+    const auto encrypt = [](const QString &text) { return EncryptionHelper::encryptData(text, kMaster, kSalt); };
+    Passwords row = plain;
+    row.username = encrypt(plain.username);
+    row.provider = encrypt(plain.provider);
+    row.password = encrypt(plain.password);
+    row.notes = encrypt(plain.notes);
+    row.category = encrypt(plain.category);
+    return row;
+}
+
+} // namespace
+
+class TestDecryptPasswords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { EncryptionHelper::warmUpForFormats(kMaster, kSalt, true).waitForFinished(); }
+
+    // Rows of every format, mixed within one row, come back in order with id and creato.
+    void decryptsEveryRowInOrder()
+    {
+        QList<Passwords> plain;
+        QList<Passwords> rows;
+        for (int n = 1; n <= 6; ++n) {
+            plain.append(plainEntry(n));
+            rows.append(stored(plain.last()));
+        }
+        const QByteArray master = kMaster.toUtf8();
+        rows[1].password = IndependentWriter::v2(plain[1].password.toUtf8(), master, kSalt);
+        rows[2].notes = IndependentWriter::unversioned(plain[2].notes.toUtf8(), master, kSalt);
+        rows[3].category = IndependentWriter::v3(plain[3].category.toUtf8(), master, kSalt, 1234);
+
+        QCOMPARE(decryptPasswords(rows, kMaster, kSalt), plain);
+        QVERIFY(decryptPasswords({}, kMaster, kSalt).isEmpty());
+    }
+
+    void oneBadFieldFailsTheWholeList_data()
+    {
+        QTest::addColumn<QString>("badText");
+        QTest::addColumn<bool>("wrongPassword");
+        QTest::newRow("malformed") << QStringLiteral("not a field") << false;
+        QTest::newRow("other master password")
+            << IndependentWriter::v3("x", "someone else", kSalt, 1000) << true;
+    }
+
+    void oneBadFieldFailsTheWholeList()
+    {
+        QFETCH(QString, badText);
+        QFETCH(bool, wrongPassword);
+        QList<Passwords> rows {stored(plainEntry(1)), stored(plainEntry(2)), stored(plainEntry(3))};
+        rows[2].category = badText;
+        if (wrongPassword)
+            QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException, decryptPasswords(rows, kMaster, kSalt));
+        else
+            QVERIFY_THROWS_EXCEPTION(InvalidCiphertextException, decryptPasswords(rows, kMaster, kSalt));
+    }
+
+    void cacheAnswersTheSameListAgain()
+    {
+        const QList<Passwords> rows {stored(plainEntry(1)), stored(plainEntry(2))};
+        DecryptCache cache;
+        const QList<Passwords> first = cache.decrypt(rows, kMaster, kSalt);
+        QCOMPARE(first, QList<Passwords>({plainEntry(1), plainEntry(2)}));
+        // The very list again (a copy shares it): the held result, not a new decryption.
+        const QList<Passwords> sameList = rows;
+        QCOMPARE(cache.decrypt(sameList, kMaster, kSalt).constData(), first.constData());
+
+        // Equal content in a new list, as the live stream delivers after a change.
+        QList<Passwords> delivered(rows.cbegin(), rows.cend());
+        const QList<Passwords> fresh = cache.decrypt(delivered, kMaster, kSalt);
+        QVERIFY(fresh.constData() != first.constData());
+        QCOMPARE(fresh, first);
+    }
+
+    void cacheDecryptsAgainForAnotherSaltOrPassword()
+    {
+        const QList<Passwords> rows {stored(plainEntry(4))};
+        DecryptCache cache;
+        const QList<Passwords> first = cache.decrypt(rows, kMaster, kSalt);
+        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException,
+                                 cache.decrypt(rows, kMaster, QByteArray(16, '\x01')));
+        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException,
+                                 cache.decrypt(rows, QStringLiteral("wrong"), kSalt));
+        // The failures left the held result in place.
+        QCOMPARE(cache.decrypt(rows, kMaster, kSalt).constData(), first.constData());
+        cache.clear();
+        QVERIFY(cache.decrypt(rows, kMaster, kSalt).constData() != first.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDecryptPasswords)
+#include "tst_decrypt_passwords.moc"
