@@ -62,11 +62,11 @@ FieldCipher::~FieldCipher()
     EVP_MAC_CTX_free(m_mac);
 }
 
-void FieldCipher::useKeys(std::shared_ptr<const DerivedKeys> keys)
+void FieldCipher::useKeys(const std::shared_ptr<const DerivedKeys> &keys)
 {
     if (keys == m_keys)
         return;
-    m_keys = std::move(keys);
+    m_keys = keys;
     m_cipherDirection = -1;
     char digest[] = "SHA256";
     const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
@@ -84,7 +84,9 @@ void FieldCipher::startCipher(bool encrypt, const unsigned char *iv)
     if (!EVP_CipherInit_ex2(m_cipher, rekey ? aes256Cbc() : nullptr, rekey ? m_keys->encryptionKey() : nullptr, iv,
                             direction, nullptr))
         opensslFailure("AES init");
-    EVP_CIPHER_CTX_set_padding(m_cipher, 0);
+    // Padding is ours (checked after the MAC); the setting survives later IV-only starts.
+    if (rekey)
+        EVP_CIPHER_CTX_set_padding(m_cipher, 0);
     m_cipherDirection = direction;
 }
 

@@ -23,7 +23,7 @@ public:
     FieldCipher &operator=(const FieldCipher &) = delete;
 
     // Keys for the following calls; keeps the current schedule when they are the same.
-    void useKeys(std::shared_ptr<const DerivedKeys> keys);
+    void useKeys(const std::shared_ptr<const DerivedKeys> &keys);
 
     struct Sealed
     {

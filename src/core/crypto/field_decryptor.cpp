@@ -8,15 +8,14 @@ FieldDecryptor::FieldDecryptor(const QString &masterPassword, const QByteArray &
 {
 }
 
-std::shared_ptr<const DerivedKeys> FieldDecryptor::keysFor(std::optional<int> iterations)
+const std::shared_ptr<const DerivedKeys> &FieldDecryptor::keysFor(std::optional<int> iterations)
 {
     for (const auto &[count, keys] : m_keys) {
         if (count == iterations)
             return keys;
     }
-    auto keys = EncryptionHelper::_keysFor(m_masterPassword, m_salt, iterations);
-    m_keys.append({iterations, keys});
-    return keys;
+    m_keys.append({iterations, EncryptionHelper::_keysFor(m_masterPassword, m_salt, iterations)});
+    return m_keys.back().second;
 }
 
 QString FieldDecryptor::decrypt(QStringView fieldText)

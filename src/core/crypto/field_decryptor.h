@@ -22,7 +22,7 @@ public:
     QString decrypt(QStringView fieldText);
 
 private:
-    std::shared_ptr<const DerivedKeys> keysFor(std::optional<int> iterations);
+    const std::shared_ptr<const DerivedKeys> &keysFor(std::optional<int> iterations);
 
     const QString m_masterPassword;
     const QByteArray m_salt;

@@ -21,16 +21,18 @@ struct Parts
 Parts split(QStringView text)
 {
     Parts parts;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype colon = text.indexOf(u':', start);
-        const QStringView piece = text.mid(start, colon < 0 ? -1 : colon - start);
+    const char16_t *begin = text.utf16();
+    const char16_t *end = begin + text.size();
+    const char16_t *start = begin;
+    for (const char16_t *at = begin;; ++at) {
+        if (at != end && *at != u':')
+            continue;
         if (parts.count < maxParts)
-            parts.part[parts.count] = piece;
+            parts.part[parts.count] = QStringView(start, at);
         ++parts.count;
-        if (colon < 0)
+        if (at == end)
             return parts;
-        start = colon + 1;
+        start = at + 1;
     }
 }
 
@@ -75,50 +77,66 @@ bool isV2(const Parts &parts)
     return parts.count == 4 && parts.part[0] == u"v2";
 }
 
+constexpr std::array<signed char, 128> base64Table()
+{
+    std::array<signed char, 128> table {};
+    for (auto &entry : table)
+        entry = -1;
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+        table[std::size_t(alphabet[i])] = static_cast<signed char>(i);
+    return table;
+}
+
+// The 6-bit value of a standard Base64 character, or -1.
 int base64Value(char16_t c)
 {
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 26;
-    if (c >= u'0' && c <= u'9')
-        return c - u'0' + 52;
-    if (c == u'+')
-        return 62;
-    if (c == u'/')
-        return 63;
-    return -1;
+    static constexpr std::array<signed char, 128> table = base64Table();
+    return c < 128 ? table[c] : -1;
 }
 
 } // namespace
 
 bool decodeBase64(QStringView text, Bytes &out)
 {
-    out.clear();
-    if (text.size() % 4 != 0)
+    // A vault list decodes three parts per field, tens of thousands of times: whole
+    // groups of four characters at a time, into a buffer sized once.
+    const qsizetype size = text.size();
+    if (size % 4 != 0)
         return false;
-    int padding = 0;
-    if (!text.isEmpty() && text.back() == u'=')
-        padding = text.size() >= 2 && text[text.size() - 2] == u'=' ? 2 : 1;
-    out.reserve(text.size() / 4 * 3);
-    const qsizetype dataChars = text.size() - padding;
-    quint32 bits = 0;
-    int bitCount = 0;
-    for (qsizetype i = 0; i < dataChars; ++i) {
-        const int value = base64Value(text[i].unicode());
-        if (value < 0)
-            return false;
-        bits = (bits << 6) | quint32(value);
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            out.append(static_cast<unsigned char>(bits >> bitCount));
-            bits &= (1u << bitCount) - 1;
-        }
+    if (size == 0) {
+        out.clear();
+        return true;
     }
-    // Canonical form only: the bits left over after the last byte must be zero, so one
-    // byte string has exactly one text.
-    return bits == 0;
+    const char16_t *in = text.utf16();
+    const int padding = in[size - 1] != u'=' ? 0 : in[size - 2] != u'=' ? 1 : 2;
+    out.resize(size / 4 * 3 - padding);
+    unsigned char *to = out.data();
+
+    const qsizetype groups = size / 4 - (padding ? 1 : 0);
+    for (qsizetype g = 0; g < groups; ++g, in += 4, to += 3) {
+        const int a = base64Value(in[0]), b = base64Value(in[1]), c = base64Value(in[2]), d = base64Value(in[3]);
+        if ((a | b | c | d) < 0)
+            return false;
+        const quint32 bits = (quint32(a) << 18) | (quint32(b) << 12) | (quint32(c) << 6) | quint32(d);
+        to[0] = static_cast<unsigned char>(bits >> 16);
+        to[1] = static_cast<unsigned char>(bits >> 8);
+        to[2] = static_cast<unsigned char>(bits);
+    }
+    if (padding == 0)
+        return true;
+
+    // The last group: two or three characters of data. Canonical form only: the bits left
+    // over after the last byte must be zero, so one byte string has exactly one text.
+    const int a = base64Value(in[0]), b = base64Value(in[1]);
+    const int c = padding == 1 ? base64Value(in[2]) : 0;
+    if ((a | b | c) < 0)
+        return false;
+    const quint32 bits = (quint32(a) << 18) | (quint32(b) << 12) | (quint32(c) << 6);
+    to[0] = static_cast<unsigned char>(bits >> 16);
+    if (padding == 1)
+        to[1] = static_cast<unsigned char>(bits >> 8);
+    return (bits & (padding == 1 ? 0xffu : 0xffffu)) == 0;
 }
 
 ParsedField parse(QStringView text)
