@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The icon a vault entry's tile shows for its category. The UI maps each value to a glyph.
+enum class CategoryIcon {
+    Globe, // "Login"
+    Wifi, // "Wifi"
+    Email, // "Email"
+    Group, // "Social"
+    Work, // "Lavoro"
+    Bank, // "Banca"
+    Key, // "Altro" and every other text
+};
+
+// Exact, case-sensitive comparison: "login" is not "Login" and gets the key.
+CategoryIcon categoryIcon(const QString &category);
+
+// A stable name for the icon ("globe", "wifi", "email", "group", "work", "bank", "key").
+QString categoryIconName(CategoryIcon icon);

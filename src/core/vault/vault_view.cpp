@@ -1,0 +1,85 @@
+#include "core/vault/vault_view.h"
+
+#include "core/vault/iso_instant.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace vault_view {
+
+QStringList passwordCategories(const QList<Passwords> &entries)
+{
+    QStringList categories;
+    QSet<QString> seen;
+    for (const Passwords &entry : entries) {
+        if (!seen.contains(entry.category)) {
+            seen.insert(entry.category);
+            categories.append(entry.category);
+        }
+    }
+    return categories;
+}
+
+QList<Passwords> filterPasswordsByCategory(const QList<Passwords> &entries, const QString &category)
+{
+    if (category == kAllCategories)
+        return entries;
+    QList<Passwords> result;
+    for (const Passwords &entry : entries) {
+        if (entry.category == category)
+            result.append(entry);
+    }
+    return result;
+}
+
+QList<Passwords> searchPasswords(const QList<Passwords> &entries, const QString &query)
+{
+    if (query.isEmpty())
+        return entries;
+    // QString::toLower is the Unicode default mapping, the same in every locale.
+    const QString needle = query.toLower();
+    QList<Passwords> result;
+    for (const Passwords &entry : entries) {
+        if (entry.provider.toLower().contains(needle))
+            result.append(entry);
+    }
+    return result;
+}
+
+qint64 creationInstant(const Passwords &entry)
+{
+    return parseIsoInstant(entry.creato.value_or(QString())).value_or(0);
+}
+
+void sortPasswords(QList<Passwords> &entries, bool ascending, const QString &key)
+{
+    // Keys are computed once per entry rather than once per comparison: a date is parsed
+    // n times, not n log n times, on a list that is sorted on every redraw.
+    std::vector<qsizetype> order(size_t(entries.size()));
+    std::iota(order.begin(), order.end(), 0);
+    if (key == kSortByProvider) {
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            const QString &first = entries.at(ascending ? a : b).provider;
+            const QString &second = entries.at(ascending ? b : a).provider;
+            return QString::compare(first, second, Qt::CaseSensitive) < 0;
+        });
+    } else {
+        std::vector<qint64> instants;
+        instants.reserve(order.size());
+        for (const Passwords &entry : std::as_const(entries))
+            instants.push_back(creationInstant(entry));
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return ascending ? instants[size_t(a)] < instants[size_t(b)] : instants[size_t(b)] < instants[size_t(a)];
+        });
+    }
+    QList<Passwords> sorted;
+    sorted.reserve(entries.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(entries[index]));
+    entries = std::move(sorted);
+}
+
+} // namespace vault_view
