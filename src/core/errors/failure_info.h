@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// What the notice tables need to know about a failure, whatever exception carried it:
+// whether the backend's authentication service raised it, with which machine-readable
+// code, and its full text ("Exception: {message}" for backend failures).
+struct FailureInfo
+{
+    bool isAuthError = false;
+    QString code; // empty when the authentication error carries no code
+    QString text;
+
+    static FailureInfo auth(const QString &code, const QString &text = QString()) { return {true, code, text}; }
+    static FailureInfo other(const QString &text) { return {false, QString(), text}; }
+};
