@@ -41,6 +41,24 @@ public:
         return value;
     }
 
+    // A further two-digit field no greater than `max`, after an optional ":". Absent when
+    // no digit follows; a ":" with no digits after it, or a value above `max`, is bad.
+    struct Field
+    {
+        bool ok = true;
+        std::optional<int> value;
+    };
+    Field colonField(int max)
+    {
+        const bool colon = skip(u':');
+        if (!peekIsDigit())
+            return {!colon, std::nullopt};
+        const auto value = digits(2);
+        if (!value || *value > max)
+            return {false, std::nullopt};
+        return {true, value};
+    }
+
     // One or more digits as microseconds: the first six count, the rest are dropped.
     std::optional<qint64> fraction()
     {
@@ -112,32 +130,26 @@ std::optional<Fields> parseFields(QStringView text)
     if (!hour || *hour > 23)
         return std::nullopt;
     f.hour = *hour;
-    const bool minuteColon = in.skip(u':');
-    if (in.peekIsDigit()) {
-        const auto minute = in.digits(2);
-        if (!minute || *minute > 59)
+    const auto minute = in.colonField(59);
+    if (!minute.ok)
+        return std::nullopt;
+    if (minute.value) {
+        f.minute = *minute.value;
+        const auto second = in.colonField(59);
+        if (!second.ok)
             return std::nullopt;
-        f.minute = *minute;
-        const bool secondColon = in.skip(u':');
-        if (in.peekIsDigit()) {
-            const auto second = in.digits(2);
-            if (!second || *second > 59)
-                return std::nullopt;
-            f.second = *second;
+        if (second.value) {
+            f.second = *second.value;
             if (in.skip(u'.') || in.skip(u',')) {
                 const auto micros = in.fraction();
                 if (!micros)
                     return std::nullopt;
                 f.micros = *micros;
             }
-        } else if (secondColon) {
-            return std::nullopt;
         }
-    } else if (minuteColon) {
-        return std::nullopt;
     }
 
-    in.skip(u' ');
+    const bool spaceBeforeZone = in.skip(u' ');
     if (in.skip(u'Z') || in.skip(u'z')) {
         f.offsetSeconds = 0;
     } else if (in.peekIs(u'+') || in.peekIs(u'-')) {
@@ -146,17 +158,12 @@ std::optional<Fields> parseFields(QStringView text)
         const auto hours = in.digits(2);
         if (!hours || *hours > 23)
             return std::nullopt;
-        int minutes = 0;
-        const bool colon = in.skip(u':');
-        if (in.peekIsDigit()) {
-            const auto m = in.digits(2);
-            if (!m || *m > 59)
-                return std::nullopt;
-            minutes = *m;
-        } else if (colon) {
+        const auto minutes = in.colonField(59);
+        if (!minutes.ok)
             return std::nullopt;
-        }
-        f.offsetSeconds = sign * (*hours * 3600 + minutes * 60);
+        f.offsetSeconds = sign * (*hours * 3600 + minutes.value.value_or(0) * 60);
+    } else if (spaceBeforeZone) {
+        return std::nullopt;
     }
     if (!in.atEnd())
         return std::nullopt;

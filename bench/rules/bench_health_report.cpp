@@ -1,0 +1,89 @@
+// The health report of a 10,000-entry vault (weak, reused, old, score) runs on the UI
+// thread on every redraw, so it must fit in one 16 ms frame. Two references from the same
+// run: a bare loop doing only a length check per entry, and one regular-expression match
+// per entry.
+#include "core/health/health_score.h"
+#include "core/health/security_health_report.h"
+
+#include <QRegularExpression>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kEntries = 10000;
+
+// A vault shaped like a real one: mostly generated passwords, some short or simple ones,
+// a few shared; creation times as the backend renders them, spread over three years.
+const QList<Passwords> &vault()
+{
+    static const QList<Passwords> entries = [] {
+        QList<Passwords> list;
+        list.reserve(kEntries);
+        const QDateTime start(QDate(2022, 1, 1), QTime(9, 0), Qt::UTC);
+        for (int i = 0; i < kEntries; ++i) {
+            Passwords p;
+            p.id = i + 1;
+            p.provider = QStringLiteral("Provider %1").arg(i);
+            p.username = QStringLiteral("user%1@example.org").arg(i);
+            p.category = QStringLiteral("Login");
+            switch (i % 10) {
+            case 0:
+                p.password = QStringLiteral("summer%1").arg(i % 50); // weak, shared
+                break;
+            case 1:
+                p.password = QStringLiteral("Passw0rd%1").arg(i); // three classes
+                break;
+            default:
+                p.password = QStringLiteral("k7#Qm!x2Vp%1$Lz9").arg(i); // very strong
+            }
+            p.creato = start.addSecs(qint64(i) * 9461).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'000+00:00'"));
+            list.append(p);
+        }
+        return list;
+    }();
+    return entries;
+}
+
+const QDateTime kNow(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
+
+void healthReportAndScore(benchmark::State &state)
+{
+    const QList<Passwords> &entries = vault();
+    for (auto _ : state) {
+        const SecurityHealthReport report = buildSecurityHealthReport(entries, kNow);
+        const int score = vaultHealthScore(report, std::nullopt);
+        benchmark::DoNotOptimize(score);
+    }
+    state.counters["entries"] = kEntries;
+}
+
+void referenceLengthCheck(benchmark::State &state)
+{
+    const QList<Passwords> &entries = vault();
+    for (auto _ : state) {
+        int long_enough = 0;
+        for (const Passwords &entry : entries)
+            long_enough += entry.password.size() >= 10;
+        benchmark::DoNotOptimize(long_enough);
+    }
+}
+
+void referenceOneRegexMatch(benchmark::State &state)
+{
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    const QList<Passwords> &entries = vault();
+    for (auto _ : state) {
+        int matched = 0;
+        for (const Passwords &entry : entries)
+            matched += digit.match(entry.password).hasMatch();
+        benchmark::DoNotOptimize(matched);
+    }
+}
+
+} // namespace
+
+BENCHMARK(healthReportAndScore)->Unit(benchmark::kMillisecond);
+BENCHMARK(referenceLengthCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(referenceOneRegexMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
