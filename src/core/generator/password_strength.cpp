@@ -45,13 +45,9 @@ QString strengthRatingName(StrengthRating rating)
 StrengthRating isStrong(const QString &text)
 {
     const qsizetype length = text.size();
-    const bool lower = StringValidators::meetsPasswordRequirement(text, {.useLowercase = true});
-    const bool upper = StringValidators::meetsPasswordRequirement(text, {.useUppercase = true});
-    const bool symbol = StringValidators::meetsPasswordRequirement(text, {.useSymbols = true});
-    const bool digit = StringValidators::meetsPasswordRequirement(text, {.useNumbers = true});
-    // Each class is tested once; "all four" and "any three" follow from the four answers
-    // exactly as from the combined requirements.
-    const int classes = int(lower) + int(upper) + int(symbol) + int(digit);
+    // "All four" and "any three" of the rating follow from which classes are present
+    // exactly as from the combined requirements, so the text is matched once.
+    const int classes = StringValidators::classesBeforeLineBreak(text).count();
     if (classes == 4 && length >= 10)
         return StrengthRating::VeryStrong;
     if (classes == 4 && length >= 8)

@@ -11,12 +11,23 @@ QRegularExpression compiled(const QString &pattern)
     return expression;
 }
 
-// "^(?=.*?[class])", where "." is anything but a line break (line feed, carriage return
-// and the two Unicode separators): a class that occurs only after the first line break
-// is missed.
-QRegularExpression firstLineHas(const QString &characterClass)
+// "." of the requirement: anything but a line break (line feed, carriage return and the
+// two Unicode separators), so a class that occurs only after the first line break is
+// missed.
+const QString kNotLineBreak = QStringLiteral("[^\\n\\r\\x{2028}\\x{2029}]");
+
+// One pass for all four classes: each look-ahead is the requirement's "(?=.*?[class])",
+// made optional and capturing, so one match tells which classes occur before the first
+// line break (a rating needs all four answers, and this runs over whole vaults).
+QRegularExpression firstLineClasses()
 {
-    return compiled(QStringLiteral("^(?=[^\\n\\r\\x{2028}\\x{2029}]*?%1)").arg(characterClass));
+    QString pattern = QStringLiteral("^");
+    for (const QString &characterClass :
+         {QStringLiteral("[a-z]"), QStringLiteral("[A-Z]"), QStringLiteral("[0-9]"),
+          QStringLiteral("[%1]").arg(character_classes::escapedSymbolChars())}) {
+        pattern += QStringLiteral("(?=(?:%1*?(%2))?)").arg(kNotLineBreak, characterClass);
+    }
+    return compiled(pattern);
 }
 
 struct Expressions
@@ -26,11 +37,7 @@ struct Expressions
     QRegularExpression anyDigit = compiled(QStringLiteral("[0-9]"));
     QRegularExpression anySymbol = compiled(QStringLiteral("[%1]").arg(character_classes::escapedSymbolChars()));
 
-    QRegularExpression firstLineLower = firstLineHas(QStringLiteral("[a-z]"));
-    QRegularExpression firstLineUpper = firstLineHas(QStringLiteral("[A-Z]"));
-    QRegularExpression firstLineDigit = firstLineHas(QStringLiteral("[0-9]"));
-    QRegularExpression firstLineSymbol
-        = firstLineHas(QStringLiteral("[%1]").arg(character_classes::escapedSymbolChars()));
+    QRegularExpression firstLine = firstLineClasses();
 };
 
 const Expressions &expressions()
@@ -42,10 +49,10 @@ const Expressions &expressions()
 // PCRE refuses a subject with an unpaired surrogate and reports no match at all. The
 // classes are ASCII and a surrogate is no line break, so putting U+FFFD in its place
 // leaves every answer as the text's own.
-bool matches(const QRegularExpression &expression, const QString &text)
+QRegularExpressionMatch matchOf(const QRegularExpression &expression, const QString &text)
 {
     if (Q_LIKELY(QStringView(text).isValidUtf16()))
-        return expression.match(text).hasMatch();
+        return expression.match(text);
     QString repaired = text;
     for (qsizetype i = 0; i < repaired.size(); ++i) {
         const QChar c = repaired.at(i);
@@ -54,22 +61,36 @@ bool matches(const QRegularExpression &expression, const QString &text)
         else if (c.isSurrogate())
             repaired[i] = QChar::ReplacementCharacter;
     }
-    return expression.match(repaired).hasMatch();
+    return expression.match(repaired);
+}
+
+bool matches(const QRegularExpression &expression, const QString &text)
+{
+    return matchOf(expression, text).hasMatch();
 }
 
 } // namespace
 
 namespace StringValidators {
 
-// The look-aheads of the requirement are all anchored at the start and independent of
-// each other, so the whole requirement holds exactly when each selected one holds.
+ClassFlags classesBeforeLineBreak(const QString &text)
+{
+    const QRegularExpressionMatch match = matchOf(expressions().firstLine, text);
+    return {.useSymbols = match.capturedStart(4) >= 0,
+            .useLowercase = match.capturedStart(1) >= 0,
+            .useUppercase = match.capturedStart(2) >= 0,
+            .useNumbers = match.capturedStart(3) >= 0};
+}
+
+// The requirement's look-aheads are all anchored at the start and independent of each
+// other, so it holds exactly when each selected class occurs before the line break.
 bool meetsPasswordRequirement(const QString &text, ClassFlags flags)
 {
-    const Expressions &e = expressions();
-    return (!flags.useLowercase || matches(e.firstLineLower, text))
-        && (!flags.useUppercase || matches(e.firstLineUpper, text))
-        && (!flags.useSymbols || matches(e.firstLineSymbol, text))
-        && (!flags.useNumbers || matches(e.firstLineDigit, text));
+    if (flags.count() == 0)
+        return true;
+    const ClassFlags present = classesBeforeLineBreak(text);
+    return (!flags.useLowercase || present.useLowercase) && (!flags.useUppercase || present.useUppercase)
+        && (!flags.useSymbols || present.useSymbols) && (!flags.useNumbers || present.useNumbers);
 }
 
 bool includesSym(const QString &text)

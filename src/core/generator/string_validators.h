@@ -12,6 +12,9 @@ namespace StringValidators {
 // expression's "." stops at a line break). With no class selected every text passes.
 bool meetsPasswordRequirement(const QString &text, ClassFlags flags);
 
+// Which classes occur before the first line break, in one match.
+ClassFlags classesBeforeLineBreak(const QString &text);
+
 // These search the whole text, line breaks included.
 bool includesSym(const QString &text);
 bool includesNum(const QString &text);

@@ -15,6 +15,8 @@ public:
     explicit FlaggedEntries(const QList<Passwords> &analysed)
         : m_analysed(analysed)
     {
+        m_analysedIds.reserve(analysed.size());
+        m_ids.reserve(analysed.size());
         for (const Passwords &entry : analysed) {
             if (entry.id)
                 m_analysedIds.insert(*entry.id);

@@ -4,6 +4,8 @@
 #include "core/health/password_groups.h"
 #include "core/vault/iso_instant.h"
 
+#include <vector>
+
 
 qsizetype SecurityHealthReport::reusedCount() const
 {
@@ -13,36 +15,45 @@ qsizetype SecurityHealthReport::reusedCount() const
     return count;
 }
 
+namespace {
+
+// The entries `keep` accepts, in input order. The positions are gathered first so the
+// result is allocated once: on a large vault a growing list of entries would be moved
+// and re-mapped several times over.
+template<typename Predicate>
+QList<Passwords> entriesWhere(const QList<Passwords> &entries, Predicate keep)
+{
+    std::vector<qsizetype> kept;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (keep(entries.at(i)))
+            kept.push_back(i);
+    }
+    QList<Passwords> result;
+    result.reserve(qsizetype(kept.size()));
+    for (const qsizetype i : kept)
+        result.append(entries.at(i));
+    return result;
+}
+
+} // namespace
+
 QList<Passwords> findWeakPasswords(const QList<Passwords> &entries)
 {
-    QList<Passwords> weak;
-    for (const Passwords &entry : entries) {
-        if (!isStrongEnough(isStrong(entry.password)))
-            weak.append(entry);
-    }
-    return weak;
+    return entriesWhere(entries, [](const Passwords &entry) { return !isStrongEnough(isStrong(entry.password)); });
 }
 
 QList<QList<Passwords>> findReusedPasswords(const QList<Passwords> &entries)
 {
-    QList<QList<Passwords>> shared;
-    for (QList<Passwords> &group : groupByPassword(entries)) {
-        if (group.size() > 1)
-            shared.append(std::move(group));
-    }
-    return shared;
+    return groupByPassword(entries, 2);
 }
 
 QList<Passwords> findOldPasswords(const QList<Passwords> &entries, const QDateTime &now)
 {
     const qint64 cutOff = now.toMSecsSinceEpoch() * 1000 - kOldPasswordAgeMicros;
-    QList<Passwords> old;
-    for (const Passwords &entry : entries) {
+    return entriesWhere(entries, [cutOff](const Passwords &entry) {
         const std::optional<qint64> created = parseIsoInstant(entry.creato.value_or(QString()));
-        if (created && *created < cutOff)
-            old.append(entry);
-    }
-    return old;
+        return created && *created < cutOff;
+    });
 }
 
 SecurityHealthReport buildSecurityHealthReport(const QList<Passwords> &entries, const QDateTime &now)
