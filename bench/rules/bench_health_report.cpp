@@ -15,47 +15,67 @@ constexpr int kEntries = 10000;
 
 // A vault shaped like a real one: mostly generated passwords, some short or simple ones,
 // a few shared; creation times as the backend renders them, spread over three years.
+QList<Passwords> makeVault(const QString &timeFormat)
+{
+    QList<Passwords> list;
+    list.reserve(kEntries);
+    const QDateTime start(QDate(2022, 1, 1), QTime(9, 0), Qt::UTC);
+    for (int i = 0; i < kEntries; ++i) {
+        Passwords p;
+        p.id = i + 1;
+        p.provider = QStringLiteral("Provider %1").arg(i);
+        p.username = QStringLiteral("user%1@example.org").arg(i);
+        p.category = QStringLiteral("Login");
+        switch (i % 10) {
+        case 0:
+            p.password = QStringLiteral("summer%1").arg(i % 50); // weak, shared
+            break;
+        case 1:
+            p.password = QStringLiteral("Passw0rd%1").arg(i); // three classes
+            break;
+        default:
+            p.password = QStringLiteral("k7#Qm!x2Vp%1$Lz9").arg(i); // very strong
+        }
+        p.creato = start.addSecs(qint64(i) * 9461).toString(timeFormat);
+        list.append(p);
+    }
+    return list;
+}
+
+// Creation times with an offset, as PostgreSQL renders them.
 const QList<Passwords> &vault()
 {
-    static const QList<Passwords> entries = [] {
-        QList<Passwords> list;
-        list.reserve(kEntries);
-        const QDateTime start(QDate(2022, 1, 1), QTime(9, 0), Qt::UTC);
-        for (int i = 0; i < kEntries; ++i) {
-            Passwords p;
-            p.id = i + 1;
-            p.provider = QStringLiteral("Provider %1").arg(i);
-            p.username = QStringLiteral("user%1@example.org").arg(i);
-            p.category = QStringLiteral("Login");
-            switch (i % 10) {
-            case 0:
-                p.password = QStringLiteral("summer%1").arg(i % 50); // weak, shared
-                break;
-            case 1:
-                p.password = QStringLiteral("Passw0rd%1").arg(i); // three classes
-                break;
-            default:
-                p.password = QStringLiteral("k7#Qm!x2Vp%1$Lz9").arg(i); // very strong
-            }
-            p.creato = start.addSecs(qint64(i) * 9461).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'000+00:00'"));
-            list.append(p);
-        }
-        return list;
-    }();
+    static const QList<Passwords> entries = makeVault(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'000+00:00'"));
+    return entries;
+}
+
+// Creation times without a zone, read as local time: the slower path of the date rule.
+const QList<Passwords> &vaultWithLocalTimes()
+{
+    static const QList<Passwords> entries = makeVault(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return entries;
 }
 
 const QDateTime kNow(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC);
 
-void healthReportAndScore(benchmark::State &state)
+void runHealthReport(benchmark::State &state, const QList<Passwords> &entries)
 {
-    const QList<Passwords> &entries = vault();
     for (auto _ : state) {
         const SecurityHealthReport report = buildSecurityHealthReport(entries, kNow);
         const int score = vaultHealthScore(report, std::nullopt);
         benchmark::DoNotOptimize(score);
     }
     state.counters["entries"] = kEntries;
+}
+
+void healthReportAndScore(benchmark::State &state)
+{
+    runHealthReport(state, vault());
+}
+
+void healthReportLocalTimes(benchmark::State &state)
+{
+    runHealthReport(state, vaultWithLocalTimes());
 }
 
 void referenceLengthCheck(benchmark::State &state)
@@ -84,6 +104,7 @@ void referenceOneRegexMatch(benchmark::State &state)
 } // namespace
 
 BENCHMARK(healthReportAndScore)->Unit(benchmark::kMillisecond);
+BENCHMARK(healthReportLocalTimes)->Unit(benchmark::kMillisecond);
 BENCHMARK(referenceLengthCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(referenceOneRegexMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

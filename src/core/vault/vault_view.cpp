@@ -75,10 +75,12 @@ void sortPasswords(QList<Passwords> &entries, bool ascending, const QString &key
             return ascending ? instants[size_t(a)] < instants[size_t(b)] : instants[size_t(b)] < instants[size_t(a)];
         });
     }
+    // Copied through const access: the caller's list usually shares its data with the
+    // decrypted list, and writing into it would first duplicate all of it.
     QList<Passwords> sorted;
     sorted.reserve(entries.size());
     for (const qsizetype index : order)
-        sorted.append(std::move(entries[index]));
+        sorted.append(std::as_const(entries).at(index));
     entries = std::move(sorted);
 }
 
