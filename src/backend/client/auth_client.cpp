@@ -283,8 +283,10 @@ QCoro::Task<QString> AuthClient::accessToken()
 {
     if (!m_session)
         throw missingSession();
-    if (m_session->expiresAt - m_now() < kExpiryMarginSeconds)
-        co_return (co_await refreshWith(m_session->refreshToken)).accessToken;
+    if (m_session->expiresAt - m_now() < kExpiryMarginSeconds) {
+        const AuthSession refreshed = co_await refreshWith(m_session->refreshToken);
+        co_return refreshed.accessToken;
+    }
     co_return m_session->accessToken;
 }
 
@@ -364,7 +366,8 @@ QCoro::Task<> AuthClient::dropSession()
     const bool hadSession = m_session.has_value();
     m_session.reset();
     co_await m_storage.remove(m_storageKey);
-    if (hadSession) {
+    // Before initialisation ends, the initial-session event is the one that tells.
+    if (hadSession && m_initialized) {
         announce(AuthChangeEvent::SignedOut);
         emit accessTokenChanged(QString());
     }

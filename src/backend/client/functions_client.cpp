@@ -42,9 +42,12 @@ QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name)
     HttpResponse response;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool signedIn = m_auth.currentSession().has_value();
-        const QString token = signedIn ? co_await m_auth.accessToken() : QString();
-        response = co_await m_http.send("POST"_ba, url,
-                                        signedIn ? m_auth.headers(token) : m_auth.anonymousHeaders());
+        // No co_await or temporaries inside ?: in a co_await: GCC 12 destroys them twice.
+        QString token;
+        if (signedIn)
+            token = co_await m_auth.accessToken();
+        const HttpHeaders headers = signedIn ? m_auth.headers(token) : m_auth.anonymousHeaders();
+        response = co_await m_http.send("POST"_ba, url, headers);
         if (attempt == 0 && signedIn && response.status == 401) {
             co_await m_auth.refreshAfterUnauthorized(token);
             continue;

@@ -66,7 +66,10 @@ QCoro::Task<QJsonArray> RestClient::run(QByteArray method, RestQuery query, std:
         // Signed out, a request runs as the anonymous role (the audit line of a sign-out
         // that already lost its session, for one).
         const bool signedIn = m_auth.currentSession().has_value();
-        const QString token = signedIn ? co_await m_auth.accessToken() : QString();
+        // No co_await or temporaries inside ?: in a co_await: GCC 12 destroys them twice.
+        QString token;
+        if (signedIn)
+            token = co_await m_auth.accessToken();
         HttpHeaders headers = signedIn ? m_auth.headers(token) : m_auth.anonymousHeaders();
         headers.append({reading ? "Accept-Profile"_ba : "Content-Profile"_ba,
                         "public"_ba});

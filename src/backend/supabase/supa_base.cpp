@@ -1,0 +1,366 @@
+#include "backend/supabase/supa_base.h"
+
+#include "backend/client/backend_client.h"
+#include "backend/client/backend_exceptions.h"
+#include "backend/client/live_rows.h"
+#include "core/crypto/encryption_helper.h"
+#include "core/logging/log_categories.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPasswords = u"passwords"_s;
+const QString kPreferencies = u"preferencies"_s;
+const QString kLog = u"log"_s;
+const QString kUid = u"uid"_s;
+constexpr auto kUniqueViolation = "23505";
+
+// The five fields encrypted in this order, each with its own IV.
+Passwords encrypted(const Passwords &plain, const QString &masterPassword, const QByteArray &salt)
+{
+    Passwords result;
+    result.provider = EncryptionHelper::encryptData(plain.provider, masterPassword, salt);
+    result.username = EncryptionHelper::encryptData(plain.username, masterPassword, salt);
+    result.password = EncryptionHelper::encryptData(plain.password, masterPassword, salt);
+    result.notes = EncryptionHelper::encryptData(plain.notes, masterPassword, salt);
+    result.category = EncryptionHelper::encryptData(plain.category, masterPassword, salt);
+    return result;
+}
+
+QList<EqFilter> byUser(const QString &uid)
+{
+    return {{kUid, uid}};
+}
+
+QList<EqFilter> byRow(qint64 id, const QString &uid)
+{
+    return {{u"id"_s, QString::number(id)}, {kUid, uid}};
+}
+
+qint64 requireId(const Passwords &entry)
+{
+    if (!entry.id)
+        throw std::invalid_argument("entry without id");
+    return *entry.id;
+}
+
+QString reasonOf(const FunctionException &failure)
+{
+    const QJsonValue error = failure.details().toObject().value(u"error"_s);
+    if (error.isString())
+        return error.toString();
+    if (error.isObject())
+        return QString::fromUtf8(QJsonDocument(error.toObject()).toJson(QJsonDocument::Compact));
+    if (error.isArray())
+        return QString::fromUtf8(QJsonDocument(error.toArray()).toJson(QJsonDocument::Compact));
+    if (error.isBool() || error.isDouble())
+        return error.toVariant().toString();
+    if (!failure.reasonPhrase().isEmpty())
+        return failure.reasonPhrase();
+    return u"errore sconosciuto"_s;
+}
+
+} // namespace
+
+SupaBase::SupaBase()
+    : m_client(BackendClient::instance())
+{
+}
+
+SupaBase::SupaBase(BackendClient &client)
+    : m_client(client)
+{
+}
+
+QString SupaBase::currentUserId() const
+{
+    const std::optional<AuthUser> user = m_client.auth().currentUser();
+    if (!user)
+        throw BackendException(u"Nessun utente autenticato"_s);
+    return user->id;
+}
+
+QCoro::Task<> SupaBase::_writeLog(QString description)
+{
+    try {
+        const std::optional<AuthUser> user = m_client.auth().currentUser();
+        const QJsonObject line{{u"descrizione"_s, description},
+                               {kUid, user ? QJsonValue(user->id) : QJsonValue(QJsonValue::Null)}};
+        co_await m_client.rest().insert(kLog, line);
+    } catch (const BackendException &error) {
+        qCWarning(lcBackend).noquote() << u"Log non registrato: "_s + error.text();
+    } catch (const std::exception &error) {
+        qCWarning(lcBackend).noquote() << u"Log non registrato: "_s + QString::fromUtf8(error.what());
+    }
+}
+
+// --- Account ---------------------------------------------------------------------------
+
+QCoro::Task<> SupaBase::signInWithEmailPassword(QString email, QString password)
+{
+    co_await m_client.auth().signInWithPassword(email, password);
+    co_await _writeLog(u"Nuovo accesso"_s);
+}
+
+QCoro::Task<AuthResponse> SupaBase::signUpNewUser(QString email, QString password, QString displayName)
+{
+    const QJsonObject metadata{{u"displayName"_s, displayName}};
+    AuthResponse response = co_await m_client.auth().signUp(email, password, metadata);
+    co_await _writeLog(u"Nuova registrazione"_s);
+    co_return response;
+}
+
+QCoro::Task<AuthResponse> SupaBase::verifyValidOTPRegistration(QString email, QString code)
+{
+    co_return co_await m_client.auth().verifyOtp(email, code, OtpType::Signup);
+}
+
+QCoro::Task<> SupaBase::sendEmailConfirmation(QString email)
+{
+    co_await m_client.auth().resend(email, ResendType::Signup);
+}
+
+QCoro::Task<> SupaBase::sendPasswordReset(QString email)
+{
+    co_await m_client.auth().resetPasswordForEmail(email);
+}
+
+QCoro::Task<AuthResponse> SupaBase::verifyValidOTP(QString email, QString code)
+{
+    co_return co_await m_client.auth().verifyOtp(email, code, OtpType::Recovery);
+}
+
+QCoro::Task<> SupaBase::resetPassword(QString newPassword)
+{
+    co_await m_client.auth().updateUser(newPassword, std::nullopt);
+}
+
+QCoro::Task<AuthUser> SupaBase::updateUsername(QString displayName)
+{
+    const QJsonObject metadata{{u"displayName"_s, displayName}};
+    AuthUser user = co_await m_client.auth().updateUser(std::nullopt, metadata);
+    co_await _writeLog(u"Modifica username"_s);
+    co_return user;
+}
+
+QString SupaBase::displayName() const
+{
+    const std::optional<AuthUser> user = m_client.auth().currentUser();
+    if (!user)
+        return u"Utente"_s;
+    QJsonValue candidate;
+    for (const QString &key : {u"displayName"_s, u"full_name"_s, u"name"_s}) {
+        candidate = user->userMetadata.value(key);
+        if (!candidate.isNull() && !candidate.isUndefined())
+            break;
+    }
+    if (candidate.isString() && !candidate.toString().trimmed().isEmpty())
+        return candidate.toString();
+    return user->email.isEmpty() ? u"Utente"_s : user->email;
+}
+
+QCoro::Task<> SupaBase::signOut()
+{
+    co_await _writeLog(u"Log out"_s);
+    co_await m_client.auth().signOut();
+    EncryptionHelper::clearKeyCache();
+}
+
+QCoro::Task<> SupaBase::deleteAccount()
+{
+    co_await _writeLog(u"Richiesta eliminazione account"_s);
+    FunctionResponse response;
+    std::optional<QString> failure;
+    try {
+        response = co_await m_client.functions().invoke(u"delete-account"_s);
+    } catch (const FunctionException &error) {
+        failure = reasonOf(error);
+    }
+    if (failure)
+        throw BackendException(u"Eliminazione non riuscita: "_s + *failure);
+    if (response.status != 200)
+        throw BackendException(u"Eliminazione non riuscita (codice %1)."_s.arg(response.status));
+    // The account and its sessions are gone on the server: only the local state is left.
+    co_await m_client.auth().forgetSession();
+    EncryptionHelper::clearKeyCache();
+}
+
+// --- Preferences -----------------------------------------------------------------------
+
+QCoro::Task<> SupaBase::ensureUserPreferencies()
+{
+    const QString uid = currentUserId();
+    const QJsonArray rows = co_await m_client.rest().select(kPreferencies, u"id"_s, byUser(uid), 1);
+    if (!rows.isEmpty())
+        co_return;
+    try {
+        co_await registerUserPreferencies();
+    } catch (const RestException &error) {
+        // Another provisioning of this user won the race: its row (and salt) stands.
+        if (error.code() != QLatin1String(kUniqueViolation))
+            throw;
+    }
+}
+
+QCoro::Task<> SupaBase::registerUserPreferencies()
+{
+    const QJsonObject row{{kUid, currentUserId()},
+                          {u"color"_s, u"orange"_s},
+                          {u"first"_s, true},
+                          {u"dark"_s, true},
+                          {u"salt"_s, QString::fromLatin1(EncryptionHelper::generateSalt().toBase64())}};
+    co_await m_client.rest().insert(kPreferencies, row);
+}
+
+QCoro::Task<std::optional<QJsonValue>> SupaBase::firstValueOf(QString table, QString column)
+{
+    const QString uid = currentUserId();
+    const QJsonArray rows = co_await m_client.rest().select(table, column, byUser(uid), 1);
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return rows.first().toObject().value(column);
+}
+
+QCoro::Task<std::optional<QByteArray>> SupaBase::getSalt()
+{
+    const std::optional<QJsonValue> salt = co_await firstValueOf(kPreferencies, u"salt"_s);
+    if (!salt || salt->isNull() || salt->isUndefined())
+        co_return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(salt->toString().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!salt->isString() || !decoded)
+        throw BackendException(u"Salt non valido"_s);
+    co_return *decoded;
+}
+
+QCoro::Task<QJsonArray> SupaBase::getColor()
+{
+    const QString uid = currentUserId();
+    co_return co_await m_client.rest().select(kPreferencies, u"color"_s, byUser(uid));
+}
+
+QCoro::Task<QJsonArray> SupaBase::getDarkMode()
+{
+    const QString uid = currentUserId();
+    co_return co_await m_client.rest().select(kPreferencies, u"dark"_s, byUser(uid));
+}
+
+QCoro::Task<QJsonArray> SupaBase::getFirstTime()
+{
+    const QString uid = currentUserId();
+    co_return co_await m_client.rest().select(kPreferencies, u"first"_s, byUser(uid));
+}
+
+QCoro::Task<> SupaBase::updateFirstTime()
+{
+    const QString uid = currentUserId();
+    const QJsonObject values{{u"first"_s, false}};
+    co_await m_client.rest().update(kPreferencies, values, byUser(uid), false);
+    co_await _writeLog(u"Primo accesso completato"_s);
+}
+
+QCoro::Task<> SupaBase::updateTheme(QString color, bool dark)
+{
+    const QString uid = currentUserId();
+    const QJsonObject values{{u"color"_s, color}, {u"dark"_s, dark}};
+    co_await m_client.rest().update(kPreferencies, values, byUser(uid), false);
+    co_await _writeLog(u"Aggiornamento del tema"_s);
+}
+
+namespace {
+// One live list of a table's rows of one user, fetched through the table service.
+std::unique_ptr<LiveRows> liveRowsOf(BackendClient &client, const QString &table, const QString &uid)
+{
+    static quint64 counter = 0;
+    const QJsonObject binding{{u"event"_s, u"*"_s},
+                              {u"schema"_s, u"public"_s},
+                              {u"table"_s, table},
+                              {u"filter"_s, u"uid=eq."_s + uid}};
+    RestClient &rest = client.rest();
+    return std::make_unique<LiveRows>(client.realtime(), table + u':' + QString::number(++counter), binding,
+                                      u"id"_s, [&rest, table, uid] {
+                                          return rest.select(table, u"*"_s, byUser(uid));
+                                      });
+}
+} // namespace
+
+std::unique_ptr<UserStream> SupaBase::getUser()
+{
+    return std::make_unique<UserStream>(liveRowsOf(m_client, kPreferencies, currentUserId()));
+}
+
+// --- Vault rows ------------------------------------------------------------------------
+
+std::unique_ptr<PasswordsStream> SupaBase::watchPasswords()
+{
+    return std::make_unique<PasswordsStream>(liveRowsOf(m_client, kPasswords, currentUserId()));
+}
+
+QCoro::Task<QList<Passwords>> SupaBase::allPasswords()
+{
+    const QString uid = currentUserId();
+    const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"*"_s, byUser(uid));
+    co_return Passwords::listFromJson(rows);
+}
+
+QCoro::Task<> SupaBase::insertPassword(Passwords entry, QString masterPassword, QByteArray salt)
+{
+    const QString uid = currentUserId();
+    QJsonObject row = encrypted(entry, masterPassword, salt).toJson();
+    row.insert(kUid, uid);
+    co_await m_client.rest().insert(kPasswords, row);
+    co_await _writeLog(u"Inserimento nuova password"_s);
+}
+
+QCoro::Task<> SupaBase::updatePassword(Passwords stored, Passwords edited, QString masterPassword, QByteArray salt)
+{
+    const qint64 id = requireId(stored);
+    const QString uid = currentUserId();
+    const QJsonObject values = encrypted(edited, masterPassword, salt).toJson();
+    const QJsonArray changed
+        = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
+    if (changed.isEmpty())
+        throw BackendException(u"Password non trovata o non modificabile."_s);
+    co_await _writeLog(u"Aggiornamento password"_s);
+}
+
+QCoro::Task<> SupaBase::deletePassword(Passwords entry)
+{
+    const qint64 id = requireId(entry);
+    const QString uid = currentUserId();
+    const QJsonArray deleted
+        = co_await m_client.rest().remove(kPasswords, byRow(id, uid), true);
+    if (deleted.isEmpty())
+        throw BackendException(u"Password non trovata o non eliminabile."_s);
+    co_await _writeLog(u"Eliminazione password"_s);
+}
+
+QCoro::Task<> SupaBase::replaceEncryptedRow(qint64 id, Passwords entry)
+{
+    const QString uid = currentUserId();
+    co_await m_client.rest().update(kPasswords, entry.toJson(), byRow(id, uid), false);
+}
+
+QCoro::Task<std::optional<QString>> SupaBase::anyEncryptedField()
+{
+    const std::optional<QJsonValue> provider = co_await firstValueOf(kPasswords, u"provider"_s);
+    if (!provider || !provider->isString())
+        co_return std::nullopt;
+    co_return provider->toString();
+}
+
+QCoro::Task<bool> SupaBase::hasLegacyRecords()
+{
+    const QString uid = currentUserId();
+    const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"provider"_s, byUser(uid));
+    co_return std::any_of(rows.begin(), rows.end(), [](const QJsonValue &row) {
+        const QJsonValue provider = row.toObject().value(u"provider"_s);
+        return provider.isString() && EncryptionHelper::needsReEncryption(provider.toString());
+    });
+}
