@@ -9,6 +9,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -161,9 +162,13 @@ QString FieldCipher::open(const FieldFormat::ParsedField &field)
 {
     PlainBytes plain;
     openInto(field, plain.bytes);
+    const QByteArrayView bytes(plain.bytes.data(), plain.bytes.size());
+    // Most fields are plain ASCII, which needs no decoder: a vault list is mostly these.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return QString::fromLatin1(bytes);
     // A byte-order mark at the start is part of the text, not a marker to drop.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8.decode(QByteArrayView(plain.bytes.data(), plain.bytes.size()));
+    QString text = utf8.decode(bytes);
     if (utf8.hasError())
         throw PlainTextEncodingException();
     return text;
