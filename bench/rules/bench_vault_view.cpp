@@ -5,10 +5,9 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <random>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -5,13 +5,12 @@
 
 #include <QUrl>
 
-HibpPwnedPasswordsService::HibpPwnedPasswordsService(QNetworkAccessManager &client, QString rangeBase,
-                                                     std::chrono::milliseconds timeLimit)
+HibpPwnedPasswordsService::HibpPwnedPasswordsService(
+    QNetworkAccessManager &client, QString rangeBase, std::chrono::milliseconds timeLimit)
     : m_client(client)
     , m_rangeBase(std::move(rangeBase))
     , m_timeLimit(timeLimit)
-{
-}
+{ }
 
 QCoro::Task<std::optional<qint64>> HibpPwnedPasswordsService::breachCountFor(QString password)
 {

@@ -10,7 +10,7 @@
 // How long one range request may take before its lookup counts as failed. Without a
 // limit, a server that accepts the connection and never answers would leave the check
 // spinning for good.
-inline constexpr std::chrono::milliseconds kRangeRequestTimeLimit{15000};
+inline constexpr std::chrono::milliseconds kRangeRequestTimeLimit {15000};
 
 // Breach counts from the Pwned Passwords range API by k-anonymity: one GET of
 // `{rangeBase}{first five hex digits of SHA-1}` with "Add-Padding: true"; the remaining
@@ -20,8 +20,8 @@ class HibpPwnedPasswordsService : public PwnedPasswordsService
 public:
     // `client` is owned by the caller and must outlive every lookup. `rangeBase` is the
     // configured range address ending in "/range/" (BuildConfig::pwnedRangeUrl).
-    HibpPwnedPasswordsService(QNetworkAccessManager &client, QString rangeBase,
-                              std::chrono::milliseconds timeLimit = kRangeRequestTimeLimit);
+    HibpPwnedPasswordsService(
+        QNetworkAccessManager &client, QString rangeBase, std::chrono::milliseconds timeLimit = kRangeRequestTimeLimit);
 
     QCoro::Task<std::optional<qint64>> breachCountFor(QString password) override;
 

@@ -17,8 +17,8 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 } // namespace
 
-QCoro::Task<std::optional<HttpAnswer>> getWithTimeLimit(QNetworkAccessManager &client, QNetworkRequest request,
-                                                        std::chrono::milliseconds limit)
+QCoro::Task<std::optional<HttpAnswer>> getWithTimeLimit(
+    QNetworkAccessManager &client, QNetworkRequest request, std::chrono::milliseconds limit)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(client.get(request));
     const bool finished = co_await qCoro(reply.get()).waitForFinished(limit);
@@ -32,5 +32,5 @@ QCoro::Task<std::optional<HttpAnswer>> getWithTimeLimit(QNetworkAccessManager &c
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         co_return std::nullopt;
-    co_return HttpAnswer{status.toInt(), reply->readAll()};
+    co_return HttpAnswer {status.toInt(), reply->readAll()};
 }

@@ -24,5 +24,5 @@ struct HttpAnswer
 
 // Sends a GET and waits at most `limit` for the whole answer. None when no complete
 // answer arrived: no connection, the limit reached, the connection lost mid-body.
-QCoro::Task<std::optional<HttpAnswer>> getWithTimeLimit(QNetworkAccessManager &client, QNetworkRequest request,
-                                                        std::chrono::milliseconds limit);
+QCoro::Task<std::optional<HttpAnswer>> getWithTimeLimit(
+    QNetworkAccessManager &client, QNetworkRequest request, std::chrono::milliseconds limit);

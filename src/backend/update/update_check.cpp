@@ -6,8 +6,8 @@
 
 #include <memory>
 
-QCoro::Task<std::optional<PlatformUpdateInfo>> checkForUpdate(QUrl manifestUrl, QString runningVersion,
-                                                              std::chrono::milliseconds limit)
+QCoro::Task<std::optional<PlatformUpdateInfo>> checkForUpdate(
+    QUrl manifestUrl, QString runningVersion, std::chrono::milliseconds limit)
 {
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
     const std::optional<HttpAnswer> answer = co_await getWithTimeLimit(*client, QNetworkRequest(manifestUrl), limit);

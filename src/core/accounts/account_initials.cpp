@@ -5,8 +5,7 @@
 namespace {
 
 // Pieces of `text` between runs of the separators `isSeparator` accepts; no empty piece.
-template<typename Predicate>
-QStringList splitAtRuns(QStringView text, Predicate isSeparator)
+template<typename Predicate> QStringList splitAtRuns(QStringView text, Predicate isSeparator)
 {
     QStringList pieces;
     QString current;

@@ -30,7 +30,7 @@ QString localIsoText(const QDateTime &time)
 // A JSON string literal with Qt's own escaping.
 QString jsonString(const QString &value)
 {
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
@@ -38,12 +38,8 @@ QString jsonString(const QString &value)
 
 QJsonObject SavedAccount::toJson() const
 {
-    return {{kUid, uid},
-            {kEmail, email},
-            {kDisplayName, displayName},
-            {kColorName, colorName},
-            {kRefreshToken, refreshToken},
-            {kLastUsed, localIsoText(lastUsed)}};
+    return {{kUid, uid}, {kEmail, email}, {kDisplayName, displayName}, {kColorName, colorName},
+        {kRefreshToken, refreshToken}, {kLastUsed, localIsoText(lastUsed)}};
 }
 
 std::optional<SavedAccount> SavedAccount::fromJson(const QJsonValue &value)
@@ -58,9 +54,9 @@ std::optional<SavedAccount> SavedAccount::fromJson(const QJsonValue &value)
     const std::optional<QDateTime> lastUsed = parseIsoDateTime(object.value(kLastUsed).toString());
     if (!lastUsed || !isWritable(*lastUsed))
         return std::nullopt;
-    return SavedAccount{object.value(kUid).toString(),         object.value(kEmail).toString(),
-                        object.value(kDisplayName).toString(), object.value(kColorName).toString(),
-                        object.value(kRefreshToken).toString(), *lastUsed};
+    return SavedAccount {object.value(kUid).toString(), object.value(kEmail).toString(),
+        object.value(kDisplayName).toString(), object.value(kColorName).toString(),
+        object.value(kRefreshToken).toString(), *lastUsed};
 }
 
 QString SavedAccount::encodeList(const QList<SavedAccount> &accounts)
@@ -69,9 +65,12 @@ QString SavedAccount::encodeList(const QList<SavedAccount> &accounts)
     QStringList objects;
     for (const SavedAccount &a : accounts) {
         const std::pair<const QString &, QString> fields[] = {
-            {kUid, a.uid},           {kEmail, a.email},
-            {kDisplayName, a.displayName}, {kColorName, a.colorName},
-            {kRefreshToken, a.refreshToken}, {kLastUsed, localIsoText(a.lastUsed)},
+            {kUid, a.uid},
+            {kEmail, a.email},
+            {kDisplayName, a.displayName},
+            {kColorName, a.colorName},
+            {kRefreshToken, a.refreshToken},
+            {kLastUsed, localIsoText(a.lastUsed)},
         };
         QStringList members;
         for (const auto &[key, value] : fields)
@@ -85,7 +84,7 @@ QList<SavedAccount> SavedAccount::listFromJson(const QString &text)
 {
     if (text.isEmpty())
         return {};
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return {};

@@ -10,8 +10,7 @@
 namespace error_messages {
 
 inline const QString kConnectionError = QStringLiteral("Errore di connessione. Controlla la rete e riprova.");
-inline const QString kSignInFallback
-    = QStringLiteral("Accesso non riuscito. Controlla email e password e riprova.");
+inline const QString kSignInFallback = QStringLiteral("Accesso non riuscito. Controlla email e password e riprova.");
 inline const QString kResetRequestFallback
     = QStringLiteral("Invio non riuscito. Controlla l'indirizzo email e riprova.");
 

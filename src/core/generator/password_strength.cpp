@@ -21,11 +21,11 @@ constexpr RatingFacts kRatings[] = {
     {StrengthRating::VeryStrong, u"Very strong", 0xFF1B5E20, 1.0, u"Molto forte", u"Password molto sicura"},
     {StrengthRating::Strong, u"Strong", 0xFF388E3C, 0.6, u"Forte", u"Password sicura"},
     {StrengthRating::Medium, u"Medium", 0xFFFBC02D, 0.5, u"Media",
-     u"Password media, si consiglia l'aggiunta di caratteri speciali e numeri (es. \"1,2,!,$\")"},
+        u"Password media, si consiglia l'aggiunta di caratteri speciali e numeri (es. \"1,2,!,$\")"},
     {StrengthRating::Weak, u"Weak", 0xFFF57C00, 0.3, u"Debole",
-     u"Password debole, si consiglia l'aggiunta di caratteri speciali e numeri (es. \"1,2,!,$\")"},
+        u"Password debole, si consiglia l'aggiunta di caratteri speciali e numeri (es. \"1,2,!,$\")"},
     {StrengthRating::VeryWeak, u"Very weak", 0xFFD32F2F, 0.2, u"Molto debole",
-     u"Password molto debole, si consiglia di cambiarla"},
+        u"Password molto debole, si consiglia di cambiarla"},
 };
 
 static_assert(static_cast<int>(StrengthRating::VeryWeak) == std::size(kRatings) - 1);

@@ -22,9 +22,8 @@ const QString kNotLineBreak = QStringLiteral("[^\\n\\r\\x{2028}\\x{2029}]");
 QRegularExpression firstLineClasses()
 {
     QString pattern = QStringLiteral("^");
-    for (const QString &characterClass :
-         {QStringLiteral("[a-z]"), QStringLiteral("[A-Z]"), QStringLiteral("[0-9]"),
-          QStringLiteral("[%1]").arg(character_classes::escapedSymbolChars())}) {
+    for (const QString &characterClass : {QStringLiteral("[a-z]"), QStringLiteral("[A-Z]"), QStringLiteral("[0-9]"),
+             QStringLiteral("[%1]").arg(character_classes::escapedSymbolChars())}) {
         pattern += QStringLiteral("(?=(?:%1*?(%2))?)").arg(kNotLineBreak, characterClass);
     }
     return compiled(pattern);
@@ -77,9 +76,9 @@ ClassFlags classesBeforeLineBreak(const QString &text)
 {
     const QRegularExpressionMatch match = matchOf(expressions().firstLine, text);
     return {.useSymbols = match.capturedStart(4) >= 0,
-            .useLowercase = match.capturedStart(1) >= 0,
-            .useUppercase = match.capturedStart(2) >= 0,
-            .useNumbers = match.capturedStart(3) >= 0};
+        .useLowercase = match.capturedStart(1) >= 0,
+        .useUppercase = match.capturedStart(2) >= 0,
+        .useNumbers = match.capturedStart(3) >= 0};
 }
 
 // The requirement's look-aheads are all anchored at the start and independent of each

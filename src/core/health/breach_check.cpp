@@ -15,8 +15,8 @@ QCoro::Task<> sleepOnTimer(std::chrono::milliseconds duration)
 
 } // namespace
 
-QCoro::Task<QList<BreachCheckOutcome>> checkForBreaches(QList<Passwords> entries, BreachProgress onProgress,
-                                                        PwnedPasswordsService &service, BreachPause pause)
+QCoro::Task<QList<BreachCheckOutcome>> checkForBreaches(
+    QList<Passwords> entries, BreachProgress onProgress, PwnedPasswordsService &service, BreachPause pause)
 {
     if (!pause)
         pause = sleepOnTimer;

@@ -24,7 +24,7 @@ struct BreachCheckOutcome
 // The failure a lookup that gave no answer carries.
 inline const QString kBreachLookupFailed = QStringLiteral("Controllo non riuscito");
 // The pause between two lookups, so a large vault never floods the service.
-inline constexpr std::chrono::milliseconds kBreachLookupSpacing{120};
+inline constexpr std::chrono::milliseconds kBreachLookupSpacing {120};
 
 // Called with (distinct passwords done, distinct passwords in all) after each lookup.
 using BreachProgress = std::function<void(int done, int total)>;
@@ -36,5 +36,5 @@ using BreachPause = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 // per entry, grouped by password in order of first appearance. Entries with an empty
 // password get no outcome. A failed lookup marks its entries and the run goes on.
 // `service` must outlive the returned task; an empty `pause` waits on a timer.
-QCoro::Task<QList<BreachCheckOutcome>> checkForBreaches(QList<Passwords> entries, BreachProgress onProgress,
-                                                        PwnedPasswordsService &service, BreachPause pause = {});
+QCoro::Task<QList<BreachCheckOutcome>> checkForBreaches(
+    QList<Passwords> entries, BreachProgress onProgress, PwnedPasswordsService &service, BreachPause pause = {});

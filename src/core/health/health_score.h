@@ -12,8 +12,8 @@
 // entry costs the same, however many findings it has. An empty vault scores 100.
 // `breachOutcomes` is none while no breach check is known; a breached outcome flags the
 // entry of the same id, and only while that entry is still among the analysed ones.
-int vaultHealthScore(const SecurityHealthReport &report,
-                     const std::optional<QList<BreachCheckOutcome>> &breachOutcomes);
+int vaultHealthScore(
+    const SecurityHealthReport &report, const std::optional<QList<BreachCheckOutcome>> &breachOutcomes);
 
 // The named band of a score and its colour (opaque ARGB).
 struct HealthBand

@@ -4,8 +4,8 @@
 
 PwnedHashParts pwnedHashParts(const QString &password)
 {
-    const QString hex = QString::fromLatin1(
-        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
+    const QString hex
+        = QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
     return {hex.left(5), hex.mid(5)};
 }
 

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-
 qsizetype SecurityHealthReport::reusedCount() const
 {
     qsizetype count = 0;
@@ -20,8 +19,7 @@ namespace {
 // The entries `keep` accepts, in input order. The positions are gathered first so the
 // result is allocated once: on a large vault a growing list of entries would be moved
 // and re-mapped several times over.
-template<typename Predicate>
-QList<Passwords> entriesWhere(const QList<Passwords> &entries, Predicate keep)
+template<typename Predicate> QList<Passwords> entriesWhere(const QList<Passwords> &entries, Predicate keep)
 {
     std::vector<qsizetype> kept;
     for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -33,8 +33,7 @@ QList<QList<Passwords>> findReusedPasswords(const QList<Passwords> &entries);
 
 // Entries created strictly before `now` minus 365 days. A missing or unreadable `creato`
 // is never old; offsets are honoured, instants are compared.
-QList<Passwords> findOldPasswords(const QList<Passwords> &entries,
-                                  const QDateTime &now = QDateTime::currentDateTime());
+QList<Passwords> findOldPasswords(const QList<Passwords> &entries, const QDateTime &now = QDateTime::currentDateTime());
 
-SecurityHealthReport buildSecurityHealthReport(const QList<Passwords> &entries,
-                                               const QDateTime &now = QDateTime::currentDateTime());
+SecurityHealthReport buildSecurityHealthReport(
+    const QList<Passwords> &entries, const QDateTime &now = QDateTime::currentDateTime());

@@ -13,7 +13,7 @@ std::optional<PlatformUpdateInfo> PlatformUpdateInfo::fromManifestJson(const QSt
     // Qt's parser would skip a further mark on its own; JSON itself allows none.
     if (text.startsWith(QChar(0xFEFF)))
         return std::nullopt;
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<PlatformUpdateInfo> PlatformUpdateInfo::fromManifestJson(const QSt
     if (!version.isString() || !url.isString())
         return std::nullopt;
     const QJsonValue notes = entry.value(QStringLiteral("notes"));
-    return PlatformUpdateInfo{version.toString(), url.toString(), notes.isString() ? notes.toString() : QString()};
+    return PlatformUpdateInfo {version.toString(), url.toString(), notes.isString() ? notes.toString() : QString()};
 }
 
 std::optional<PlatformUpdateInfo> evaluateManifest(const QString &manifest, const QString &runningVersion)

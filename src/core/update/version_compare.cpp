@@ -31,7 +31,7 @@ std::optional<VersionParts> versionParts(const QString &version)
     const QStringList pieces = version.split(u'.');
     if (pieces.size() != 3)
         return std::nullopt;
-    VersionParts parts{};
+    VersionParts parts {};
     for (int i = 0; i < 3; ++i) {
         const std::optional<qint64> value = decimalInteger(pieces.at(i));
         if (!value)

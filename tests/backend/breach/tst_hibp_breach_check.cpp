@@ -19,10 +19,10 @@ QByteArray paddedAnswer(const QByteArray &matchLine)
 {
     return "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n"
            "00D4F6E8FA6EECAD2A3AA415EEC418D38EC:0\r\n"
-           + matchLine
-           + "\r\n"
-             "011053FD0102E94D6AE2F8B83D76FAF94F6:0\r\n"
-             "012A7CA357541F0AC487871FEEC1891C49C:2";
+        + matchLine
+        + "\r\n"
+          "011053FD0102E94D6AE2F8B83D76FAF94F6:0\r\n"
+          "012A7CA357541F0AC487871FEEC1891C49C:2";
 }
 
 Passwords entry(qint64 id, const QString &password)
@@ -40,15 +40,15 @@ class RangeServer
 public:
     QHash<QByteArray, RecordingHttpServer::Response> answers;
     bool hang = false;
-    RecordingHttpServer server{[this](const RecordingHttpServer::Request &request)
-                                   -> std::optional<RecordingHttpServer::Response> {
-        if (hang)
-            return std::nullopt;
-        const QByteArray prefix = request.target.mid(QByteArray("/range/").size());
-        if (!request.target.startsWith("/range/") || !answers.contains(prefix))
-            return RecordingHttpServer::Response{404, {}};
-        return answers.value(prefix);
-    }};
+    RecordingHttpServer server {
+        [this](const RecordingHttpServer::Request &request) -> std::optional<RecordingHttpServer::Response> {
+            if (hang)
+                return std::nullopt;
+            const QByteArray prefix = request.target.mid(QByteArray("/range/").size());
+            if (!request.target.startsWith("/range/") || !answers.contains(prefix))
+                return RecordingHttpServer::Response {404, {}};
+            return answers.value(prefix);
+        }};
 
     QString rangeBase() const { return server.baseUrl().toString() + QStringLiteral("/range/"); }
 };
@@ -102,8 +102,9 @@ private slots:
         QCOMPARE(request.header("Add-Padding"), QByteArray("true"));
         QVERIFY(request.body.isEmpty());
         for (const auto &[name, value] : request.headers) {
-            QVERIFY2(!value.contains(kPasswordSuffix) && !value.toUpper().contains("1E4C9B93") && !value.contains("password"),
-                     name.constData());
+            QVERIFY2(!value.contains(kPasswordSuffix) && !value.toUpper().contains("1E4C9B93")
+                    && !value.contains("password"),
+                name.constData());
         }
     }
 
@@ -153,8 +154,8 @@ private slots:
         const PwnedHashParts otherParts = pwnedHashParts(other);
         RangeServer range;
         range.answers.insert(kPasswordPrefix, {200, paddedAnswer(kPasswordSuffix + ":12")});
-        range.answers.insert(otherParts.prefix.toLatin1(),
-                             {otherFails ? 503 : 200, paddedAnswer(otherParts.suffix.toLatin1() + ":0")});
+        range.answers.insert(
+            otherParts.prefix.toLatin1(), {otherFails ? 503 : 200, paddedAnswer(otherParts.suffix.toLatin1() + ":0")});
 
         QNetworkAccessManager client;
         HibpPwnedPasswordsService service(client, range.rangeBase());
@@ -166,20 +167,24 @@ private slots:
             requestsAtPause = int(range.server.requests().size());
             co_return;
         };
-        const QList<Passwords> entries{entry(1, "password"), entry(2, other), entry(3, ""), entry(4, "password"),
-                                       entry(5, "password")};
+        const QList<Passwords> entries {
+            entry(1, "password"), entry(2, other), entry(3, ""), entry(4, "password"), entry(5, "password")};
         const QList<BreachCheckOutcome> outcomes = QCoro::waitFor(checkForBreaches(
-            entries, [&](int done, int total) { progress.append({done, total}); }, service, pause));
+            entries,
+            [&](int done, int total) {
+                progress.append({done, total});
+            },
+            service, pause));
 
         QCOMPARE(range.server.requests().size(), 2);
         QCOMPARE(range.server.requests().at(0).target, "/range/" + kPasswordPrefix);
         QCOMPARE(range.server.requests().at(1).target, "/range/" + otherParts.prefix.toLatin1());
-        QCOMPARE(progress, (QList<QPair<int, int>>{{1, 2}, {2, 2}}));
-        QCOMPARE(pauses, QList<std::chrono::milliseconds>{120ms});
+        QCOMPARE(progress, (QList<QPair<int, int>> {{1, 2}, {2, 2}}));
+        QCOMPARE(pauses, QList<std::chrono::milliseconds> {120ms});
         QCOMPARE(requestsAtPause, 1); // the pause falls between the two requests
 
         QCOMPARE(outcomes.size(), 4);
-        const QList<qint64> order{1, 4, 5, 2};
+        const QList<qint64> order {1, 4, 5, 2};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(outcomes.at(i).entry.id, order.at(i));
         for (int i = 0; i < 3; ++i) {

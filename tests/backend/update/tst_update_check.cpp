@@ -7,9 +7,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QByteArray kManifest
-    = "{\"windows\": {\"version\": \"1.4.3\", \"url\": \"https://updates.example/v1.4.3.zip\", \"notes\": \"Correzioni\"},"
-      " \"android\": {\"version\": \"9.0.0\", \"url\": \"x\"}}";
+const QByteArray kManifest = "{\"windows\": {\"version\": \"1.4.3\", \"url\": \"https://updates.example/v1.4.3.zip\", "
+                             "\"notes\": \"Correzioni\"},"
+                             " \"android\": {\"version\": \"9.0.0\", \"url\": \"x\"}}";
 
 } // namespace
 
@@ -28,8 +28,8 @@ private slots:
         QTest::newRow("newer release") << 200 << kManifest << "1.4.2" << true;
         QTest::newRow("same release") << 200 << kManifest << "1.4.3" << false;
         QTest::newRow("running is newer") << 200 << kManifest << "1.10.0" << false;
-        QTest::newRow("byte-order mark before the document") << 200 << QByteArray("\xEF\xBB\xBF" + kManifest)
-                                                             << "1.4.2" << true;
+        QTest::newRow("byte-order mark before the document")
+            << 200 << QByteArray("\xEF\xBB\xBF" + kManifest) << "1.4.2" << true;
         QTest::newRow("running version with a build suffix") << 200 << kManifest << "1.4.2+5" << false;
         QTest::newRow("not found") << 404 << kManifest << "1.4.2" << false;
         QTest::newRow("unavailable") << 503 << kManifest << "1.4.2" << false;
@@ -43,15 +43,16 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, running);
         QFETCH(bool, offered);
-        RecordingHttpServer server(
-            [&](const RecordingHttpServer::Request &) { return RecordingHttpServer::Response{status, body}; });
+        RecordingHttpServer server([&](const RecordingHttpServer::Request &) {
+            return RecordingHttpServer::Response {status, body};
+        });
         const QUrl manifest = server.baseUrl().resolved(QUrl(QStringLiteral("/app/latest.json")));
         const std::optional<PlatformUpdateInfo> entry = QCoro::waitFor(checkForUpdate(manifest, running));
         QCOMPARE(entry.has_value(), offered);
         if (entry) {
-            QCOMPARE(*entry, (PlatformUpdateInfo{QStringLiteral("1.4.3"),
-                                                 QStringLiteral("https://updates.example/v1.4.3.zip"),
-                                                 QStringLiteral("Correzioni")}));
+            QCOMPARE(*entry,
+                (PlatformUpdateInfo {QStringLiteral("1.4.3"), QStringLiteral("https://updates.example/v1.4.3.zip"),
+                    QStringLiteral("Correzioni")}));
         }
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(server.requests().first().method, QByteArray("GET"));

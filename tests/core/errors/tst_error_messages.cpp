@@ -80,7 +80,8 @@ private slots:
             QStringLiteral("Le nuove registrazioni sono temporaneamente disabilitate."));
         row("register: provider disabled", Table::Register, F::auth("email_provider_disabled"),
             QStringLiteral("Le nuove registrazioni sono temporaneamente disabilitate."));
-        row("register: other", Table::Register, F::auth("user_banned"), QStringLiteral("Registrazione non riuscita. Riprova."));
+        row("register: other", Table::Register, F::auth("user_banned"),
+            QStringLiteral("Registrazione non riuscita. Riprova."));
 
         // The confirmation code.
         row("confirm: network", Table::Confirmation, F::other(kNetwork), kConnectionError);
@@ -89,7 +90,8 @@ private slots:
         row("confirm: disabled", Table::Confirmation, F::auth("otp_disabled"),
             QStringLiteral("Verifica non disponibile al momento. Riprova più tardi."));
         row("confirm: request rate", Table::Confirmation, F::auth("over_request_rate_limit"), kTooMany);
-        row("confirm: mail rate is not listed", Table::Confirmation, F::auth("over_email_send_rate_limit"), kOtpInvalid);
+        row("confirm: mail rate is not listed", Table::Confirmation, F::auth("over_email_send_rate_limit"),
+            kOtpInvalid);
         row("confirm: no code", Table::Confirmation, F::auth(""), kOtpInvalid);
 
         // Recovery.
@@ -119,8 +121,8 @@ private slots:
             QStringLiteral("Operazione non riuscita. Riprova."));
         row("friendly: other failure loses the prefix", Table::Friendly, F::other(kNetwork),
             QStringLiteral("Connessione rifiutata"));
-        row("friendly: only the first prefix goes", Table::Friendly,
-            F::other("Exception: Exception: registro negato"), QStringLiteral("Exception: registro negato"));
+        row("friendly: only the first prefix goes", Table::Friendly, F::other("Exception: Exception: registro negato"),
+            QStringLiteral("Exception: registro negato"));
         row("friendly: text without prefix", Table::Friendly, F::other("Registro negato"),
             QStringLiteral("Registro negato"));
     }
@@ -131,7 +133,7 @@ private slots:
         QFETCH(bool, isAuth);
         QFETCH(QString, code);
         QFETCH(QString, text);
-        QTEST(messageOf(Table(table), FailureInfo{isAuth, code, text}), "message");
+        QTEST(messageOf(Table(table), FailureInfo {isAuth, code, text}), "message");
     }
 };
 

@@ -17,8 +17,7 @@ class ScriptedDraws
 public:
     explicit ScriptedDraws(std::deque<quint32> indexes)
         : m_indexes(std::move(indexes))
-    {
-    }
+    { }
 
     RandomIndexSource source()
     {
@@ -91,7 +90,7 @@ private slots:
         QFETCH(bool, upper);
         QFETCH(bool, digits);
         QFETCH(QString, pool);
-        const ClassFlags flags{symbols, lower, upper, digits};
+        const ClassFlags flags {symbols, lower, upper, digits};
         QCOMPARE(characterPool(flags), pool);
         QCOMPARE(availableCharacterPoolSize(flags), pool.size());
     }
@@ -112,7 +111,7 @@ private slots:
         // Pool "a".."z" then "0".."9": "ab" lacks a digit, "a0" is accepted.
         ScriptedDraws draws({0, 1, 0, 26});
         QCOMPARE(generatePassword(2, false, {.useLowercase = true, .useNumbers = true}, draws.source()),
-                 QStringLiteral("a0"));
+            QStringLiteral("a0"));
         QVERIFY(draws.exhausted());
     }
 
@@ -133,7 +132,7 @@ private slots:
     {
         QFETCH(bool, excludeDuplicates);
         const ClassFlags combos[] = {ClassFlags::all(), {.useSymbols = true, .useNumbers = true},
-                                     {.useLowercase = true, .useUppercase = true}, {.useUppercase = true}};
+            {.useLowercase = true, .useUppercase = true}, {.useUppercase = true}};
         for (const ClassFlags flags : combos) {
             for (int length = 8; length <= 20; ++length) {
                 for (int round = 0; round < 40; ++round) {
@@ -173,7 +172,7 @@ private slots:
     {
         QFETCH(int, length);
         QFETCH(bool, anyClass);
-        const ClassFlags flags = anyClass ? ClassFlags::all() : ClassFlags{};
+        const ClassFlags flags = anyClass ? ClassFlags::all() : ClassFlags {};
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, generatePassword(length, false, flags));
     }
 

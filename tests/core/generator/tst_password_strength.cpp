@@ -109,7 +109,8 @@ private slots:
             << QString::fromUtf16(u"!@#$&*~_+=^%()[]{};:,.<>?-") << true << false << false << false;
         QTest::newRow("accented letters are no class")
             << QString::fromUtf16(u"\u00e9\u00c9\u00df") << false << false << false << false;
-        QTest::newRow("full-width digit is no digit") << QString::fromUtf16(u"\uff11") << false << false << false << false;
+        QTest::newRow("full-width digit is no digit")
+            << QString::fromUtf16(u"\uff11") << false << false << false << false;
     }
 
     void singleClassChecks()
@@ -148,8 +149,8 @@ private slots:
     void adviceQuotesTheExample()
     {
         QCOMPARE(adviceLine(StrengthRating::Medium),
-                 QStringLiteral("Password media, si consiglia l'aggiunta di caratteri speciali e numeri "
-                                "(es. \"1,2,!,$\")"));
+            QStringLiteral("Password media, si consiglia l'aggiunta di caratteri speciali e numeri "
+                           "(es. \"1,2,!,$\")"));
         QCOMPARE(strengthRatingName(StrengthRating::VeryStrong), QStringLiteral("Very strong"));
         QCOMPARE(generatorLabel(StrengthRating::VeryWeak), QStringLiteral("Molto debole"));
     }

@@ -43,8 +43,8 @@ private slots:
             pauses.append(d);
             co_return;
         };
-        const QList<BreachCheckOutcome> outcomes = QCoro::waitFor(checkForBreaches(
-            {entry(1, "broken"), entry(2, "fine"), entry(3, "broken")}, {}, service, pause));
+        const QList<BreachCheckOutcome> outcomes = QCoro::waitFor(
+            checkForBreaches({entry(1, "broken"), entry(2, "fine"), entry(3, "broken")}, {}, service, pause));
         QCOMPARE(outcomes.size(), 3);
         QCOMPARE(outcomes.at(0).entry.id, 1);
         QCOMPARE(outcomes.at(1).entry.id, 3);
@@ -55,7 +55,7 @@ private slots:
         }
         QCOMPARE(outcomes.at(2).breachCount, 7);
         QVERIFY(outcomes.at(2).isBreached());
-        QCOMPARE(pauses, QList<std::chrono::milliseconds>{std::chrono::milliseconds(120)});
+        QCOMPARE(pauses, QList<std::chrono::milliseconds> {std::chrono::milliseconds(120)});
     }
 };
 

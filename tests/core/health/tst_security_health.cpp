@@ -50,31 +50,30 @@ private slots:
         QCOMPARE(report.reusedCount(), 0);
         QVERIFY(report.isClean());
         QCOMPARE(vaultHealthScore(report, std::nullopt), 100);
-        QCOMPARE(vaultHealthScore(report, QList<BreachCheckOutcome>{}), 100);
+        QCOMPARE(vaultHealthScore(report, QList<BreachCheckOutcome> {}), 100);
     }
 
     void weakIsEverythingBelowStrong()
     {
-        const QList<Passwords> entries{entry(1, kStrong), entry(2, "aB3!aaaa"), entry(3, "abcDE12345"),
-                                       entry(4, ""), entry(5, "password")};
-        QCOMPARE(ids(findWeakPasswords(entries)), (QList<qint64>{3, 4, 5}));
+        const QList<Passwords> entries {
+            entry(1, kStrong), entry(2, "aB3!aaaa"), entry(3, "abcDE12345"), entry(4, ""), entry(5, "password")};
+        QCOMPARE(ids(findWeakPasswords(entries)), (QList<qint64> {3, 4, 5}));
     }
 
     void reuse()
     {
-        const QList<Passwords> entries{entry(1, "Shared1!x"), entry(2, "shared1!x"), entry(3, "Other#9zz"),
-                                       entry(4, ""),          entry(5, "Shared1!x"), entry(6, ""),
-                                       entry(7, "Other#9zz"), entry(8, " Other#9zz")};
+        const QList<Passwords> entries {entry(1, "Shared1!x"), entry(2, "shared1!x"), entry(3, "Other#9zz"),
+            entry(4, ""), entry(5, "Shared1!x"), entry(6, ""), entry(7, "Other#9zz"), entry(8, " Other#9zz")};
         const QList<QList<Passwords>> groups = findReusedPasswords(entries);
         QCOMPARE(groups.size(), 2);
-        QCOMPARE(ids(groups.at(0)), (QList<qint64>{1, 5}));
-        QCOMPARE(ids(groups.at(1)), (QList<qint64>{3, 7}));
+        QCOMPARE(ids(groups.at(0)), (QList<qint64> {1, 5}));
+        QCOMPARE(ids(groups.at(1)), (QList<qint64> {3, 7}));
         QCOMPARE(buildSecurityHealthReport(entries, kNow).reusedCount(), 4);
     }
 
     void threeEmptyPasswordsAreWeakNotReused()
     {
-        const QList<Passwords> entries{entry(1, ""), entry(2, ""), entry(3, "")};
+        const QList<Passwords> entries {entry(1, ""), entry(2, ""), entry(3, "")};
         const SecurityHealthReport report = buildSecurityHealthReport(entries, kNow);
         QCOMPARE(report.weakPasswords.size(), 3);
         QVERIFY(report.reusedGroups.isEmpty());
@@ -111,21 +110,21 @@ private slots:
         QTest::addColumn<QList<qint64>>("breachedIds");
         QTest::addColumn<bool>("checkKnown");
         QTest::addColumn<int>("score");
-        QTest::newRow("no check known") << QList<qint64>{} << false << 50;
-        QTest::newRow("check with nothing found") << QList<qint64>{} << true << 50;
-        QTest::newRow("already flagged entry breached") << QList<qint64>{1} << true << 50;
-        QTest::newRow("a third entry breached") << QList<qint64>{3} << true << 25;
-        QTest::newRow("an entry breached twice counts once") << QList<qint64>{3, 3} << true << 25;
-        QTest::newRow("every entry breached") << QList<qint64>{3, 4} << true << 0;
-        QTest::newRow("a deleted entry does not count") << QList<qint64>{99} << true << 50;
+        QTest::newRow("no check known") << QList<qint64> {} << false << 50;
+        QTest::newRow("check with nothing found") << QList<qint64> {} << true << 50;
+        QTest::newRow("already flagged entry breached") << QList<qint64> {1} << true << 50;
+        QTest::newRow("a third entry breached") << QList<qint64> {3} << true << 25;
+        QTest::newRow("an entry breached twice counts once") << QList<qint64> {3, 3} << true << 25;
+        QTest::newRow("every entry breached") << QList<qint64> {3, 4} << true << 0;
+        QTest::newRow("a deleted entry does not count") << QList<qint64> {99} << true << 50;
     }
 
     void scoreCountsEachEntryOnce()
     {
         QFETCH(QList<qint64>, breachedIds);
         QFETCH(bool, checkKnown);
-        const QList<Passwords> entries{entry(1, "weak", daysAgo(400)), entry(2, "weak"), entry(3, kStrong),
-                                       entry(4, "An0ther!Strong")};
+        const QList<Passwords> entries {
+            entry(1, "weak", daysAgo(400)), entry(2, "weak"), entry(3, kStrong), entry(4, "An0ther!Strong")};
         const SecurityHealthReport report = buildSecurityHealthReport(entries, kNow);
         std::optional<QList<BreachCheckOutcome>> outcomes;
         if (checkKnown) {
@@ -141,11 +140,11 @@ private slots:
 
     void failedLookupsNeverFlag()
     {
-        const QList<Passwords> entries{entry(1, kStrong), entry(2, "An0ther!Strong")};
+        const QList<Passwords> entries {entry(1, kStrong), entry(2, "An0ther!Strong")};
         const SecurityHealthReport report = buildSecurityHealthReport(entries, kNow);
-        const QList<BreachCheckOutcome> outcomes{{entries.at(0), std::nullopt, QStringLiteral("Controllo non riuscito")},
-                                                 {entries.at(1), 12, QStringLiteral("Controllo non riuscito")},
-                                                 {entries.at(1), 0, std::nullopt}};
+        const QList<BreachCheckOutcome> outcomes {
+            {entries.at(0), std::nullopt, QStringLiteral("Controllo non riuscito")},
+            {entries.at(1), 12, QStringLiteral("Controllo non riuscito")}, {entries.at(1), 0, std::nullopt}};
         QCOMPARE(vaultHealthScore(report, outcomes), 100);
     }
 

@@ -20,27 +20,47 @@ private slots:
         QTest::addColumn<QString>("offered");
         QTest::addColumn<QString>("running");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("patch up") << "1.4.3" << "1.4.2" << true;
-        QTest::newRow("same") << "1.4.2" << "1.4.2" << false;
-        QTest::newRow("older") << "1.3.9" << "1.4.2" << false;
-        QTest::newRow("major up") << "2.0.0" << "1.4.2" << true;
-        QTest::newRow("numbers, not text") << "1.10.0" << "1.9.12" << true;
-        QTest::newRow("minor decides before patch") << "1.9.99" << "1.10.0" << false;
-        QTest::newRow("leading zeros") << "01.2.3" << "1.2.3" << false;
-        QTest::newRow("leading zeros, newer") << "01.2.4" << "1.2.3" << true;
-        QTest::newRow("two parts offered") << "1.5" << "1.4.2" << false;
-        QTest::newRow("four parts offered") << "9.9.9.9" << "1.4.2" << false;
-        QTest::newRow("letter first") << "v2.0.0" << "1.4.2" << false;
-        QTest::newRow("suffix offered") << "2.0.0-beta" << "1.4.2" << false;
-        QTest::newRow("running with a fourth part") << "9.9.9" << "1.4.2.1" << false;
-        QTest::newRow("running with a build suffix") << "9.9.9" << "1.4.2+7" << false;
-        QTest::newRow("blank inside") << "2. 0.0" << "1.4.2" << false;
-        QTest::newRow("empty piece") << "2..0" << "1.4.2" << false;
-        QTest::newRow("hex is no number") << "0x10.0.0" << "1.4.2" << false;
+        QTest::newRow("patch up") << "1.4.3"
+                                  << "1.4.2" << true;
+        QTest::newRow("same") << "1.4.2"
+                              << "1.4.2" << false;
+        QTest::newRow("older") << "1.3.9"
+                               << "1.4.2" << false;
+        QTest::newRow("major up") << "2.0.0"
+                                  << "1.4.2" << true;
+        QTest::newRow("numbers, not text") << "1.10.0"
+                                           << "1.9.12" << true;
+        QTest::newRow("minor decides before patch") << "1.9.99"
+                                                    << "1.10.0" << false;
+        QTest::newRow("leading zeros") << "01.2.3"
+                                       << "1.2.3" << false;
+        QTest::newRow("leading zeros, newer") << "01.2.4"
+                                              << "1.2.3" << true;
+        QTest::newRow("two parts offered") << "1.5"
+                                           << "1.4.2" << false;
+        QTest::newRow("four parts offered") << "9.9.9.9"
+                                            << "1.4.2" << false;
+        QTest::newRow("letter first") << "v2.0.0"
+                                      << "1.4.2" << false;
+        QTest::newRow("suffix offered") << "2.0.0-beta"
+                                        << "1.4.2" << false;
+        QTest::newRow("running with a fourth part") << "9.9.9"
+                                                    << "1.4.2.1" << false;
+        QTest::newRow("running with a build suffix") << "9.9.9"
+                                                     << "1.4.2+7" << false;
+        QTest::newRow("blank inside") << "2. 0.0"
+                                      << "1.4.2" << false;
+        QTest::newRow("empty piece") << "2..0"
+                                     << "1.4.2" << false;
+        QTest::newRow("hex is no number") << "0x10.0.0"
+                                          << "1.4.2" << false;
         QTest::newRow("non-ASCII digits") << QString::fromUtf16(u"\u0662.0.0") << "1.4.2" << false;
-        QTest::newRow("beyond 64 bits") << "99999999999999999999.0.0" << "1.4.2" << false;
-        QTest::newRow("large but readable") << "9223372036854775807.0.0" << "1.4.2" << true;
-        QTest::newRow("empty") << "" << "1.4.2" << false;
+        QTest::newRow("beyond 64 bits") << "99999999999999999999.0.0"
+                                        << "1.4.2" << false;
+        QTest::newRow("large but readable") << "9223372036854775807.0.0"
+                                            << "1.4.2" << true;
+        QTest::newRow("empty") << ""
+                               << "1.4.2" << false;
     }
 
     void newer()
@@ -54,7 +74,7 @@ private slots:
 
     void versionPartsAreNumbers()
     {
-        QCOMPARE(versionParts("1.10.0"), (VersionParts{1, 10, 0}));
+        QCOMPARE(versionParts("1.10.0"), (VersionParts {1, 10, 0}));
         QCOMPARE(versionParts("1.2.3+4"), std::nullopt);
         QCOMPARE(runningVersionFrom("2.0.3+17"), QStringLiteral("2.0.3"));
         QCOMPARE(runningVersionFrom("2.0.3"), QStringLiteral("2.0.3"));
@@ -65,16 +85,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("parses");
         QTest::addColumn<QString>("notes");
-        QTest::newRow("no notes")
-            << "{\"windows\":{\"version\":\"9.9.9\",\"url\":\"https://u.example/a.zip\"}}" << true << "";
-        QTest::newRow("notes and other platforms")
-            << "{\"linux\":{},\"windows\":{\"version\":\"9.9.9\",\"url\":\"https://u.example/a.zip\",\"notes\":\"Novit\u00e0\"}}"
-            << true << QString::fromUtf16(u"Novit\u00e0");
+        QTest::newRow("no notes") << "{\"windows\":{\"version\":\"9.9.9\",\"url\":\"https://u.example/a.zip\"}}" << true
+                                  << "";
+        QTest::newRow("notes and other platforms") << "{\"linux\":{},\"windows\":{\"version\":\"9.9.9\",\"url\":"
+                                                      "\"https://u.example/a.zip\",\"notes\":\"Novit\u00e0\"}}"
+                                                   << true << QString::fromUtf16(u"Novit\u00e0");
         QTest::newRow("notes of another type")
             << "{\"windows\":{\"version\":\"9.9.9\",\"url\":\"https://u.example/a.zip\",\"notes\":[1]}}" << true << "";
-        QTest::newRow("byte-order mark")
-            << QString(QChar(0xFEFF)) + "{\"windows\":{\"version\":\"9.9.9\",\"url\":\"https://u.example/a.zip\"}}"
-            << true << "";
+        QTest::newRow("byte-order mark") << QString(QChar(0xFEFF))
+                + "{\"windows\":{\"version\":\"9.9.9\",\"url\":\"https://u.example/a.zip\"}}"
+                                         << true << "";
         QTest::newRow("two byte-order marks")
             << QString(2, QChar(0xFEFF)) + "{\"windows\":{\"version\":\"9.9.9\",\"url\":\"https://u.example/a.zip\"}}"
             << false << "";
