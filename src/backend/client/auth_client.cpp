@@ -287,7 +287,9 @@ QCoro::Task<QString> AuthClient::accessToken()
         const AuthSession refreshed = co_await refreshWith(m_session->refreshToken);
         co_return refreshed.accessToken;
     }
-    co_return m_session->accessToken;
+    // A copy: GCC 12 moves from what a co_return names, members included.
+    const QString current = m_session->accessToken;
+    co_return current;
 }
 
 QCoro::Task<> AuthClient::refreshAfterUnauthorized(QString rejectedToken)
@@ -307,7 +309,8 @@ QCoro::Task<AuthSession> AuthClient::refreshWith(QString refreshToken)
             std::rethrow_exception(m_refreshFailure);
         if (!m_session)
             throw missingSession();
-        co_return *m_session;
+        const AuthSession current = *m_session;
+        co_return current;
     }
 
     m_refreshing = true;

@@ -15,7 +15,7 @@ BackendClient::BackendClient(const BackendEndpoints &endpoints, QString apiKey, 
     , m_functions(m_http, m_auth, endpoints.functions())
     , m_realtime(endpoints.realtimeWebSocket(), m_auth.apiKey(), [this]() -> QCoro::Task<QString> {
         if (!m_auth.currentSession())
-            co_return m_auth.apiKey();
+            co_return QString(m_auth.apiKey());
         co_return co_await m_auth.accessToken();
     })
 {

@@ -19,6 +19,9 @@ LiveRows::LiveRows(RealtimeClient &realtime, const QString &channelName, const Q
     // reach nobody, so the rows are fetched once more when it is in place.
     connect(m_channel, &RealtimeChannel::subscriptionReady, this, &LiveRows::fetchAgain);
     connect(m_channel, &RealtimeChannel::change, this, &LiveRows::onChange);
+    // The rows are shown at once, without waiting for the socket; the join fetches them
+    // again, so nothing committed in between is missed. Queued, so the owner connects first.
+    QMetaObject::invokeMethod(this, &LiveRows::fetchAgain, Qt::QueuedConnection);
 }
 
 LiveRows::~LiveRows()

@@ -23,7 +23,7 @@ public:
         ++requests;
         if (hold)
             co_await qCoro(this, &SnapshotSource::released);
-        co_return rows;
+        co_return QJsonArray(rows); // a copy: GCC 12 would move from the member
     }
 
     void release()
@@ -72,7 +72,7 @@ class TestLiveRows : public QObject
         QList<QStringList> emitted;
 
         Fixture()
-            : realtime(server.url(), QStringLiteral("sb_publishable_key"), [this]() -> QCoro::Task<QString> { co_return token; })
+            : realtime(server.url(), QStringLiteral("sb_publishable_key"), [this]() -> QCoro::Task<QString> { co_return QString(token); })
         {
             realtime.setTimings({60000, {10, 10}});
         }
@@ -117,11 +117,12 @@ private slots:
     void changesDuringTheSnapshotAreReplayedOverIt()
     {
         Fixture f;
-        f.source.hold = true;
         f.source.rows = {row(1, "old"), row(2, "doomed"), row(4, "seen")};
         f.start();
+        QTRY_COMPARE(f.emitted.size(), 1); // shown before the socket is even open
+        f.source.hold = true;
         const PhoenixMessage join = f.acceptJoin(1);
-        QTRY_COMPARE(f.source.requests, 1);
+        QTRY_COMPARE(f.source.requests, 2);
         // Frames are handled in order: once the probe's change is seen, so are the ones before it.
         RealtimeChannel *probe = f.realtime.channel(QStringLiteral("probe"), kBinding);
         bool probed = false;
@@ -135,14 +136,14 @@ private slots:
         f.server.sendChange(join.topic, kBindingId + 1, "INSERT", row(9, "another binding"));
         f.server.sendChange(probeJoin.topic, kBindingId, "INSERT", row(100, "probe"));
         QTRY_VERIFY(probed);
-        QVERIFY(f.emitted.isEmpty());
+        QCOMPARE(f.emitted.size(), 1);
 
         f.source.release();
-        QTRY_COMPARE(f.emitted.size(), 1);
+        QTRY_COMPARE(f.emitted.size(), 2);
         QCOMPARE(f.emitted.last(), (QStringList{"1:edited", "4:seen", "3:new"}));
 
         f.server.sendChange(join.topic, kBindingId, "DELETE", {}, QJsonObject{{"id", 4}});
-        QTRY_COMPARE(f.emitted.size(), 2);
+        QTRY_COMPARE(f.emitted.size(), 3);
         QCOMPARE(f.emitted.last(), (QStringList{"1:edited", "3:new"}));
     }
 
@@ -152,13 +153,14 @@ private slots:
         f.source.rows = {row(1, "a")};
         f.start();
         f.acceptJoin(1);
-        QTRY_COMPARE(f.emitted.size(), 1);
+        QTRY_COMPARE(f.source.requests, 2);
+        QTRY_COMPARE(f.emitted.size(), 2);
 
         f.source.rows = {row(1, "a"), row(2, "written while offline")};
         f.server.dropConnection();
         QTRY_COMPARE(f.server.connections, 2);
         f.acceptJoin(2);
-        QTRY_COMPARE(f.emitted.size(), 2);
+        QTRY_COMPARE(f.emitted.size(), 3);
         QCOMPARE(f.emitted.last(), (QStringList{"1:a", "2:written while offline"}));
     }
 
@@ -182,7 +184,7 @@ private slots:
         Fixture f;
         f.start();
         const PhoenixMessage join = f.acceptJoin(1);
-        QTRY_COMPARE(f.source.requests, 1);
+        QTRY_COMPARE(f.source.requests, 2);
 
         f.token = QStringLiteral("token-2");
         f.server.send({join.topic, "system",
@@ -192,7 +194,7 @@ private slots:
         f.server.send({join.topic, "phx_close", {}, join.joinRef, join.joinRef});
         const PhoenixMessage rejoin = f.acceptJoin(2);
         QCOMPARE(rejoin.payload.value(QStringLiteral("access_token")).toString(), QStringLiteral("token-2"));
-        QTRY_VERIFY(f.source.requests >= 2);
+        QTRY_VERIFY(f.source.requests >= 3);
         QCOMPARE(f.server.connections, 1);
     }
 
@@ -201,7 +203,7 @@ private slots:
         Fixture f;
         f.start();
         const PhoenixMessage join = f.acceptJoin(1);
-        QTRY_COMPARE(f.emitted.size(), 1);
+        QTRY_COMPARE(f.emitted.size(), 2);
 
         f.realtime.setAccessToken(QStringLiteral("token-3"));
         QTRY_VERIFY(f.server.last(QStringLiteral("access_token")).has_value());
@@ -216,12 +218,12 @@ private slots:
         Fixture f;
         f.start();
         f.acceptJoin(1);
-        QTRY_COMPARE(f.source.requests, 1);
+        QTRY_COMPARE(f.source.requests, 2);
 
         f.realtime.reconnect();
         QTRY_COMPARE(f.server.connections, 2);
         f.acceptJoin(2);
-        QTRY_COMPARE(f.source.requests, 2);
+        QTRY_COMPARE(f.source.requests, 3);
     }
 
     void truncatedChangeMeansFetchAgain()
@@ -230,12 +232,12 @@ private slots:
         f.source.rows = {row(1, "a")};
         f.start();
         const PhoenixMessage join = f.acceptJoin(1);
-        QTRY_COMPARE(f.emitted.size(), 1);
+        QTRY_COMPARE(f.emitted.size(), 2);
 
         f.source.rows = {row(1, "a"), row(2, "big")};
         f.server.sendChange(join.topic, kBindingId, "INSERT", QJsonObject{{"id", 2}}, {},
                             QJsonArray{"Error 413: Payload Too Large"});
-        QTRY_COMPARE(f.emitted.size(), 2);
+        QTRY_COMPARE(f.emitted.size(), 3);
         QCOMPARE(f.emitted.last(), (QStringList{"1:a", "2:big"}));
     }
 
@@ -244,7 +246,7 @@ private slots:
         Fixture f;
         f.start();
         const PhoenixMessage join = f.acceptJoin(1);
-        QTRY_COMPARE(f.source.requests, 1);
+        QTRY_COMPARE(f.source.requests, 2);
         f.rows.reset();
         QTRY_VERIFY(f.server.last(QStringLiteral("phx_leave")).has_value());
         QCOMPARE(f.server.last(QStringLiteral("phx_leave"))->topic, join.topic);

@@ -22,7 +22,7 @@ class TestRecordStreams : public QObject
         {
             const QJsonObject binding{{"event", "*"}, {"schema", "public"}, {"table", table}, {"filter", "uid=eq.u1"}};
             return std::make_unique<LiveRows>(realtime, table, binding, QStringLiteral("id"),
-                                              [this]() -> QCoro::Task<QJsonArray> { co_return snapshot; });
+                                              [this]() -> QCoro::Task<QJsonArray> { co_return QJsonArray(snapshot); });
         }
         PhoenixMessage accept()
         {
@@ -51,10 +51,10 @@ private slots:
         connect(&stream, &PasswordsStream::passwordsChanged, this, [&](const QList<Passwords> &list) { lists.append(list); });
         connect(&stream, &PasswordsStream::error, this, [&](const QString &text) { errors.append(text); });
         const PhoenixMessage join = f.accept();
-        QTRY_COMPARE(lists.size(), 1);
-        QCOMPARE(lists.first().size(), 2);
-        QCOMPARE(lists.first().at(1).provider, QStringLiteral("b"));
-        QCOMPARE(lists.first().at(1).id, std::optional<qint64>(2));
+        QTRY_COMPARE(lists.size(), 2); // at once, and again once joined
+        QCOMPARE(lists.last().size(), 2);
+        QCOMPARE(lists.last().at(1).provider, QStringLiteral("b"));
+        QCOMPARE(lists.last().at(1).id, std::optional<qint64>(2));
 
         f.server.sendChange(join.topic, 1, "INSERT", passwordRow(3, QJsonValue::Null));
         QTRY_COMPARE(errors.size(), 1);
@@ -62,7 +62,7 @@ private slots:
         QVERIFY(!errors.first().contains(QLatin1String("u1"))); // names the column, never a value
 
         f.server.sendChange(join.topic, 1, "UPDATE", passwordRow(3, "c"), QJsonObject{{"id", 3}});
-        QTRY_COMPARE(lists.size(), 2);
+        QTRY_COMPARE(lists.size(), 3);
         QCOMPARE(lists.last().size(), 3);
     }
 
@@ -75,13 +75,13 @@ private slots:
         connect(&stream, &UserStream::userChanged, this, [&](const std::optional<Users> &user) { users.append(user); });
         connect(&stream, &UserStream::error, this, [&](const QString &text) { errors.append(text); });
         const PhoenixMessage join = f.accept();
-        QTRY_COMPARE(users.size(), 1);
-        QVERIFY(!users.first());
+        QTRY_COMPARE(users.size(), 2);
+        QVERIFY(!users.last());
 
         const QJsonObject row{{"id", 5}, {"uid", "u1"}, {"color", "blue"}, {"dark", true}, {"first", false},
                               {"salt", "AAAAAAAAAAAAAAAAAAAAAA=="}, {"creato", QJsonValue::Null}};
         f.server.sendChange(join.topic, 1, "INSERT", row);
-        QTRY_COMPARE(users.size(), 2);
+        QTRY_COMPARE(users.size(), 3);
         QCOMPARE(users.last()->color, QStringLiteral("blue"));
         QCOMPARE(users.last()->first, false);
 
@@ -89,7 +89,7 @@ private slots:
         broken.insert("first", "no");
         f.server.sendChange(join.topic, 1, "UPDATE", broken, QJsonObject{{"id", 5}});
         QTRY_COMPARE(errors.size(), 1);
-        QCOMPARE(users.size(), 2);
+        QCOMPARE(users.size(), 3);
     }
 };
 
