@@ -1,4 +1,7 @@
 #include "app/app_root.h"
+#include "app/navigation/navigator.h"
+#include "app/navigation/notices.h"
+#include "app/theme/theme_palette.h"
 #include "core/crypto/self_test.h"
 #include "core/logging/log_categories.h"
 #include "platform/process_hardening.h"
@@ -26,6 +29,17 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Velandra"));
     QApplication::setOrganizationName(QStringLiteral("Velandra"));
     QApplication::setApplicationVersion(QStringLiteral(VELANDRA_VERSION));
+
+    AppRoot::loadFonts();
+
+    // The shared services live as long as the process; QML reaches these same objects.
+    ThemePalette palette(nullptr);
+    ThemePalette::setInstance(&palette);
+    Navigator navigator(nullptr);
+    Navigator::setInstance(&navigator);
+    Notices notices(nullptr);
+    Notices::setInstance(&notices);
+    navigator.replaceAll(AppRoot::initialPage(), {}, Navigator::Instant);
 
     QQmlApplicationEngine engine;
     AppRoot::prepareEngine(engine);

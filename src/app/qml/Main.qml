@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Velandra
 
 ApplicationWindow {
     id: root
@@ -7,28 +8,21 @@ ApplicationWindow {
     width: 1280
     height: 800
     minimumWidth: 360
-    minimumHeight: 600
+    minimumHeight: 560
     visible: true
     title: "Velandra"
-    color: "#121016"
+    color: ThemePalette.backgroundBase
 
-    Column {
-        anchors.centerIn: parent
-        spacing: 8
+    palette.window: ThemePalette.surface
+    palette.windowText: ThemePalette.onSurface
+    palette.text: ThemePalette.onSurface
+    palette.base: ThemePalette.surface
+    palette.highlight: ThemePalette.primary
 
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Velandra"
-            color: "#f5f1ff"
-            font.pixelSize: 40
-            font.weight: Font.DemiBold
-            Accessible.role: Accessible.Heading
-        }
-        Label {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Il tuo vault, cifrato sul dispositivo."
-            color: "#b7aecb"
-            font.pixelSize: 16
-        }
+    NavigationHost {
+        anchors.fill: parent
+    }
+
+    Toast {
     }
 }

@@ -2,9 +2,12 @@
 // of a given size, and saves what was drawn as a PNG. Used by scripts/screenshot under
 // Xvfb, where blur and shader effects render (the offscreen platform skips them).
 #include "app/app_root.h"
+#include "app/navigation/navigator.h"
+#include "app/theme/theme_palette.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -28,9 +31,14 @@ int main(int argc, char *argv[])
         QStringLiteral("file"));
     const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("window size WxH"),
                                         QStringLiteral("size"), QStringLiteral("1280x800"));
+    const QCommandLineOption fileOption(QStringLiteral("qml"),
+        QStringLiteral("a QML file on disk to show (for example a component gallery)"), QStringLiteral("file"));
+    const QCommandLineOption lightOption(QStringLiteral("light"), QStringLiteral("use the light theme"));
+    const QCommandLineOption accentOption(QStringLiteral("accent"), QStringLiteral("accent name"),
+                                          QStringLiteral("name"), QStringLiteral("orange"));
     const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("milliseconds to wait before grabbing"),
                                          QStringLiteral("ms"), QStringLiteral("600"));
-    parser.addOptions({pageOption, sizeOption, delayOption});
+    parser.addOptions({pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -43,19 +51,30 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    AppRoot::loadFonts();
+    ThemePalette palette(nullptr);
+    palette.apply(parser.value(accentOption), !parser.isSet(lightOption), false);
+    ThemePalette::setInstance(&palette);
+    Navigator navigator(nullptr);
+    Navigator::setInstance(&navigator);
+    navigator.replaceAll(AppRoot::initialPage(), {}, Navigator::Instant);
+
     QQmlApplicationEngine engine;
     AppRoot::prepareEngine(engine);
     QQuickWindow *window = nullptr;
-    if (parser.isSet(pageOption)) {
+    if (parser.isSet(pageOption) || parser.isSet(fileOption)) {
         // Host the page in a plain window so it is drawn at the requested size.
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\nimport QtQuick.Controls\n"
-            "ApplicationWindow { visible: true; property alias page: loader.source\n"
+            "import Velandra\n"
+            "ApplicationWindow { visible: true; color: ThemePalette.backgroundBase; property alias page: loader.source\n"
             "  Loader { id: loader; anchors.fill: parent } }"));
         if (engine.rootObjects().isEmpty())
             return 1;
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-        window->setProperty("page", QUrl(QStringLiteral("qrc:/qt/qml/Velandra/") + parser.value(pageOption)));
+        window->setProperty("page", parser.isSet(fileOption)
+                                        ? QUrl::fromLocalFile(QFileInfo(parser.value(fileOption)).absoluteFilePath())
+                                        : QUrl(QStringLiteral("qrc:/qt/qml/Velandra/") + parser.value(pageOption)));
     } else {
         engine.load(AppRoot::mainQmlUrl());
         if (engine.rootObjects().isEmpty())

@@ -1,0 +1,68 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velandra
+
+// The screen background: the base colour, three soft blobs of the aurora colour under a
+// strong Gaussian blur, and the content on top, unblurred. The blobs are drawn and blurred
+// at an eighth of the size and scaled up: a blur that wide loses nothing at that resolution
+// and costs a sixty-fourth of the work.
+Item {
+    id: aurora
+
+    default property alias content: contentLayer.data
+    readonly property real downscale: 8
+    readonly property real sigma: 90
+
+    Rectangle {
+        anchors.fill: parent
+        color: ThemePalette.backgroundBase
+    }
+
+    Item {
+        id: blobs
+
+        width: Math.ceil(aurora.width / aurora.downscale)
+        height: Math.ceil(aurora.height / aurora.downscale)
+        visible: false
+
+        AuroraBlob {
+            color: ThemePalette.auroraColor
+            opacity: ThemePalette.auroraIntensity
+            diameter: 420 / aurora.downscale
+            x: -100 / aurora.downscale
+            y: -140 / aurora.downscale
+        }
+        AuroraBlob {
+            color: ThemePalette.auroraColorWarm
+            opacity: ThemePalette.auroraIntensity
+            diameter: 380 / aurora.downscale
+            x: blobs.width - diameter + 160 / aurora.downscale
+            y: 40 / aurora.downscale
+        }
+        AuroraBlob {
+            color: ThemePalette.auroraColorCool
+            opacity: ThemePalette.auroraIntensity * 0.8
+            diameter: 460 / aurora.downscale
+            x: 140 / aurora.downscale
+            y: blobs.height - diameter + 180 / aurora.downscale
+        }
+    }
+
+    GaussianBlur {
+        width: blobs.width
+        height: blobs.height
+        source: blobs
+        deviation: aurora.sigma / aurora.downscale
+        radius: Math.ceil(deviation * 2.5)
+        samples: radius * 2 + 1
+        transformOrigin: Item.TopLeft
+        scale: aurora.downscale
+        enabled: false
+    }
+
+    Item {
+        id: contentLayer
+
+        anchors.fill: parent
+    }
+}

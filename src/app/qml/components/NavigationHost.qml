@@ -1,0 +1,179 @@
+import QtQuick
+import QtQuick.Controls
+import Velandra
+
+// Follows the Navigator: pages in a stack with the slide transitions, and pages presented
+// as dialogs (bottom-anchored, 90 % of the window's height, over a dimmed barrier) in a
+// second stack above, so the page under a dialog stays visible.
+Item {
+    id: host
+
+    readonly property int duration: 300
+    property var pendingDialogRoutes: []
+
+    function pageUrl(page: string): url {
+        return Qt.resolvedUrl("../pages/" + page + ".qml");
+    }
+
+    function setTransitions(view: StackView, kind: int) {
+        const w = host.width;
+        const h = host.height;
+        let fromX = 0, fromY = 0;
+        switch (kind) {
+        case Navigator.SlideLeft: fromX = w; break;
+        case Navigator.SlideRight: fromX = -w; break;
+        case Navigator.SlideUpper: fromY = h; break;
+        case Navigator.SlideDown: fromY = -h; break;
+        }
+        enterX.from = fromX; enterY.from = fromY;
+        exitX.to = fromX; exitY.to = fromY;
+        const ms = kind === Navigator.Instant ? 0 : host.duration;
+        enterX.duration = enterY.duration = exitX.duration = exitY.duration = holdIn.duration = holdOut.duration = ms;
+    }
+
+    Connections {
+        target: Navigator
+
+        function onPushed(routeId: int, page: string, properties: var, transition: int, dialog: bool) {
+            const view = (dialog || overlay.depth > 0) ? overlay : pages;
+            host.setTransitions(view, transition);
+            if (dialog) {
+                view.push(dialogFrame, { routeId: routeId, pageUrl: host.pageUrl(page), pageProperties: properties });
+            } else {
+                const props = Object.assign({}, properties);
+                view.push(host.pageUrl(page), props);
+            }
+        }
+
+        function onReplacedAll(routeId: int, page: string, properties: var, transition: int) {
+            overlay.clear(StackView.Immediate);
+            host.setTransitions(pages, transition);
+            if (pages.depth === 0)
+                pages.push(host.pageUrl(page), properties, StackView.Immediate);
+            else
+                pages.replace(null, host.pageUrl(page), properties);
+        }
+
+        function onPopped(routeId: int, dialog: bool) {
+            if (overlay.depth > 1)
+                overlay.pop();
+            else if (overlay.depth === 1)
+                overlay.clear(StackView.PopTransition); // pop() never removes a stack's last item
+            else
+                pages.pop();
+        }
+    }
+
+    // The slide transitions. A new page slides in over the old one, which stays still; on
+    // the way back the top page slides out the way it came.
+    Transition {
+        id: slideIn
+
+        ParallelAnimation {
+            NumberAnimation { id: enterX; property: "x"; to: 0; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1] }
+            NumberAnimation { id: enterY; property: "y"; to: 0; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1] }
+        }
+    }
+    Transition {
+        id: holdStill
+
+        PauseAnimation { id: holdIn }
+    }
+    Transition {
+        id: slideOut
+
+        ParallelAnimation {
+            NumberAnimation { id: exitX; property: "x"; from: 0; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1] }
+            NumberAnimation { id: exitY; property: "y"; from: 0; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1] }
+        }
+    }
+    Transition {
+        id: holdStillOut
+
+        PauseAnimation { id: holdOut }
+    }
+
+    StackView {
+        id: pages
+
+        objectName: "pageStack"
+        anchors.fill: parent
+        pushEnter: slideIn
+        pushExit: holdStill
+        popEnter: holdStillOut
+        popExit: slideOut
+        replaceEnter: slideIn
+        replaceExit: holdStill
+    }
+
+    Rectangle {
+        id: barrier
+
+        anchors.fill: parent
+        color: "black"
+        opacity: overlay.depth > 0 ? 0.45 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: host.duration } }
+
+        MouseArea {
+            anchors.fill: parent
+            // The barrier is modal: clicks do not reach the page below.
+        }
+    }
+
+    StackView {
+        id: overlay
+
+        objectName: "dialogStack"
+        anchors.fill: parent
+        pushEnter: slideIn
+        pushExit: holdStill
+        popEnter: holdStillOut
+        popExit: slideOut
+        replaceEnter: slideIn
+        replaceExit: holdStill
+    }
+
+    Component.onCompleted: {
+        const routes = Navigator.routeList();
+        for (let i = 0; i < routes.length; ++i) {
+            const r = routes[i];
+            if (r.dialog)
+                overlay.push(dialogFrame, { routeId: r.routeId, pageUrl: host.pageUrl(r.page), pageProperties: r.properties }, StackView.Immediate);
+            else
+                (overlay.depth > 0 ? overlay : pages).push(host.pageUrl(r.page), r.properties, StackView.Immediate);
+        }
+    }
+
+    // Qt 6.4 crashes when a window is torn down with pages still on a StackView (focus
+    // clean-up on a half-destroyed window), so the stacks are emptied first.
+    Component.onDestruction: {
+        overlay.clear(StackView.Immediate);
+        pages.clear(StackView.Immediate);
+    }
+
+    Component {
+        id: dialogFrame
+
+        Item {
+            id: frame
+
+            property int routeId
+            property url pageUrl
+            property var pageProperties: ({})
+
+            Loader {
+                id: dialogPage
+
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width
+                height: parent.height * 0.9
+                clip: true
+                Component.onCompleted: dialogPage.setSource(frame.pageUrl, frame.pageProperties)
+            }
+
+            Keys.onEscapePressed: Navigator.popTo(frame.routeId)
+        }
+    }
+}
