@@ -27,6 +27,12 @@ AuroraBackground {
                 Layout.alignment: Qt.AlignTop
                 spacing: 20
 
+                AuthBrandHeader {
+                    Layout.fillWidth: true
+                    title: "Bentornato"
+                    subtitle: "Accedi per aprire il tuo vault cifrato"
+                }
+
                 GlassPanel {
                     Layout.fillWidth: true
                     backdrop: gallery
@@ -85,6 +91,27 @@ AuroraBackground {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 20
+
+                CustomTextField {
+                    Layout.fillWidth: true
+                    icon: "email"
+                    label: "Inserisci email"
+                    validation: FieldValidation.Email
+                    text: "mario@esempio"
+                    errorText: "Inserisci un'email valida"
+                }
+                CustomTextField {
+                    Layout.fillWidth: true
+                    icon: "key"
+                    label: "Inserisci password"
+                    isPassword: true
+                    text: "segreta"
+                }
+                CustomTextField {
+                    Layout.fillWidth: true
+                    icon: "person"
+                    label: "Nome"
+                }
 
                 SettingsSection {
                     Layout.fillWidth: true

@@ -1,0 +1,76 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Velandra
+
+// The title block of the sign-in, registration and unlock screens: a lock badge on the
+// accent's gradient, the title, and an optional dimmed subtitle.
+Column {
+    id: header
+
+    property string title
+    property string subtitle
+    property bool compact: false
+    readonly property real badgeSize: header.compact ? 38 : 46
+
+    spacing: header.compact ? 8 : 12
+
+    Item {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: header.badgeSize
+        height: header.badgeSize
+
+        RectangularGlow {
+            anchors.fill: badge
+            anchors.topMargin: 6
+            glowRadius: 10
+            cornerRadius: badge.radius + 10
+            color: Qt.alpha(ThemePalette.primary, 0.4)
+        }
+
+        // A diagonal gradient, top left to bottom right, cut to the badge's rounded square.
+        LinearGradient {
+            id: badge
+
+            readonly property real radius: header.badgeSize * 0.3
+
+            anchors.fill: parent
+            start: Qt.point(0, 0)
+            end: Qt.point(width, height)
+            gradient: Gradient {
+                GradientStop { position: 0; color: ThemePalette.primary }
+                GradientStop { position: 1; color: ThemePalette.shiftHue(ThemePalette.primary, -70) }
+            }
+            source: Rectangle {
+                width: header.badgeSize
+                height: header.badgeSize
+                radius: header.badgeSize * 0.3
+            }
+        }
+
+        Icon {
+            anchors.centerIn: parent
+            name: "lock"
+            size: header.compact ? 18 : 22
+            color: "white"
+        }
+    }
+
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: header.title
+        color: ThemePalette.onSurface
+        font.pixelSize: header.compact ? 16 : 22
+        font.weight: Font.Black
+        Accessible.role: Accessible.Heading
+    }
+
+    Text {
+        visible: header.subtitle !== ""
+        width: header.width
+        horizontalAlignment: Text.AlignHCenter
+        text: header.subtitle
+        color: Qt.alpha(ThemePalette.onSurface, 0.65)
+        font.pixelSize: header.compact ? 13 : 14
+        wrapMode: Text.Wrap
+    }
+}

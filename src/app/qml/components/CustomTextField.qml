@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import Velandra
+
+// The text input of every form: an icon, a floating label, the input fill and outline of the
+// theme, a visibility toggle on password fields, and the validation message below. The
+// owning screen's controller validates and sets `errorText`.
+Column {
+    id: field
+
+    property string icon
+    property bool isPassword: false
+    property string label
+    property int validation: FieldValidation.None
+    property string errorText
+    property alias text: input.text
+    property bool obscured: true
+    property bool autofocus: false
+    readonly property bool invalid: field.errorText !== ""
+
+    signal edited()
+    signal submitted()
+
+    function focusInput() {
+        input.forceActiveFocus();
+    }
+
+    spacing: 6
+
+    Rectangle {
+        id: box
+
+        width: field.width
+        height: 56
+        radius: 12
+        color: ThemePalette.inputFill
+        border.width: input.activeFocus && !field.invalid ? 1.5 : 1
+        border.color: field.invalid ? ThemePalette.error
+                                    : input.activeFocus ? ThemePalette.primary
+                                                        : Qt.alpha(ThemePalette.onSurface, 0.13)
+
+        Icon {
+            id: leadingIcon
+
+            visible: field.icon !== ""
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            name: field.icon
+            size: 20
+            color: input.activeFocus ? ThemePalette.primary : Qt.alpha(ThemePalette.onSurface, 0.6)
+        }
+
+        Text {
+            id: floatingLabel
+
+            readonly property bool raised: input.activeFocus || input.text !== ""
+
+            x: input.x
+            y: floatingLabel.raised ? 7 : (box.height - height) / 2
+            text: field.label
+            color: field.invalid ? ThemePalette.error
+                                 : input.activeFocus ? ThemePalette.primary : Qt.alpha(ThemePalette.onSurface, 0.6)
+            font.pixelSize: floatingLabel.raised ? 11 : 15
+            Behavior on y { NumberAnimation { duration: 120 } }
+            Behavior on font.pixelSize { NumberAnimation { duration: 120 } }
+        }
+
+
+        TextField {
+            id: input
+
+            anchors.left: leadingIcon.visible ? leadingIcon.right : parent.left
+            anchors.leftMargin: leadingIcon.visible ? 10 : 14
+            anchors.right: toggle.visible ? toggle.left : parent.right
+            anchors.rightMargin: toggle.visible ? 4 : 14
+            anchors.top: parent.top
+            anchors.topMargin: 20
+            height: box.height - 24
+            padding: 0
+            background: null
+            color: ThemePalette.onSurface
+            selectionColor: Qt.alpha(ThemePalette.primary, 0.35)
+            selectedTextColor: ThemePalette.onSurface
+            font.pixelSize: 15
+            verticalAlignment: TextInput.AlignVCenter
+            echoMode: field.isPassword && field.obscured ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "\u2022"
+            inputMethodHints: field.isPassword ? (Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase)
+                                               : field.validation === FieldValidation.Email ? (Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase)
+                                                                                           : Qt.ImhNone
+            focus: field.autofocus
+            Accessible.name: field.label
+            Accessible.description: field.errorText
+            Accessible.passwordEdit: field.isPassword
+            onTextEdited: field.edited()
+            onAccepted: field.submitted()
+        }
+
+        ToolButton {
+            id: toggle
+
+            visible: field.isPassword
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
+            focusPolicy: Qt.TabFocus
+            Accessible.name: field.obscured ? "Mostra password" : "Nascondi password"
+            onClicked: field.obscured = !field.obscured
+
+            contentItem: Icon {
+                name: field.obscured ? "visibility_off" : "visibility"
+                size: 20
+                color: Qt.alpha(ThemePalette.onSurface, 0.7)
+            }
+            background: Rectangle {
+                radius: 20
+                color: toggle.hovered || toggle.visualFocus ? Qt.alpha(ThemePalette.onSurface, 0.08) : "transparent"
+            }
+
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+        }
+    }
+
+    Text {
+        visible: field.invalid
+        leftPadding: 14
+        width: field.width
+        text: field.errorText
+        color: ThemePalette.error
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: field.errorText
+    }
+}
