@@ -1,10 +1,67 @@
+// velandra-server start-up, in order: settings, data folder, keys, database, mail,
+// routes, listener; then serve until SIGINT or SIGTERM.
+#include "app/data_dir.h"
+#include "app/routes.h"
+#include "app/server_context.h"
+#include "common/log.h"
 #include "config/server_config.h"
 #include "http/http_server.h"
 #include "http/router.h"
-#include "server_routes.h"
+#include "mail/outbox_mailer.h"
+#include "mail/smtp_mailer.h"
+#include "security/server_keys.h"
+#include "store/sqlite/sqlite_storage.h"
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+
+namespace {
+std::string hostForUrl(const std::string &address)
+{
+    const bool v6 = address.find(':') != std::string::npos;
+    return v6 ? "[" + address + "]" : address;
+}
+
+int serve(const ServerConfig &config)
+{
+    // Everything the server creates (database, keys, mail) is for its owner's eyes only.
+    ::umask(077);
+    const std::filesystem::path dataDir = config.dataDir;
+    prepareDataDir(dataDir);
+    ServerKeys keys = loadOrCreateServerKeys(dataDir);
+    SqliteStorage storage(dataDir / "velandra.sqlite3");
+    std::unique_ptr<Mailer> mailer;
+    if (config.smtpUrl.empty())
+        mailer = std::make_unique<OutboxMailer>(dataDir / "outbox", config.mailFrom);
+    else
+        mailer = std::make_unique<SmtpMailer>(config.smtpUrl, config.smtpUser, config.smtpPassword, config.mailFrom);
+    SystemClock clock;
+    ServerContext context(config, storage, std::move(keys), *mailer, clock);
+
+    Router router;
+    addServerRoutes(router, context);
+    HttpServerLimits limits;
+    limits.maxBodyBytes = config.maxBodyBytes;
+    limits.readTimeout = std::chrono::seconds(config.readTimeoutSeconds);
+    HttpServer server(router, limits);
+    const auto port = server.listen(config.listenAddress, config.listenPort);
+    const std::string base = "http://" + hostForUrl(config.listenAddress) + ":" + std::to_string(port);
+    context.issuer = (config.publicUrl.empty() ? base : config.publicUrl) + "/auth/v1";
+
+    std::cout << "velandra-server listening on " << base << "\n"
+              << "  data folder:     " << std::filesystem::absolute(dataDir).string() << "\n"
+              << "  publishable key: " << context.keys.publishableKey << "\n"
+              << "  mail:            "
+              << (config.smtpUrl.empty() ? (dataDir / "outbox").string() + " (outbox folder)" : config.smtpUrl)
+              << std::endl;
+    server.run(config.threads);
+    std::cout << "velandra-server stopped" << std::endl;
+    return 0;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,22 +75,10 @@ int main(int argc, char *argv[])
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << (parsed.exitCode ? "\n" : "");
         return parsed.exitCode;
     }
-    const ServerConfig &config = *parsed.config;
-
-    Router router;
-    addServerRoutes(router);
-
     try {
-        HttpServer server(router);
-        const auto port = server.listen(config.listenAddress, config.listenPort);
-        const bool v6 = config.listenAddress.find(':') != std::string::npos;
-        std::cout << "velandra-server listening on http://" << (v6 ? "[" : "") << config.listenAddress
-                  << (v6 ? "]" : "") << ':' << port << std::endl;
-        server.run(config.threads);
+        return serve(*parsed.config);
     } catch (const std::exception &e) {
         std::cerr << "velandra-server: " << e.what() << '\n';
         return 1;
     }
-    std::cout << "velandra-server stopped" << std::endl;
-    return 0;
 }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// How strongly account passwords are hashed (Argon2id). "minimal" exists only so test
+// suites that create many accounts stay fast; it is never a sound choice for real use.
+enum class PasswordHashCost { Interactive, Moderate, Minimal };
+
 // How velandra-server is started: command-line flags, each with a VELANDRA_SERVER_*
 // environment variable as fallback. Flags win over the environment.
 struct ServerConfig
@@ -14,6 +18,22 @@ struct ServerConfig
     std::uint16_t listenPort = 54321;
     std::string dataDir;
     unsigned threads = 2;
+    std::string publicUrl;                 // empty: http://<listen address>
+    unsigned accessTokenSeconds = 3600;
+    unsigned codeSeconds = 3600;           // lifetime of an e-mailed one-time code
+    unsigned codeAttempts = 5;             // wrong guesses before a code is void
+    unsigned refreshReuseSeconds = 10;     // grace for a refresh token already rotated
+    unsigned emailIntervalSeconds = 60;    // between two mails to one address
+    unsigned authRequestsPerWindow = 30;   // per client address, sign-in/up/verify/recover/resend
+    unsigned refreshRequestsPerWindow = 150;
+    unsigned rateWindowSeconds = 300;
+    PasswordHashCost passwordHashCost = PasswordHashCost::Interactive;
+    std::size_t maxBodyBytes = 1 << 20;
+    unsigned readTimeoutSeconds = 30;
+    std::string smtpUrl;                   // empty: mails go to the outbox folder
+    std::string smtpUser;
+    std::string smtpPassword;
+    std::string mailFrom = "velandra@localhost";
 };
 
 struct ServerConfigResult

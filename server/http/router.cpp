@@ -14,6 +14,11 @@ void Router::add(std::string method, std::string path, Handler handler)
     m_routes.push_back({std::move(method), std::move(path), std::move(handler)});
 }
 
+void Router::addFallback(std::string prefix, Handler handler)
+{
+    m_fallbacks.emplace_back(std::move(prefix), std::move(handler));
+}
+
 HttpResponse Router::dispatch(const HttpRequest &request) const
 {
     std::string allowed;
@@ -24,7 +29,12 @@ HttpResponse Router::dispatch(const HttpRequest &request) const
             return route.handler(request);
         allowed += allowed.empty() ? route.method : ", " + route.method;
     }
-    if (allowed.empty())
+    if (allowed.empty()) {
+        for (const auto &[prefix, handler] : m_fallbacks) {
+            if (request.path.rfind(prefix, 0) == 0)
+                return handler(request);
+        }
         return errorResponse(404, "Not found");
+    }
     return errorResponse(405, "Method not allowed").setHeader("Allow", allowed);
 }

@@ -14,6 +14,8 @@ public:
     using Handler = std::function<HttpResponse(const HttpRequest &)>;
 
     void add(std::string method, std::string path, Handler handler);
+    // Answers every path that starts with `prefix` and has no route of its own.
+    void addFallback(std::string prefix, Handler handler);
     HttpResponse dispatch(const HttpRequest &request) const;
 
 private:
@@ -24,4 +26,5 @@ private:
         Handler handler;
     };
     std::vector<Route> m_routes;
+    std::vector<std::pair<std::string, Handler>> m_fallbacks;
 };

@@ -1,10 +1,15 @@
 #include "support/server_process.h"
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <stdexcept>
 
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +17,20 @@ extern char **environ;
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::chrono::milliseconds startTimeout)
 {
-    std::vector<std::string> args{VELANDRA_SERVER_BINARY, "--listen", "127.0.0.1:0"};
+    std::vector<std::string> args{VELANDRA_SERVER_BINARY, "--listen", "127.0.0.1:0",
+                                  "--password-hash-cost", "minimal", "--auth-rate-limit", "1000000",
+                                  "--refresh-rate-limit", "1000000", "--email-interval-seconds", "0"};
+    const auto named = std::find(extraArgs.begin(), extraArgs.end(), "--data-dir");
+    if (named != extraArgs.end() && std::next(named) != extraArgs.end()) {
+        m_dataDir = *std::next(named);
+    } else {
+        char pattern[] = "/tmp/velandra-server-test-XXXXXX";
+        if (!mkdtemp(pattern))
+            throw std::runtime_error("mkdtemp failed");
+        m_dataDir = pattern;
+        m_ownsDataDir = true;
+        args.insert(args.end(), {"--data-dir", m_dataDir});
+    }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char *> argv;
     for (auto &arg : args)
@@ -57,6 +75,52 @@ ServerProcess::~ServerProcess()
         kill();
     if (m_reader.joinable())
         m_reader.join();
+    if (m_ownsDataDir) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dataDir, ignored);
+    }
+}
+
+namespace {
+std::string firstLineOf(const std::filesystem::path &path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+} // namespace
+
+std::string ServerProcess::publishableKey() const
+{
+    return firstLineOf(std::filesystem::path(m_dataDir) / "publishable-key");
+}
+
+std::string ServerProcess::jwtSecret() const
+{
+    return firstLineOf(std::filesystem::path(m_dataDir) / "jwt-secret");
+}
+
+std::string ServerProcess::latestCodeFor(const std::string &email) const
+{
+    std::vector<std::filesystem::path> mails;
+    const auto outbox = std::filesystem::path(m_dataDir) / "outbox";
+    if (!std::filesystem::exists(outbox))
+        return {};
+    for (const auto &entry : std::filesystem::directory_iterator(outbox)) {
+        if (entry.path().extension() == ".eml")
+            mails.push_back(entry.path());
+    }
+    std::sort(mails.rbegin(), mails.rend()); // names start with the time they were written
+    static const std::regex code(R"(: (\d{6})\r?\n)");
+    for (const auto &mail : mails) {
+        std::ifstream in(mail);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::smatch match;
+        if (text.find("\r\nTo: " + email + "\r\n") != std::string::npos && std::regex_search(text, match, code))
+            return match[1].str();
+    }
+    return {};
 }
 
 std::string ServerProcess::output() const

@@ -12,10 +12,12 @@
 
 // Runs the real velandra-server binary as a child process listening on 127.0.0.1 with a
 // free port, and stops it when it goes out of scope. Its standard output is collected.
+// Unless the arguments name a --data-dir, it gets a fresh temporary one, removed at the
+// end. Test settings come first (cheap password hashing, no rate or mail limits), so
+// extra arguments can override them.
 class ServerProcess
 {
 public:
-    // Extra arguments are appended after "--listen 127.0.0.1:0".
     explicit ServerProcess(std::vector<std::string> extraArgs = {},
                            std::chrono::milliseconds startTimeout = std::chrono::seconds(20));
     ~ServerProcess();
@@ -26,6 +28,11 @@ public:
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     pid_t pid() const { return m_pid; }
     std::string output() const;
+    const std::string &dataDir() const { return m_dataDir; }
+    std::string publishableKey() const;
+    std::string jwtSecret() const;
+    // The one-time code of the newest mail to that address in the outbox ("" if none).
+    std::string latestCodeFor(const std::string &email) const;
 
     // SIGTERM and wait; returns the exit status as waitpid reports it.
     int terminate();
@@ -36,6 +43,8 @@ private:
     void readOutput(int fd);
     int waitForExit();
 
+    std::string m_dataDir;
+    bool m_ownsDataDir = false;
     pid_t m_pid = -1;
     std::uint16_t m_port = 0;
     std::thread m_reader;

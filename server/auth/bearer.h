@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/server_context.h"
+#include "http/http_types.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <variant>
+
+// The caller's identity from "Authorization: Bearer <access token>".
+enum class BearerProblem { None, Missing, Malformed, Expired };
+
+struct BearerCheck
+{
+    BearerProblem problem = BearerProblem::Missing;
+    nlohmann::json claims; // set when problem is None
+    std::string userId() const { return claims.value("sub", ""); }
+    std::string sessionId() const { return claims.value("session_id", ""); }
+};
+
+BearerCheck checkBearer(const HttpRequest &request, const ServerContext &context);
+
+// For the auth service's own endpoints: the signed-in user and session, or the error
+// answer the auth service gives (401 no_authorization, 403 bad_jwt, user_not_found,
+// session_not_found).
+struct SignedIn
+{
+    UserRecord user;
+    SessionRecord session;
+};
+std::variant<SignedIn, HttpResponse> requireSignedIn(const HttpRequest &request, ServerContext &context);

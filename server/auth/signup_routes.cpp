@@ -1,0 +1,149 @@
+// Sign-up, code verification, resend and recovery.
+#include "auth/account_codes.h"
+#include "auth/auth_errors.h"
+#include "auth/auth_routes.h"
+#include "auth/credentials.h"
+#include "auth/sessions.h"
+#include "auth/user_json.h"
+#include "common/json_body.h"
+#include "common/random.h"
+#include "gateway/api_key.h"
+
+namespace {
+const char *kBadJson = "Could not parse request body as JSON";
+const char *kOtpInvalid = "Token has expired or is invalid";
+
+HttpResponse ok(const nlohmann::json &body)
+{
+    return HttpResponse::json(200, body.dump());
+}
+
+HttpResponse signup(ServerContext &context, const HttpRequest &request)
+{
+    const auto body = parseJsonObject(request.body);
+    if (!body)
+        return authError(request, 400, "bad_json", kBadJson);
+    const std::string rawEmail = stringMember(*body, "email");
+    const std::string password = stringMember(*body, "password");
+    if (rawEmail.empty())
+        return authError(request, 422, "anonymous_provider_disabled", "Anonymous sign-ins are disabled");
+    const auto email = normalizeEmail(rawEmail);
+    if (!email)
+        return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
+    if (password.empty())
+        return authError(request, 400, "validation_failed", "Signup requires a valid password");
+    if (auto rejected = rejectNewPassword(request, password))
+        return std::move(*rejected);
+    nlohmann::json metadata = nlohmann::json::object();
+    if (const auto data = body->find("data"); data != body->end() && data->is_object())
+        metadata = *data;
+
+    const std::int64_t now = context.clock.nowMicros();
+    // Hash before looking the address up, so the answer takes as long either way.
+    const std::string passwordHash = context.hasher.hash(password);
+    if (auto existing = context.storage.userByEmail(*email)) {
+        if (existing->emailConfirmedAt)
+            return ok(obfuscatedUserJson(*email, metadata, now));
+        // Unconfirmed: mail the code again; the stored password and metadata stay.
+        if (auto tooSoon = sendAccountCode(context, request, *existing, CodePurpose::Signup))
+            return std::move(*tooSoon);
+        return ok(userJson(*existing));
+    }
+    UserRecord user;
+    user.id = randomUuid();
+    user.email = *email;
+    user.passwordHash = passwordHash;
+    user.userMetadata = metadata;
+    user.createdAt = user.updatedAt = now;
+    if (!context.storage.createUser(user)) // lost a race with a sign-up for the same address
+        return ok(obfuscatedUserJson(*email, metadata, now));
+    if (auto tooSoon = sendAccountCode(context, request, user, CodePurpose::Signup))
+        return std::move(*tooSoon);
+    return ok(userJson(user));
+}
+
+HttpResponse verify(ServerContext &context, const HttpRequest &request)
+{
+    const auto body = parseJsonObject(request.body);
+    if (!body)
+        return authError(request, 400, "bad_json", kBadJson);
+    const std::string type = stringMember(*body, "type");
+    const std::string token = stringMember(*body, "token");
+    if (type.empty())
+        return authError(request, 400, "validation_failed", "Verify requires a verification type");
+    if (type != "signup" && type != "recovery" && type != "email" && type != "magiclink")
+        return authError(request, 400, "validation_failed", "Unsupported verification type");
+    if (!stringMember(*body, "token_hash").empty())
+        return authError(request, 400, "validation_failed", "Verification by token_hash is not supported; send email and token");
+    const auto email = normalizeEmail(stringMember(*body, "email"));
+    if (!email)
+        return authError(request, 422, "validation_failed", "Unable to validate email address: invalid format");
+    if (token.empty())
+        return authError(request, 400, "validation_failed", "Verify requires a token");
+
+    auto user = context.storage.userByEmail(*email);
+    if (!user)
+        return authError(request, 403, "otp_expired", kOtpInvalid);
+    const bool asSignup = type == "signup" || type == "email" || type == "magiclink";
+    const bool asRecovery = type == "recovery" || type == "email" || type == "magiclink";
+    const bool accepted = (asSignup && redeemAccountCode(context, user->id, CodePurpose::Signup, token))
+                          || (asRecovery && redeemAccountCode(context, user->id, CodePurpose::Recovery, token));
+    if (!accepted)
+        return authError(request, 403, "otp_expired", kOtpInvalid);
+    if (!user->emailConfirmedAt) {
+        user->emailConfirmedAt = context.clock.nowMicros();
+        user->userMetadata["email_verified"] = true;
+    }
+    return ok(startSession(context, std::move(*user), "otp"));
+}
+
+HttpResponse resend(ServerContext &context, const HttpRequest &request)
+{
+    const auto body = parseJsonObject(request.body);
+    if (!body)
+        return authError(request, 400, "bad_json", kBadJson);
+    const std::string type = stringMember(*body, "type");
+    if (type != "signup" && type != "email_change")
+        return authError(request, 400, "validation_failed", "Missing one of these types: signup, email_change, sms, phone_change");
+    const auto email = normalizeEmail(stringMember(*body, "email"));
+    if (!email)
+        return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
+    auto user = context.storage.userByEmail(*email);
+    // Unknown or already confirmed: the same empty answer, so addresses cannot be probed.
+    if (type == "signup" && user && !user->emailConfirmedAt) {
+        if (auto tooSoon = sendAccountCode(context, request, *user, CodePurpose::Signup))
+            return std::move(*tooSoon);
+    }
+    return ok(nlohmann::json::object());
+}
+
+HttpResponse recover(ServerContext &context, const HttpRequest &request)
+{
+    const auto body = parseJsonObject(request.body);
+    if (!body)
+        return authError(request, 400, "bad_json", kBadJson);
+    const auto email = normalizeEmail(stringMember(*body, "email"));
+    if (!email)
+        return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
+    if (auto user = context.storage.userByEmail(*email)) {
+        if (auto tooSoon = sendAccountCode(context, request, *user, CodePurpose::Recovery))
+            return std::move(*tooSoon);
+    }
+    return ok(nlohmann::json::object());
+}
+} // namespace
+
+void addSignupRoutes(Router &router, ServerContext &context)
+{
+    const auto route = [&](const char *path, HttpResponse (*handler)(ServerContext &, const HttpRequest &)) {
+        router.add("POST", path,
+                   requireApiKey(context.keys.publishableKey,
+                                 rateLimited(context.authLimiter, [&context, handler](const HttpRequest &request) {
+                                     return handler(context, request);
+                                 })));
+    };
+    route("/auth/v1/signup", signup);
+    route("/auth/v1/verify", verify);
+    route("/auth/v1/resend", resend);
+    route("/auth/v1/recover", recover);
+}

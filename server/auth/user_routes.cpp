@@ -1,0 +1,96 @@
+// GET and PUT /auth/v1/user, POST /auth/v1/logout.
+#include "auth/auth_errors.h"
+#include "auth/auth_routes.h"
+#include "auth/bearer.h"
+#include "auth/credentials.h"
+#include "auth/user_json.h"
+#include "common/json_body.h"
+#include "gateway/api_key.h"
+#include "http/query_string.h"
+
+namespace {
+HttpResponse getUser(ServerContext &context, const HttpRequest &request)
+{
+    auto signedIn = requireSignedIn(request, context);
+    if (auto *error = std::get_if<HttpResponse>(&signedIn))
+        return std::move(*error);
+    return HttpResponse::json(200, userJson(std::get<SignedIn>(signedIn).user).dump());
+}
+
+HttpResponse updateUser(ServerContext &context, const HttpRequest &request)
+{
+    auto signedIn = requireSignedIn(request, context);
+    if (auto *error = std::get_if<HttpResponse>(&signedIn))
+        return std::move(*error);
+    auto &[user, session] = std::get<SignedIn>(signedIn);
+    const auto body = parseJsonObject(request.body);
+    if (!body)
+        return authError(request, 400, "bad_json", "Could not parse request body as JSON");
+
+    const std::string email = stringMember(*body, "email");
+    if (!email.empty() && normalizeEmail(email) != user.email)
+        return authError(request, 422, "validation_failed", "Changing the e-mail address is not supported by this server");
+    bool passwordChanged = false;
+    if (const auto password = body->find("password"); password != body->end() && !password->is_null()) {
+        if (!password->is_string())
+            return authError(request, 400, "validation_failed", "Password must be a string");
+        const std::string newPassword = password->get<std::string>();
+        if (auto rejected = rejectNewPassword(request, newPassword))
+            return std::move(*rejected);
+        if (context.hasher.verify(newPassword, user.passwordHash))
+            return authError(request, 422, "same_password", "New password should be different from the old password.");
+        user.passwordHash = context.hasher.hash(newPassword);
+        passwordChanged = true;
+    }
+    if (const auto data = body->find("data"); data != body->end() && data->is_object()) {
+        // Shallow merge; a null value removes the key.
+        for (const auto &[key, value] : data->items()) {
+            if (value.is_null())
+                user.userMetadata.erase(key);
+            else
+                user.userMetadata[key] = value;
+        }
+    }
+    user.updatedAt = context.clock.nowMicros();
+    context.storage.saveUser(user);
+    if (passwordChanged) {
+        // Someone who knew the old password must not keep a way in.
+        context.storage.deleteCodes(user.id);
+        context.storage.deleteUserSessions(user.id, session.id);
+    }
+    return HttpResponse::json(200, userJson(user).dump());
+}
+
+HttpResponse logout(ServerContext &context, const HttpRequest &request)
+{
+    const std::string scope = queryValue(request.query, "scope").value_or("");
+    if (!scope.empty() && scope != "global" && scope != "local" && scope != "others")
+        return authError(request, 400, "validation_failed", "Unsupported logout scope \"" + scope + "\"");
+    auto signedIn = requireSignedIn(request, context);
+    if (auto *error = std::get_if<HttpResponse>(&signedIn))
+        return std::move(*error);
+    const auto &[user, session] = std::get<SignedIn>(signedIn);
+    if (scope == "local")
+        context.storage.deleteSession(session.id);
+    else if (scope == "others")
+        context.storage.deleteUserSessions(user.id, session.id);
+    else
+        context.storage.deleteUserSessions(user.id, {});
+    HttpResponse response;
+    response.status = 204;
+    return response;
+}
+} // namespace
+
+void addUserRoutes(Router &router, ServerContext &context)
+{
+    const auto bind = [&context](HttpResponse (*handler)(ServerContext &, const HttpRequest &)) {
+        return requireApiKey(context.keys.publishableKey,
+                             [&context, handler](const HttpRequest &request) { return handler(context, request); });
+    };
+    router.add("GET", "/auth/v1/user", bind(getUser));
+    router.add("PUT", "/auth/v1/user", requireApiKey(context.keys.publishableKey, rateLimited(context.authLimiter, [&context](const HttpRequest &request) {
+                                           return updateUser(context, request);
+                                       })));
+    router.add("POST", "/auth/v1/logout", bind(logout));
+}

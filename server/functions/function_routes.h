@@ -1,0 +1,7 @@
+#pragma once
+
+#include "app/server_context.h"
+#include "http/router.h"
+
+// /functions/v1/<name>: the built-in equivalents of the project's Edge Functions.
+void addFunctionRoutes(Router &router, ServerContext &context);

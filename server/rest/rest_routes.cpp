@@ -1,0 +1,214 @@
+#include "rest/rest_routes.h"
+
+#include "gateway/api_key.h"
+#include "rest/prefer.h"
+#include "rest/rest_caller.h"
+#include "rest/rest_query.h"
+#include "rest/row_json.h"
+
+namespace {
+struct RestRequest
+{
+    const HttpRequest &http;
+    const TableSchema &table;
+    const RestCaller &caller;
+    const RestQuery &query;
+    const Preferences preferences;
+};
+
+RestError rowSecurityViolation(const RestRequest &request)
+{
+    // As PostgREST: 403 for a signed-in caller, 401 for the anonymous role.
+    return {request.caller.authenticated ? 403 : 401, "42501",
+            "new row violates row-level security policy for table \"" + request.table.name + "\"", std::nullopt,
+            std::nullopt};
+}
+
+RestError constraintError(const TableSchema &table, const StorageConstraintError &error, const RestRequest &request)
+{
+    using Kind = StorageConstraintError::Kind;
+    switch (error.kind()) {
+    case Kind::Unique:
+        return {409, "23505", "duplicate key value violates unique constraint \"" + table.name + "_uid_key\"",
+                "Key (uid)=(" + request.caller.userId + ") already exists.", std::nullopt};
+    case Kind::ForeignKey:
+        return {409, "23503", "insert or update on table \"" + table.name + "\" violates foreign key constraint",
+                std::nullopt, std::nullopt};
+    case Kind::NotNull:
+        return {400, "23502", "null value violates not-null constraint on table \"" + table.name + "\"", std::nullopt,
+                std::nullopt};
+    case Kind::Check:
+        break;
+    }
+    return {400, "23514", "new row for relation \"" + table.name + "\" violates check constraint", std::nullopt,
+            std::nullopt};
+}
+
+std::string contentRange(std::size_t count, std::int64_t offset)
+{
+    if (count == 0)
+        return "*/*";
+    return std::to_string(offset) + "-" + std::to_string(offset + static_cast<std::int64_t>(count) - 1) + "/*";
+}
+
+bool wantsSingleObject(const HttpRequest &request)
+{
+    const auto accept = request.header("accept");
+    return accept && accept->find("application/vnd.pgrst.object+json") != std::string_view::npos;
+}
+
+HttpResponse rowsResponse(const RestRequest &request, int status, const std::vector<RowValues> &rows,
+                          std::int64_t offset)
+{
+    HttpResponse response;
+    if (wantsSingleObject(request.http)) {
+        if (rows.size() != 1)
+            return RestError{406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                             "The result contains " + std::to_string(rows.size()) + " rows", std::nullopt}
+                .toResponse();
+        response = HttpResponse::json(status, rowsJson(rows, request.query.select).at(0).dump());
+        response.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
+    } else {
+        response = HttpResponse::json(status, rowsJson(rows, request.query.select).dump());
+    }
+    response.setHeader("Content-Range", contentRange(rows.size(), offset));
+    return response;
+}
+
+HttpResponse writeResponse(const RestRequest &request, int representationStatus, const std::vector<RowValues> &rows)
+{
+    if (request.preferences.returnRepresentation)
+        return rowsResponse(request, representationStatus, rows, 0)
+            .setHeader("Preference-Applied", "return=representation");
+    HttpResponse response;
+    response.status = request.http.method == "POST" ? 201 : 204;
+    response.setHeader("Content-Range", request.http.method == "POST" ? "*/*" : contentRange(rows.size(), 0));
+    if (request.preferences.returnMinimalAsked)
+        response.setHeader("Preference-Applied", "return=minimal");
+    return response;
+}
+
+HttpResponse selectRows(ServerContext &context, const RestRequest &request)
+{
+    std::vector<RowValues> rows;
+    if (request.caller.authenticated) {
+        const RowSelect select{&request.table, request.query.select, request.query.filters, request.query.order,
+                               request.query.limit, request.query.offset};
+        rows = context.storage.selectRows(select, request.caller.userId);
+    }
+    return rowsResponse(request, 200, rows, request.query.offset.value_or(0));
+}
+
+HttpResponse insertRows(ServerContext &context, const RestRequest &request)
+{
+    const auto body = nlohmann::json::parse(request.http.body, nullptr, false);
+    if (body.is_discarded() || !(body.is_object() || body.is_array()))
+        return RestError{400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt}.toResponse();
+    std::vector<RowValues> rows;
+    for (const nlohmann::json &object : body.is_array() ? body : nlohmann::json::array({body})) {
+        auto parsed = rowFromJson(request.table, object, true);
+        if (auto *error = std::get_if<RestError>(&parsed))
+            return error->toResponse();
+        RowValues row = std::get<RowValues>(std::move(parsed));
+        const auto owner = std::find_if(row.begin(), row.end(), [](const auto &cell) { return cell.first->name == "uid"; });
+        if (!request.caller.authenticated)
+            return rowSecurityViolation(request).toResponse();
+        if (owner == row.end())
+            row.emplace_back(request.table.column("uid"), request.caller.userId); // the column's default: the caller
+        else if (owner->second != CellValue{request.caller.userId})
+            return rowSecurityViolation(request).toResponse();
+        rows.push_back(std::move(row));
+    }
+    try {
+        return writeResponse(request, 201, context.storage.insertRows(request.table, rows, context.clock.nowMicros()));
+    } catch (const StorageConstraintError &error) {
+        return constraintError(request.table, error, request).toResponse();
+    }
+}
+
+HttpResponse updateRows(ServerContext &context, const RestRequest &request)
+{
+    if (request.query.filters.empty())
+        return RestError{400, "21000", "UPDATE requires a WHERE clause", std::nullopt, std::nullopt}.toResponse();
+    const auto body = nlohmann::json::parse(request.http.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+        return RestError{400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt}.toResponse();
+    auto parsed = rowFromJson(request.table, body, false);
+    if (auto *error = std::get_if<RestError>(&parsed))
+        return error->toResponse();
+    const RowValues changes = std::get<RowValues>(std::move(parsed));
+    for (const auto &[column, value] : changes) {
+        if (column->name == "uid" && value != CellValue{request.caller.userId})
+            return rowSecurityViolation(request).toResponse();
+    }
+    std::vector<RowValues> rows;
+    if (request.caller.authenticated) {
+        try {
+            if (changes.empty()) {
+                std::vector<const ColumnSchema *> all;
+                for (const ColumnSchema &column : request.table.columns)
+                    all.push_back(&column);
+                rows = context.storage.selectRows({&request.table, all, request.query.filters, {}, {}, {}},
+                                                  request.caller.userId);
+            } else {
+                rows = context.storage.updateRows(request.table, request.query.filters, request.caller.userId, changes);
+            }
+        } catch (const StorageConstraintError &error) {
+            return constraintError(request.table, error, request).toResponse();
+        }
+    }
+    return writeResponse(request, 200, rows);
+}
+
+HttpResponse deleteRows(ServerContext &context, const RestRequest &request)
+{
+    if (request.query.filters.empty())
+        return RestError{400, "21000", "DELETE requires a WHERE clause", std::nullopt, std::nullopt}.toResponse();
+    std::vector<RowValues> rows;
+    if (request.caller.authenticated)
+        rows = context.storage.deleteRows(request.table, request.query.filters, request.caller.userId);
+    return writeResponse(request, 200, rows);
+}
+
+HttpResponse handle(ServerContext &context, const TableSchema &table, const HttpRequest &http)
+{
+    const bool reading = http.method == "GET" || http.method == "HEAD";
+    if (const auto profile = http.header(reading ? "accept-profile" : "content-profile"); profile && *profile != "public")
+        return RestError{406, "PGRST106", "Invalid schema: " + std::string(*profile),
+                         "Only the following schemas are exposed: public", std::nullopt}
+            .toResponse();
+    auto caller = identifyRestCaller(http, context);
+    if (auto *error = std::get_if<RestError>(&caller))
+        return error->toResponse().setHeader("WWW-Authenticate",
+                                             "Bearer error=\"invalid_token\", error_description=\"" + error->message + "\"");
+    auto query = parseRestQuery(table, http.query);
+    if (auto *error = std::get_if<RestError>(&query))
+        return error->toResponse();
+    const RestRequest request{http, table, std::get<RestCaller>(caller), std::get<RestQuery>(query), readPreferences(http)};
+    if (http.method == "GET")
+        return selectRows(context, request);
+    if (http.method == "POST")
+        return insertRows(context, request);
+    if (http.method == "PATCH")
+        return updateRows(context, request);
+    return deleteRows(context, request);
+}
+} // namespace
+
+void addRestRoutes(Router &router, ServerContext &context)
+{
+    for (const TableSchema &table : applicationTables()) {
+        const std::string path = "/rest/v1/" + table.name;
+        for (const char *method : {"GET", "POST", "PATCH", "DELETE"})
+            router.add(method, path, requireApiKey(context.keys.publishableKey, [&context, &table](const HttpRequest &request) {
+                           return handle(context, table, request);
+                       }));
+    }
+    router.addFallback("/rest/v1/", requireApiKey(context.keys.publishableKey, [](const HttpRequest &request) {
+                           const std::string name = request.path.substr(std::string("/rest/v1/").size());
+                           return RestError{404, "PGRST205",
+                                            "Could not find the table 'public." + name + "' in the schema cache",
+                                            std::nullopt, std::nullopt}
+                               .toResponse();
+                       }));
+}

@@ -1,0 +1,130 @@
+#include "store/sql_builder.h"
+
+namespace {
+// Identifiers are quoted so column names that are SQL keywords ("first") stay names.
+std::string quoted(const std::string &identifier)
+{
+    return '"' + identifier + '"';
+}
+
+const char *comparison(FilterOp op)
+{
+    switch (op) {
+    case FilterOp::Eq:
+        return " = ";
+    case FilterOp::Neq:
+        return " <> ";
+    case FilterOp::Gt:
+        return " > ";
+    case FilterOp::Gte:
+        return " >= ";
+    case FilterOp::Lt:
+        return " < ";
+    case FilterOp::Lte:
+        return " <= ";
+    case FilterOp::Is:
+    case FilterOp::In:
+        break;
+    }
+    return " = ";
+}
+} // namespace
+
+std::string columnList(const TableSchema &table)
+{
+    std::string list;
+    for (const ColumnSchema &column : table.columns)
+        list += (list.empty() ? "" : ", ") + quoted(column.name);
+    return list;
+}
+
+std::string SqlBuilder::placeholder(SqlStatement &statement, CellValue value) const
+{
+    statement.params.push_back(std::move(value));
+    return m_style == PlaceholderStyle::Question ? "?" : "$" + std::to_string(statement.params.size());
+}
+
+std::string SqlBuilder::ownerAndFilters(SqlStatement &statement, const std::vector<RowFilter> &filters,
+                                        const std::string &ownerUid) const
+{
+    std::string where = " WHERE \"uid\" = " + placeholder(statement, ownerUid);
+    for (const RowFilter &filter : filters) {
+        const std::string column = quoted(filter.column->name);
+        std::string condition;
+        if (filter.op == FilterOp::Is) {
+            const CellValue &value = filter.values.front();
+            if (std::holds_alternative<std::monostate>(value))
+                condition = column + " IS NULL";
+            else
+                condition = column + " IS " + placeholder(statement, value);
+        } else if (filter.op == FilterOp::In) {
+            std::string list;
+            for (const CellValue &value : filter.values)
+                list += (list.empty() ? "" : ", ") + placeholder(statement, value);
+            condition = column + " IN (" + list + ")";
+        } else {
+            // SQL comparisons with NULL are unknown, never true, as in PostgREST.
+            condition = column + comparison(filter.op) + placeholder(statement, filter.values.front());
+        }
+        where += filter.negated ? " AND NOT (" + condition + ")" : " AND " + condition;
+    }
+    return where;
+}
+
+SqlStatement SqlBuilder::select(const RowSelect &select, const std::string &ownerUid) const
+{
+    SqlStatement statement;
+    std::string columns;
+    for (const ColumnSchema *column : select.columns)
+        columns += (columns.empty() ? "" : ", ") + quoted(column->name);
+    statement.text = "SELECT " + columns + " FROM " + quoted(select.table->name);
+    statement.text += ownerAndFilters(statement, select.filters, ownerUid);
+    std::string order;
+    for (const RowOrder &term : select.order) {
+        order += (order.empty() ? " ORDER BY " : ", ") + quoted(term.column->name) + (term.descending ? " DESC" : " ASC");
+        // PostgreSQL's default: NULLS LAST ascending, NULLS FIRST descending.
+        const bool nullsFirst = term.nullsFirst.value_or(term.descending);
+        order += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+    }
+    statement.text += order.empty() ? " ORDER BY \"id\"" : order;
+    if (select.limit || select.offset)
+        statement.text += " LIMIT " + placeholder(statement, select.limit.value_or(-1));
+    if (select.offset)
+        statement.text += " OFFSET " + placeholder(statement, *select.offset);
+    return statement;
+}
+
+SqlStatement SqlBuilder::insert(const TableSchema &table, const RowValues &row, const std::string &creato) const
+{
+    SqlStatement statement;
+    std::string names = "\"creato\"";
+    std::string values = placeholder(statement, creato);
+    for (const auto &[column, value] : row) {
+        names += ", " + quoted(column->name);
+        values += ", " + placeholder(statement, value);
+    }
+    statement.text = "INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + values + ") RETURNING "
+                     + columnList(table);
+    return statement;
+}
+
+SqlStatement SqlBuilder::update(const TableSchema &table, const std::vector<RowFilter> &filters,
+                                const std::string &ownerUid, const RowValues &changes) const
+{
+    SqlStatement statement;
+    std::string assignments;
+    for (const auto &[column, value] : changes)
+        assignments += (assignments.empty() ? "" : ", ") + quoted(column->name) + " = " + placeholder(statement, value);
+    statement.text = "UPDATE " + quoted(table.name) + " SET " + assignments;
+    statement.text += ownerAndFilters(statement, filters, ownerUid) + " RETURNING " + columnList(table);
+    return statement;
+}
+
+SqlStatement SqlBuilder::remove(const TableSchema &table, const std::vector<RowFilter> &filters,
+                                const std::string &ownerUid) const
+{
+    SqlStatement statement;
+    statement.text = "DELETE FROM " + quoted(table.name);
+    statement.text += ownerAndFilters(statement, filters, ownerUid) + " RETURNING " + columnList(table);
+    return statement;
+}

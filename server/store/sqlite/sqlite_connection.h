@@ -1,0 +1,77 @@
+#pragma once
+
+#include "store/storage.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A thin RAII layer over the SQLite C API. Errors become exceptions: constraint
+// violations a StorageConstraintError, the rest std::runtime_error with SQLite's text
+// (logged by the server, never shown to clients).
+class SqliteStatement
+{
+public:
+    SqliteStatement(sqlite3 *db, const std::string &sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    SqliteStatement &bind(int index, const CellValue &value);
+    SqliteStatement &bind(int index, const std::string &value) { return bind(index, CellValue{value}); }
+    SqliteStatement &bind(int index, std::int64_t value) { return bind(index, CellValue{value}); }
+    SqliteStatement &bind(int index, const std::optional<std::int64_t> &value);
+    // True while a row is available.
+    bool step();
+    void run() { step(); }
+
+    bool isNull(int column) const;
+    std::int64_t integer(int column) const;
+    std::string text(int column) const;
+    std::optional<std::int64_t> optionalInteger(int column) const;
+    CellValue cell(int column, ColumnType type) const;
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+class SqliteConnection
+{
+public:
+    explicit SqliteConnection(const std::filesystem::path &file);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    void execute(const std::string &sql);
+    SqliteStatement prepare(const std::string &sql) { return SqliteStatement(m_db, sql); }
+    int changes() const;
+
+    // Runs fn inside BEGIN IMMEDIATE ... COMMIT; rolls back when fn throws.
+    template <typename Fn>
+    auto transaction(Fn &&fn)
+    {
+        execute("BEGIN IMMEDIATE");
+        try {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                execute("COMMIT");
+            } else {
+                auto result = fn();
+                execute("COMMIT");
+                return result;
+            }
+        } catch (...) {
+            execute("ROLLBACK");
+            throw;
+        }
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};

@@ -1,0 +1,115 @@
+#include "store/sqlite/sqlite_migrations.h"
+
+#include "store/sqlite/sqlite_connection.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+struct Migration
+{
+    int version;
+    const char *sql;
+};
+
+// Append new migrations; never edit one that has shipped.
+const Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE users (
+  id TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  user_metadata TEXT NOT NULL DEFAULT '{}',
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  email_confirmed_at INTEGER,
+  confirmation_sent_at INTEGER,
+  recovery_sent_at INTEGER,
+  last_sign_in_at INTEGER
+) STRICT;
+
+CREATE TABLE one_time_codes (
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL CHECK (purpose IN ('signup', 'recovery')),
+  code_hash TEXT NOT NULL,
+  expires_at INTEGER NOT NULL,
+  failed_attempts INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (user_id, purpose)
+) STRICT;
+
+CREATE TABLE sessions (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  refresh_counter INTEGER NOT NULL DEFAULT 0,
+  amr_method TEXT NOT NULL
+) STRICT;
+CREATE INDEX sessions_user_id ON sessions(user_id);
+
+CREATE TABLE refresh_issues (
+  session_id TEXT NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+  counter INTEGER NOT NULL,
+  issued_at INTEGER NOT NULL,
+  PRIMARY KEY (session_id, counter)
+) STRICT, WITHOUT ROWID;
+
+CREATE TABLE passwords (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uid TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  username TEXT,
+  provider TEXT,
+  password TEXT,
+  notes TEXT,
+  category TEXT,
+  creato TEXT NOT NULL
+) STRICT;
+CREATE INDEX passwords_uid ON passwords(uid);
+
+CREATE TABLE preferencies (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uid TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  color TEXT,
+  dark INTEGER CHECK (dark IN (0, 1)),
+  first INTEGER CHECK (first IN (0, 1)),
+  salt TEXT,
+  creato TEXT,
+  CONSTRAINT preferencies_uid_key UNIQUE (uid)
+) STRICT;
+
+CREATE TABLE log (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uid TEXT REFERENCES users(id) ON DELETE CASCADE,
+  descrizione TEXT,
+  creato TEXT NOT NULL
+) STRICT;
+CREATE INDEX log_uid ON log(uid);
+)sql"},
+};
+} // namespace
+
+int latestSqliteSchemaVersion()
+{
+    return kMigrations[std::size(kMigrations) - 1].version;
+}
+
+void migrateSqlite(SqliteConnection &db)
+{
+    db.execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+    auto query = db.prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
+    query.step();
+    const auto current = query.integer(0);
+    if (current > latestSqliteSchemaVersion())
+        throw std::runtime_error("the database has schema version " + std::to_string(current)
+                                 + ", newer than this server knows (" + std::to_string(latestSqliteSchemaVersion())
+                                 + "); run a newer velandra-server");
+    for (const Migration &migration : kMigrations) {
+        if (migration.version <= current)
+            continue;
+        db.transaction([&] {
+            db.execute(migration.sql);
+            db.prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, unixepoch())")
+                .bind(1, std::int64_t{migration.version})
+                .run();
+        });
+    }
+}

@@ -1,0 +1,62 @@
+#include "store/table_schema.h"
+
+const ColumnSchema *TableSchema::column(std::string_view wanted) const
+{
+    for (const ColumnSchema &c : columns) {
+        if (c.name == wanted)
+            return &c;
+    }
+    return nullptr;
+}
+
+const std::vector<TableSchema> &applicationTables()
+{
+    using T = ColumnType;
+    static const std::vector<TableSchema> tables{
+        {"passwords",
+         {{"id", T::Integer, false, false},
+          {"uid", T::Text, true, false},
+          {"username", T::Text},
+          {"provider", T::Text},
+          {"password", T::Text},
+          {"notes", T::Text},
+          {"category", T::Text},
+          {"creato", T::Text, false, false}}},
+        {"preferencies",
+         {{"id", T::Integer, false, false},
+          {"uid", T::Text, true, false},
+          {"color", T::Text},
+          {"dark", T::Boolean},
+          {"first", T::Boolean},
+          {"salt", T::Text},
+          {"creato", T::Text, false, true}}},
+        {"log",
+         {{"id", T::Integer, false, false},
+          {"uid", T::Text, true, true},
+          {"descrizione", T::Text},
+          {"creato", T::Text, false, false}}},
+    };
+    return tables;
+}
+
+const TableSchema *findTable(std::string_view name)
+{
+    for (const TableSchema &table : applicationTables()) {
+        if (table.name == name)
+            return &table;
+    }
+    return nullptr;
+}
+
+std::string_view postgresTypeName(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Integer:
+        return "int8";
+    case ColumnType::Boolean:
+        return "bool";
+    case ColumnType::Text:
+        break;
+    }
+    return "text";
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The application's tables as the REST interface exposes them. Names here are the only
+// identifiers that ever reach SQL text; every value is a bound parameter.
+enum class ColumnType { Integer, Text, Boolean };
+
+struct ColumnSchema
+{
+    std::string name;
+    ColumnType type;
+    bool writable = true;  // false: assigned by the server (id, creato)
+    bool nullable = true;
+};
+
+struct TableSchema
+{
+    std::string name;
+    std::vector<ColumnSchema> columns; // in table order; "id" first, "uid" the owner
+
+    const ColumnSchema *column(std::string_view name) const;
+};
+
+// passwords, preferencies, log
+const std::vector<TableSchema> &applicationTables();
+const TableSchema *findTable(std::string_view name);
+
+// The PostgreSQL type name a client sees for the column (realtime's "columns" list).
+std::string_view postgresTypeName(ColumnType type);

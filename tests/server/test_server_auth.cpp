@@ -1,0 +1,330 @@
+// The auth service over loopback: error codes and shapes, and the account flows.
+#include "support/api_client.h"
+#include "support/server_process.h"
+
+#include "security/jwt.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+using Headers = std::vector<std::pair<std::string, std::string>>;
+using json = nlohmann::json;
+
+std::string uniqueEmail(const std::string &name)
+{
+    static int counter = 0;
+    return name + "-" + std::to_string(++counter) + "@example.org";
+}
+
+// The code as a client derives it: "code" (string) in the versioned shape, otherwise
+// "error_code".
+std::string errorCode(const HttpResult &result)
+{
+    const json body = jsonOf(result);
+    if (body.contains("code") && body["code"].is_string())
+        return body["code"];
+    return body.value("error_code", "");
+}
+
+struct ErrorCase
+{
+    const char *name;
+    int status;
+    const char *code;
+    std::function<HttpResult(const ServerProcess &, const ApiClient &, const Headers &)> request;
+};
+
+class AuthErrors : public ::testing::TestWithParam<bool>
+{
+protected:
+    static void SetUpTestSuite() { server = std::make_unique<ServerProcess>(std::vector<std::string>{"--email-interval-seconds", "60"}); }
+    static void TearDownTestSuite() { server.reset(); }
+    static std::unique_ptr<ServerProcess> server;
+};
+std::unique_ptr<ServerProcess> AuthErrors::server;
+
+HttpResult signUp(const ApiClient &api, const Headers &headers, const std::string &email, const std::string &password)
+{
+    return api.call("POST", "/auth/v1/signup", json{{"email", email}, {"password", password}}, {}, headers);
+}
+
+const ErrorCase kErrorCases[] = {
+    {"wrong password", 400, "invalid_credentials",
+     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+         const TestUser user = signUpConfirmed(s, uniqueEmail("wrong"));
+         return api.call("POST", "/auth/v1/token?grant_type=password", json{{"email", user.email}, {"password", "not it"}}, {}, h);
+     }},
+    {"unknown address", 400, "invalid_credentials",
+     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+         return api.call("POST", "/auth/v1/token?grant_type=password", json{{"email", "nobody@example.org"}, {"password", "whatever"}}, {}, h);
+     }},
+    {"unconfirmed with the right password", 400, "email_not_confirmed",
+     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+         const std::string email = uniqueEmail("unconfirmed");
+         signUp(api, h, email, "right password");
+         return api.call("POST", "/auth/v1/token?grant_type=password", json{{"email", email}, {"password", "right password"}}, {}, h);
+     }},
+    {"wrong one-time code", 403, "otp_expired",
+     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+         const std::string email = uniqueEmail("otp");
+         signUp(api, h, email, "right password");
+         const std::string wrong = s.latestCodeFor(email) == "000000" ? "111111" : "000000";
+         return api.call("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", wrong}}, {}, h);
+     }},
+    {"five-character password", 422, "weak_password",
+     [](const ServerProcess &, const ApiClient &api, const Headers &h) { return signUp(api, h, uniqueEmail("weak"), "12345"); }},
+    {"73-character password", 400, "validation_failed",
+     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+         return signUp(api, h, uniqueEmail("long"), std::string(73, 'x'));
+     }},
+    {"resend of type email", 400, "validation_failed",
+     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+         return api.call("POST", "/auth/v1/resend", json{{"type", "email"}, {"email", uniqueEmail("resend")}}, {}, h);
+     }},
+    {"second mail within the interval", 429, "over_email_send_rate_limit",
+     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+         const std::string email = uniqueEmail("again");
+         signUp(api, h, email, "right password");
+         return api.call("POST", "/auth/v1/resend", json{{"type", "signup"}, {"email", email}}, {}, h);
+     }},
+    {"same password", 422, "same_password",
+     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+         const TestUser user = signUpConfirmed(s, uniqueEmail("same"));
+         return api.call("PUT", "/auth/v1/user", json{{"password", user.password}}, user.accessToken, h);
+     }},
+    {"user after sign-out", 403, "session_not_found",
+     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+         const TestUser user = signUpConfirmed(s, uniqueEmail("logout"));
+         api.call("POST", "/auth/v1/logout", std::string(), user.accessToken, h);
+         return api.call("GET", "/auth/v1/user", std::string(), user.accessToken, h);
+     }},
+    {"expired access token", 403, "bad_jwt",
+     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+         const TestUser user = signUpConfirmed(s, uniqueEmail("expired"));
+         const std::string expired = signJwt({{"sub", user.id}, {"role", "authenticated"}, {"exp", 1000}}, s.jwtSecret());
+         return api.call("GET", "/auth/v1/user", std::string(), expired, h);
+     }},
+    {"no bearer token", 401, "no_authorization",
+     [](const ServerProcess &, const ApiClient &api, const Headers &h) { return api.call("GET", "/auth/v1/user", std::string(), {}, h); }},
+    {"body that is not JSON", 400, "bad_json",
+     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+         return api.call("POST", "/auth/v1/signup", std::string("{\"email\":"), {}, h);
+     }},
+    {"unknown refresh token", 400, "refresh_token_not_found",
+     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+         return api.call("POST", "/auth/v1/token?grant_type=refresh_token", json{{"refresh_token", std::string(80, 'A')}}, {}, h);
+     }},
+};
+
+TEST_P(AuthErrors, EachFailureCarriesItsCodeInTheAskedShape)
+{
+    const bool versioned = GetParam();
+    const Headers headers = versioned ? Headers{{"X-Supabase-Api-Version", "2024-01-01"}} : Headers{};
+    const ApiClient api(*server);
+    for (const ErrorCase &c : kErrorCases) {
+        SCOPED_TRACE(c.name);
+        const HttpResult result = c.request(*server, api, headers);
+        EXPECT_EQ(result.status, c.status) << result.body;
+        EXPECT_EQ(errorCode(result), c.code) << result.body;
+        const json body = jsonOf(result);
+        if (versioned) {
+            EXPECT_TRUE(body["code"].is_string()) << result.body;
+            EXPECT_TRUE(body["message"].is_string()) << result.body;
+            EXPECT_EQ(result.headers.at("x-supabase-api-version"), "2024-01-01");
+        } else {
+            EXPECT_EQ(body["code"], c.status) << result.body;
+            EXPECT_TRUE(body["msg"].is_string()) << result.body;
+        }
+        const bool weak = std::string(c.code) == "weak_password";
+        if (!(versioned && weak)) {
+            EXPECT_EQ(result.headers.count("x-sb-error-code") ? result.headers.at("x-sb-error-code") : "", c.code);
+        }
+        if (weak) {
+            EXPECT_EQ(body["weak_password"]["reasons"], json::array({"length"}));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothShapes, AuthErrors, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "Versioned" : "Legacy"; });
+
+class AuthFlows : public ::testing::Test
+{
+protected:
+    ServerProcess server;
+    ApiClient api{server};
+
+    HttpResult refresh(const std::string &token) const
+    {
+        return api.call("POST", "/auth/v1/token?grant_type=refresh_token", json{{"refresh_token", token}});
+    }
+    HttpResult signIn(const std::string &email, const std::string &password) const
+    {
+        return api.call("POST", "/auth/v1/token?grant_type=password", json{{"email", email}, {"password", password}});
+    }
+};
+
+TEST_F(AuthFlows, SignUpOfAConfirmedAddressLooksNewAndSendsNothing)
+{
+    const TestUser user = signUpConfirmed(server, "taken@example.org");
+    const std::string codeBefore = server.latestCodeFor(user.email);
+    const HttpResult again = api.call("POST", "/auth/v1/signup",
+                                      json{{"email", "Taken@Example.org"}, {"password", "another one"}, {"data", {{"displayName", "X"}}}});
+    ASSERT_EQ(again.status, 200) << again.body;
+    const json body = jsonOf(again);
+    EXPECT_EQ(body["identities"], json::array());
+    EXPECT_NE(body["id"], user.id);
+    EXPECT_EQ(body["user_metadata"]["displayName"], "X");
+    EXPECT_EQ(server.latestCodeFor(user.email), codeBefore);
+    EXPECT_EQ(signIn(user.email, user.password).status, 200) << "the real account is untouched";
+}
+
+TEST_F(AuthFlows, SignUpAgainBeforeConfirmingResendsButKeepsThePassword)
+{
+    api.call("POST", "/auth/v1/signup", json{{"email", "twice@example.org"}, {"password", "first password"}});
+    const HttpResult second = api.call("POST", "/auth/v1/signup", json{{"email", "twice@example.org"}, {"password", "second password"}});
+    ASSERT_EQ(second.status, 200);
+    EXPECT_EQ(jsonOf(second)["identities"].size(), 1u);
+    const HttpResult verify = api.call("POST", "/auth/v1/verify",
+                                       json{{"type", "signup"}, {"email", "twice@example.org"}, {"token", server.latestCodeFor("twice@example.org")}});
+    ASSERT_EQ(verify.status, 200) << verify.body;
+    EXPECT_EQ(signIn("twice@example.org", "first password").status, 200);
+    EXPECT_EQ(signIn("twice@example.org", "second password").status, 400);
+}
+
+TEST_F(AuthFlows, ConfirmedSessionHasTheUsualClaimsAndUser)
+{
+    const TestUser user = signUpConfirmed(server, "claims@example.org");
+    const JwtCheck check = verifyJwt(user.accessToken, server.jwtSecret(), 0);
+    ASSERT_TRUE(check.claims);
+    const json &claims = *check.claims;
+    EXPECT_EQ(claims["aud"], "authenticated");
+    EXPECT_EQ(claims["role"], "authenticated");
+    EXPECT_EQ(claims["sub"], user.id);
+    EXPECT_EQ(claims["email"], "claims@example.org");
+    EXPECT_TRUE(claims["session_id"].is_string());
+    EXPECT_EQ(claims["amr"][0]["method"], "otp");
+    EXPECT_EQ(claims["user_metadata"]["displayName"], "Test");
+    const json me = jsonOf(api.call("GET", "/auth/v1/user", std::string(), user.accessToken));
+    EXPECT_EQ(me["id"], user.id);
+    EXPECT_TRUE(me["email_confirmed_at"].is_string());
+    EXPECT_EQ(me["user_metadata"]["email_verified"], true);
+}
+
+TEST_F(AuthFlows, RefreshRotatesAndForgivesOnlyALostAnswer)
+{
+    const TestUser user = signUpConfirmed(server, "rotate@example.org");
+    const HttpResult first = refresh(user.refreshToken);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const std::string rt1 = jsonOf(first)["refresh_token"];
+    EXPECT_NE(rt1, user.refreshToken);
+
+    // The client never saw rt1: its previous token yields the current one, nothing new.
+    const HttpResult lost = refresh(user.refreshToken);
+    ASSERT_EQ(lost.status, 200) << lost.body;
+    EXPECT_EQ(jsonOf(lost)["refresh_token"], rt1);
+
+    const std::string rt2 = jsonOf(refresh(rt1))["refresh_token"];
+    const std::string rt3 = jsonOf(refresh(rt2))["refresh_token"];
+    ASSERT_FALSE(rt3.empty());
+    // rt1 is two steps back, but was rotated only moments ago: within the reuse interval.
+    EXPECT_EQ(jsonOf(refresh(rt1))["refresh_token"], rt3);
+}
+
+TEST(AuthReuse, AnOldTokenOutsideTheIntervalEndsTheSession)
+{
+    ServerProcess server({"--refresh-reuse-seconds", "0"});
+    const ApiClient api(server);
+    const TestUser user = signUpConfirmed(server, "reuse@example.org");
+    const auto refresh = [&](const std::string &token) {
+        return api.call("POST", "/auth/v1/token?grant_type=refresh_token", json{{"refresh_token", token}});
+    };
+    const std::string rt1 = jsonOf(refresh(user.refreshToken))["refresh_token"];
+    const std::string rt2 = jsonOf(refresh(rt1))["refresh_token"];
+    const HttpResult reused = refresh(user.refreshToken);
+    EXPECT_EQ(reused.status, 400);
+    EXPECT_EQ(jsonOf(reused)["error_code"], "refresh_token_already_used");
+    EXPECT_EQ(jsonOf(refresh(rt2))["error_code"], "refresh_token_not_found") << "the whole chain is revoked";
+    EXPECT_EQ(api.call("GET", "/auth/v1/user", std::string(), user.accessToken).status, 403);
+}
+
+TEST_F(AuthFlows, PasswordChangeEndsOtherSessionsOnly)
+{
+    const TestUser user = signUpConfirmed(server, "change@example.org", "old password");
+    const json other = jsonOf(signIn(user.email, "old password"));
+    const HttpResult changed = api.call("PUT", "/auth/v1/user", json{{"password", "new password"}}, user.accessToken);
+    ASSERT_EQ(changed.status, 200) << changed.body;
+    EXPECT_EQ(jsonOf(refresh(other["refresh_token"]))["error_code"], "refresh_token_not_found");
+    EXPECT_EQ(api.call("GET", "/auth/v1/user", std::string(), other["access_token"]).status, 403);
+    EXPECT_EQ(api.call("GET", "/auth/v1/user", std::string(), user.accessToken).status, 200);
+    EXPECT_EQ(refresh(user.refreshToken).status, 200);
+    EXPECT_EQ(signIn(user.email, "old password").status, 400);
+    EXPECT_EQ(signIn(user.email, "new password").status, 200);
+}
+
+TEST_F(AuthFlows, RecoveryByCodeSignsInAndAllowsANewPassword)
+{
+    const TestUser user = signUpConfirmed(server, "forgot@example.org", "lost password");
+    ASSERT_EQ(api.call("POST", "/auth/v1/recover", json{{"email", user.email}}).status, 200);
+    EXPECT_EQ(api.call("POST", "/auth/v1/recover", json{{"email", "nobody@example.org"}}).status, 200);
+    const HttpResult verified = api.call("POST", "/auth/v1/verify",
+                                         json{{"type", "recovery"}, {"email", user.email}, {"token", server.latestCodeFor(user.email)}});
+    ASSERT_EQ(verified.status, 200) << verified.body;
+    const std::string token = jsonOf(verified)["access_token"];
+    ASSERT_EQ(api.call("PUT", "/auth/v1/user", json{{"password", "found password"}}, token).status, 200);
+    EXPECT_EQ(signIn(user.email, "found password").status, 200);
+}
+
+TEST_F(AuthFlows, ACodeIsVoidAfterTooManyWrongGuessesAndAfterUse)
+{
+    const std::string email = "guess@example.org";
+    api.call("POST", "/auth/v1/signup", json{{"email", email}, {"password", "right password"}});
+    const std::string code = server.latestCodeFor(email);
+    const std::string wrong = code == "000000" ? "111111" : "000000";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(api.call("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", wrong}}).status, 403);
+    EXPECT_EQ(api.call("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", code}}).status, 403);
+
+    api.call("POST", "/auth/v1/resend", json{{"type", "signup"}, {"email", email}});
+    const std::string fresh = server.latestCodeFor(email);
+    EXPECT_EQ(api.call("POST", "/auth/v1/verify", json{{"type", "email"}, {"email", email}, {"token", fresh}}).status, 200);
+    EXPECT_EQ(api.call("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", fresh}}).status, 403);
+}
+
+TEST_F(AuthFlows, MetadataMergesShallowlyAndNullRemovesAKey)
+{
+    const TestUser user = signUpConfirmed(server, "meta@example.org");
+    api.call("PUT", "/auth/v1/user", json{{"data", {{"displayName", "Bea"}, {"extra", 1}}}}, user.accessToken);
+    const HttpResult updated = api.call("PUT", "/auth/v1/user", json{{"data", {{"extra", nullptr}}}}, user.accessToken);
+    ASSERT_EQ(updated.status, 200);
+    const json metadata = jsonOf(updated)["user_metadata"];
+    EXPECT_EQ(metadata["displayName"], "Bea");
+    EXPECT_FALSE(metadata.contains("extra"));
+}
+
+TEST_F(AuthFlows, LogoutScopes)
+{
+    const TestUser user = signUpConfirmed(server, "scopes@example.org");
+    const json second = jsonOf(signIn(user.email, user.password));
+    EXPECT_EQ(api.call("POST", "/auth/v1/logout?scope=sideways", std::string(), user.accessToken).status, 400);
+    EXPECT_EQ(api.call("POST", "/auth/v1/logout?scope=others", std::string(), user.accessToken).status, 204);
+    EXPECT_EQ(api.call("GET", "/auth/v1/user", std::string(), second["access_token"]).status, 403);
+    EXPECT_EQ(api.call("GET", "/auth/v1/user", std::string(), user.accessToken).status, 200);
+    EXPECT_EQ(api.call("POST", "/auth/v1/logout", std::string(), user.accessToken).status, 204);
+    EXPECT_EQ(api.call("GET", "/auth/v1/user", std::string(), user.accessToken).status, 403);
+}
+
+TEST(AuthRateLimit, TooManyRequestsFromOneAddressAreRefused)
+{
+    ServerProcess server({"--auth-rate-limit", "3"});
+    const ApiClient api(server);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(api.call("POST", "/auth/v1/recover", json{{"email", "x@example.org"}}).status, 200);
+    const HttpResult limited = api.call("POST", "/auth/v1/recover", json{{"email", "x@example.org"}});
+    EXPECT_EQ(limited.status, 429);
+    EXPECT_EQ(jsonOf(limited)["error_code"], "over_request_rate_limit");
+}
+} // namespace
