@@ -7,14 +7,17 @@ constexpr std::size_t kKeysBeforeCleanup = 10000;
 }
 
 RateLimiter::RateLimiter(const Clock &clock, unsigned capacity, unsigned windowSeconds)
-    : m_clock(clock), m_capacity(capacity), m_tokensPerMicro(double(capacity) / (double(windowSeconds) * 1e6))
+    : m_clock(clock)
+    , m_capacity(capacity)
+    , m_windowMicros(std::int64_t{windowSeconds} * 1000000)
+    , m_fullUnits(m_capacity * m_windowMicros)
 {
 }
 
 void RateLimiter::refill(Bucket &bucket, std::int64_t now) const
 {
     const auto elapsed = std::max<std::int64_t>(0, now - bucket.updatedMicros);
-    bucket.tokens = std::min(m_capacity, bucket.tokens + double(elapsed) * m_tokensPerMicro);
+    bucket.units = std::min(m_fullUnits, bucket.units + std::min(elapsed, m_windowMicros) * m_capacity);
     bucket.updatedMicros = now;
 }
 
@@ -22,7 +25,7 @@ void RateLimiter::forgetFullBuckets(std::int64_t now)
 {
     for (auto it = m_buckets.begin(); it != m_buckets.end();) {
         refill(it->second, now);
-        it = it->second.tokens >= m_capacity ? m_buckets.erase(it) : std::next(it);
+        it = it->second.units >= m_fullUnits ? m_buckets.erase(it) : std::next(it);
     }
 }
 
@@ -32,10 +35,10 @@ bool RateLimiter::allow(const std::string &key)
     std::lock_guard lock(m_mutex);
     if (m_buckets.size() >= kKeysBeforeCleanup)
         forgetFullBuckets(now);
-    auto [it, inserted] = m_buckets.try_emplace(key, Bucket{m_capacity, now});
+    auto [it, inserted] = m_buckets.try_emplace(key, Bucket{m_fullUnits, now});
     refill(it->second, now);
-    if (it->second.tokens < 1.0)
+    if (it->second.units < m_windowMicros)
         return false;
-    it->second.tokens -= 1.0;
+    it->second.units -= m_windowMicros;
     return true;
 }

@@ -19,17 +19,20 @@ public:
     bool allow(const std::string &key);
 
 private:
+    // Whole numbers, so a refill is exact: a request costs m_windowMicros units and each
+    // microsecond adds m_capacity units.
     struct Bucket
     {
-        double tokens;
+        std::int64_t units;
         std::int64_t updatedMicros;
     };
     void refill(Bucket &bucket, std::int64_t now) const;
     void forgetFullBuckets(std::int64_t now);
 
     const Clock &m_clock;
-    double m_capacity;
-    double m_tokensPerMicro;
+    std::int64_t m_capacity;
+    std::int64_t m_windowMicros;
+    std::int64_t m_fullUnits;
     std::mutex m_mutex;
     std::unordered_map<std::string, Bucket> m_buckets;
 };

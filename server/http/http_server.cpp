@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "http/http_server.h"
+#include "common/log.h"
 #include "http/router.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -12,8 +13,8 @@
 #include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <iostream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -24,6 +25,12 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
+
+// The path alone, for the log: a query string may carry values that are nobody's business.
+std::string_view toPath(std::string_view target)
+{
+    return target.substr(0, target.find('?'));
+}
 
 HttpRequest toHttpRequest(const http::request<http::string_body> &in, const std::string &remote)
 {
@@ -91,30 +98,36 @@ private:
         if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted)
             return close();
         if (ec == http::error::body_limit)
-            return reply(HttpResponse::json(413, R"({"message":"Payload too large"})"), 11, false);
+            return reply(HttpResponse::json(413, R"({"message":"Payload too large"})"), 11, false, true);
         if (ec == http::error::header_limit)
-            return reply(HttpResponse::json(431, R"({"message":"Request header fields too large"})"), 11, false);
+            return reply(HttpResponse::json(431, R"({"message":"Request header fields too large"})"), 11, false, true);
         if (ec)
-            return reply(HttpResponse::json(400, R"({"message":"Bad request"})"), 11, false);
+            return reply(HttpResponse::json(400, R"({"message":"Bad request"})"), 11, false, true);
 
         auto request = m_parser->release();
         HttpResponse response;
         try {
             response = m_router.dispatch(toHttpRequest(request, m_remote));
         } catch (const std::exception &e) {
-            std::cerr << "velandra-server: request failed: " << e.what() << '\n';
+            // Details stay in the server's log; the client learns only that it failed.
+            logError(std::string(request.method_string()) + " " + std::string(toPath(std::string_view(request.target().data(), request.target().size()))) + " failed: " + e.what());
             response = HttpResponse::json(500, R"({"message":"Internal server error"})");
         }
         reply(std::move(response), request.version(), request.keep_alive());
     }
 
-    void reply(HttpResponse &&response, unsigned version, bool keepAlive)
+    // `unreadInput`: the request was refused part-way, so the client may still be sending;
+    // the rest is read and dropped before closing, or closing would reset the connection
+    // and the client might never see the answer.
+    void reply(HttpResponse &&response, unsigned version, bool keepAlive, bool unreadInput = false)
     {
         auto message = std::make_shared<http::response<http::string_body>>(
             toBeastResponse(std::move(response), version, keepAlive));
         m_stream.expires_after(m_limits.readTimeout);
         http::async_write(m_stream, *message,
-                          [self = shared_from_this(), message](beast::error_code ec, std::size_t) {
+                          [self = shared_from_this(), message, unreadInput](beast::error_code ec, std::size_t) {
+                              if (!ec && unreadInput)
+                                  return self->drainAndClose();
                               if (ec || !message->keep_alive())
                                   return self->close();
                               self->read();
@@ -127,12 +140,33 @@ private:
         m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
     }
 
+    void drainAndClose()
+    {
+        close();
+        m_stream.expires_after(std::chrono::seconds(2));
+        m_drained = 0;
+        drainSome();
+    }
+
+    void drainSome()
+    {
+        m_stream.async_read_some(asio::buffer(m_drainBuffer),
+                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                     self->m_drained += n;
+                                     if (!ec && self->m_drained < kMaxDrainBytes)
+                                         self->drainSome();
+                                 });
+    }
+
     beast::tcp_stream m_stream;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     const Router &m_router;
     const HttpServerLimits &m_limits;
     std::string m_remote;
+    static constexpr std::size_t kMaxDrainBytes = 4 << 20;
+    std::array<char, 8192> m_drainBuffer{};
+    std::size_t m_drained = 0;
 };
 
 } // namespace

@@ -50,6 +50,12 @@ TEST(ServerConfig, BadSettingsExitWithAMessageNamingTheSetting)
         {{}, {{"VELANDRA_SERVER_THREADS", "many"}}, "VELANDRA_SERVER_THREADS"},
         {{"--bogus"}, {}, "--bogus"},
         {{"--listen"}, {}, "--listen"},
+        {{"--password-hash-cost", "none"}, {}, "--password-hash-cost"},
+        {{"--code-attempts", "0"}, {}, "--code-attempts"},
+        {{"--max-body-kib", "1"}, {}, "--max-body-kib"},
+        {{"--public-url", "vault.example.org"}, {}, "--public-url"},
+        {{"--smtp-url", "http://mail"}, {}, "--smtp-url"},
+        {{}, {{"VELANDRA_SERVER_ACCESS_TOKEN_SECONDS", "-5"}}, "VELANDRA_SERVER_ACCESS_TOKEN_SECONDS"},
     };
     for (const auto &c : cases) {
         const auto result = parseServerConfig(c.args, envFrom(c.env));
@@ -64,6 +70,25 @@ TEST(ServerConfig, HelpListsEveryFlagAndVariable)
     const auto result = parseServerConfig({"--help"}, envFrom({}));
     EXPECT_FALSE(result.config);
     EXPECT_EQ(result.exitCode, 0);
-    for (const char *word : {"--listen", "VELANDRA_SERVER_LISTEN", "--data-dir", "VELANDRA_SERVER_DATA_DIR"})
+    for (const char *word : {"--listen", "VELANDRA_SERVER_LISTEN", "--data-dir", "VELANDRA_SERVER_DATA_DIR",
+                             "--password-hash-cost", "--smtp-url", "VELANDRA_SERVER_SMTP_PASSWORD"})
         EXPECT_NE(result.message.find(word), std::string::npos) << word;
+}
+
+TEST(ServerConfig, DefaultsAreTheSoundOnesAndTestSettingsAreExplicit)
+{
+    const auto defaults = parseServerConfig({}, envFrom({}));
+    ASSERT_TRUE(defaults.config);
+    EXPECT_EQ(defaults.config->passwordHashCost, PasswordHashCost::Interactive);
+    EXPECT_EQ(defaults.config->emailIntervalSeconds, 60u);
+    EXPECT_EQ(defaults.config->maxBodyBytes, std::size_t{1} << 20);
+
+    const auto tuned = parseServerConfig({"--password-hash-cost", "minimal", "--max-body-kib", "64",
+                                          "--public-url", "https://vault.example.org/"},
+                                         envFrom({{"VELANDRA_SERVER_CODE_ATTEMPTS", "3"}}));
+    ASSERT_TRUE(tuned.config);
+    EXPECT_EQ(tuned.config->passwordHashCost, PasswordHashCost::Minimal);
+    EXPECT_EQ(tuned.config->maxBodyBytes, std::size_t{64} << 10);
+    EXPECT_EQ(tuned.config->publicUrl, "https://vault.example.org");
+    EXPECT_EQ(tuned.config->codeAttempts, 3u);
 }

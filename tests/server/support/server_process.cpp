@@ -15,6 +15,24 @@
 
 extern char **environ;
 
+namespace {
+std::string makeTempDir()
+{
+    char pattern[] = "/tmp/velandra-server-test-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+} // namespace
+
+TempDir::TempDir() : m_path(makeTempDir()) {}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::chrono::milliseconds startTimeout)
 {
     std::vector<std::string> args{VELANDRA_SERVER_BINARY, "--listen", "127.0.0.1:0",
@@ -24,10 +42,7 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::chrono::mi
     if (named != extraArgs.end() && std::next(named) != extraArgs.end()) {
         m_dataDir = *std::next(named);
     } else {
-        char pattern[] = "/tmp/velandra-server-test-XXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp failed");
-        m_dataDir = pattern;
+        m_dataDir = makeTempDir();
         m_ownsDataDir = true;
         args.insert(args.end(), {"--data-dir", m_dataDir});
     }

@@ -10,6 +10,20 @@
 
 #include <sys/types.h>
 
+// A temporary folder removed with everything in it when it goes out of scope.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 // Runs the real velandra-server binary as a child process listening on 127.0.0.1 with a
 // free port, and stops it when it goes out of scope. Its standard output is collected.
 // Unless the arguments name a --data-dir, it gets a fresh temporary one, removed at the

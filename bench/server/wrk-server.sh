@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Measures velandra-server with wrk (2 threads, 64 connections, 20 s each): a static
+# answer (GET /health, the reference), a select of one user's 100 rows, and inserts.
+# Usage: bench/server/wrk-server.sh [path/to/velandra-server]   (default: build/ci/bin)
+# Figures go to bench/README.md as requests/s, latency percentiles and the ratio to the
+# static reference measured in the same run.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+binary="${1:-$root/build/ci/bin/velandra-server}"
+duration="${WRK_DURATION:-20s}"
+data="$(mktemp -d)"
+server_pid=""
+cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$data"; }
+trap cleanup EXIT
+
+"$binary" --listen 127.0.0.1:0 --data-dir "$data" --password-hash-cost minimal \
+  --auth-rate-limit 1000000 --refresh-rate-limit 1000000 >"$data/stdout" 2>"$data/log" &
+server_pid=$!
+for _ in $(seq 100); do grep -q "listening on" "$data/stdout" 2>/dev/null && break; sleep 0.1; done
+base="$(grep -o 'http://127.0.0.1:[0-9]*' "$data/stdout" | head -1)"
+key="$(head -n 1 "$data/publishable-key")"
+json() { python3 -c "import json,sys; print(json.load(sys.stdin)$1)"; }
+
+email="bench@example.org"
+curl -fsS -X POST "$base/auth/v1/signup" -H "apikey: $key" -d "{\"email\":\"$email\",\"password\":\"bench password\"}" >/dev/null
+code="$(cat "$data"/outbox/*.eml | tr -d '\r' | grep -o ': [0-9]\{6\}$' | tail -1 | tr -dc 0-9)"
+session="$(curl -fsS -X POST "$base/auth/v1/verify" -H "apikey: $key" -d "{\"type\":\"signup\",\"email\":\"$email\",\"token\":\"$code\"}")"
+token="$(json '["access_token"]' <<<"$session")"
+uid="$(json '["user"]["id"]' <<<"$session")"
+rows="$(python3 -c "import json; print(json.dumps([{'username':'u%d'%i,'provider':'v3:600000:'+'A'*24+':'+'B'*44+':'+'C'*44,'password':'v3:x','notes':'v3:y','category':'v3:z'} for i in range(100)]))")"
+curl -fsS -X POST "$base/rest/v1/passwords" -H "apikey: $key" -H "Authorization: Bearer $token" \
+  -H "Content-Type: application/json" -d "$rows" >/dev/null
+
+cat >"$data/insert.lua" <<LUA
+wrk.method = "POST"
+wrk.body = '{"username":"u","provider":"v3:p","password":"v3:x","notes":"v3:n","category":"v3:c"}'
+wrk.headers["Content-Type"] = "application/json"
+LUA
+
+run() {
+  echo "== $1"
+  shift
+  wrk -t2 -c64 -d"$duration" --latency "$@" | grep -E "Latency|50%|90%|99%|Requests/sec|Non-2xx|Socket errors"
+}
+run "static: GET /health" "$base/health"
+run "select 100 rows" -H "apikey: $key" -H "Authorization: Bearer $token" \
+  "$base/rest/v1/passwords?select=*&uid=eq.$uid"
+run "insert one row" -s "$data/insert.lua" -H "apikey: $key" -H "Authorization: Bearer $token" \
+  "$base/rest/v1/passwords"

@@ -1,0 +1,35 @@
+// Request bodies are outside input: the first byte picks the table and whether the body
+// is read for an insert or an update, the rest is the body. Reading must give typed rows
+// of known, writable columns or a 400 error, never anything else.
+#include "common/json_body.h"
+#include "rest/row_json.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const auto &tables = applicationTables();
+    const TableSchema &table = tables[data[0] % tables.size()];
+    const bool forInsert = (data[0] & 0x80) != 0;
+    const std::string body(reinterpret_cast<const char *>(data + 1), size - 1);
+
+    if (const auto object = parseJsonObject(body)) {
+        (void)stringMember(*object, "email");
+        const auto row = rowFromJson(table, *object, forInsert);
+        if (const auto *values = std::get_if<RowValues>(&row)) {
+            for (const auto &[column, value] : *values) {
+                if (table.column(column->name) != column || !column->writable)
+                    std::abort();
+            }
+            (void)rowJson(*values).dump();
+        } else if (std::get<RestError>(row).status != 400) {
+            std::abort();
+        }
+    }
+    return 0;
+}
