@@ -19,6 +19,16 @@
 #include <memory>
 
 namespace {
+// An SMTP URL may carry a user and password; the start-up banner shows neither.
+std::string withoutCredentials(const std::string &url)
+{
+    const auto schemeEnd = url.find("://");
+    const auto at = url.find('@');
+    if (schemeEnd == std::string::npos || at == std::string::npos || at > url.find('/', schemeEnd + 3))
+        return url;
+    return url.substr(0, schemeEnd + 3) + "***@" + url.substr(at + 1);
+}
+
 std::string hostForUrl(const std::string &address)
 {
     const bool v6 = address.find(':') != std::string::npos;
@@ -55,7 +65,7 @@ int serve(const ServerConfig &config)
               << "  data folder:     " << std::filesystem::absolute(dataDir).string() << "\n"
               << "  publishable key: " << context.keys.publishableKey << "\n"
               << "  mail:            "
-              << (config.smtpUrl.empty() ? (dataDir / "outbox").string() + " (outbox folder)" : config.smtpUrl)
+              << (config.smtpUrl.empty() ? (dataDir / "outbox").string() + " (outbox folder)" : withoutCredentials(config.smtpUrl))
               << std::endl;
     server.run(config.threads);
     std::cout << "velandra-server stopped" << std::endl;
