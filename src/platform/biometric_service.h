@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+
+// Unlocking with the device's biometric prompt (Windows Hello). Neither operation ever
+// fails: every failure is answered false.
+class BiometricService
+{
+public:
+    virtual ~BiometricService() = default;
+    virtual QCoro::Task<bool> isAvailable() = 0;
+    // Shows the platform prompt with the reason text; true only when the user passed it.
+    // The device PIN or password passes too, not only a biometric.
+    virtual QCoro::Task<bool> authenticate(QString reason) = 0;
+};
+
+// The platform's local-authentication service as it is, failures included.
+class LocalAuthentication
+{
+public:
+    virtual ~LocalAuthentication() = default;
+    virtual QCoro::Task<bool> isDeviceSupported() = 0;
+    virtual QCoro::Task<bool> canCheckBiometrics() = 0;
+    virtual QCoro::Task<bool> authenticate(QString reason) = 0;
+};
+
+// Asks the platform's local-authentication service. Without one (Linux) it is never
+// available.
+class DeviceBiometricService final : public BiometricService
+{
+public:
+    DeviceBiometricService();
+    explicit DeviceBiometricService(std::shared_ptr<LocalAuthentication> platform);
+
+    QCoro::Task<bool> isAvailable() override;
+    QCoro::Task<bool> authenticate(QString reason) override;
+
+private:
+    std::shared_ptr<LocalAuthentication> m_platform;
+};
+
+std::shared_ptr<LocalAuthentication> platformLocalAuthentication();

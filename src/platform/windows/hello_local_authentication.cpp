@@ -1,0 +1,43 @@
+// The Qt side of Windows Hello: the blocking calls run on a worker thread, the prompt is
+// owned by the application's active window.
+#include "platform/biometric_service.h"
+#include "platform/windows/windows_hello.h"
+
+#include <QCoroFuture>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtConcurrent>
+
+namespace {
+
+using windows_hello::Availability;
+
+class HelloLocalAuthentication final : public LocalAuthentication
+{
+public:
+    QCoro::Task<bool> isDeviceSupported() override
+    {
+        const Availability answer = co_await QtConcurrent::run(&windows_hello::availability);
+        co_return answer != Availability::DeviceNotPresent && answer != Availability::DisabledByPolicy;
+    }
+
+    QCoro::Task<bool> canCheckBiometrics() override
+    {
+        co_return co_await QtConcurrent::run(&windows_hello::availability) == Availability::Available;
+    }
+
+    QCoro::Task<bool> authenticate(QString reason) override
+    {
+        QWindow *window = QGuiApplication::focusWindow();
+        void *owner = window ? reinterpret_cast<void *>(window->winId()) : nullptr;
+        co_return co_await QtConcurrent::run(
+            [owner, text = reason.toStdWString()] { return windows_hello::verify(owner, text); });
+    }
+};
+
+} // namespace
+
+std::shared_ptr<LocalAuthentication> platformLocalAuthentication()
+{
+    return std::make_shared<HelloLocalAuthentication>();
+}
