@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/state/shared_instance.h"
+#include "platform/autostart_service.h"
+#include "platform/secure_storage_service.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// Whether the application starts with the user's session, kept in the secure store under
+// AUTOSTART_ENABLED and mirrored by the system's autostart entry.
+class AutostartNotifier : public QObject, public SharedInstance<AutostartNotifier>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
+
+public:
+    // Starts loading at once. With the preference on, the entry is written again so it
+    // names the executable running now (after a move or an update). A stored false never
+    // removes an entry that exists.
+    AutostartNotifier(std::unique_ptr<SecureStorageService> storage, std::shared_ptr<AutostartService> autostart,
+                      QObject *parent = nullptr);
+
+    static AutostartNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+
+    bool enabled() const { return m_enabled; }
+    // Changes the system's entry first: when the system refuses, the AutostartError
+    // passes to the caller and neither the flag nor the stored value changes.
+    QCoro::Task<void> setEnabled(bool enabled);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> _load();
+
+    std::unique_ptr<SecureStorageService> m_storage;
+    std::shared_ptr<AutostartService> m_autostart;
+    bool m_enabled = false;
+};

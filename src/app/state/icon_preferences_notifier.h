@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/state/shared_instance.h"
+#include "platform/secure_storage_service.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// Whether entries show the real site icons, kept in the secure store under
+// SHOW_REAL_ICONS.
+class IconPreferencesNotifier : public QObject, public SharedInstance<IconPreferencesNotifier>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool showRealIcons READ showRealIcons NOTIFY changed)
+
+public:
+    // Starts loading at once.
+    explicit IconPreferencesNotifier(std::unique_ptr<SecureStorageService> storage, QObject *parent = nullptr);
+
+    static IconPreferencesNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+
+    bool showRealIcons() const { return m_showRealIcons; }
+    // A failing write passes to the caller before anyone is notified.
+    QCoro::Task<void> setEnabled(bool enabled);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> _load();
+
+    std::unique_ptr<SecureStorageService> m_storage;
+    bool m_showRealIcons = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/state/shared_instance.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// Whether no window of the application shows: hidden to the tray, the compact popup
+// dismissed, or launched with --autostart. The unlock screen and the vault lock follow it.
+class TrayWindowNotifier : public QObject, public SharedInstance<TrayWindowNotifier>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool inTray READ inTray NOTIFY inTrayChanged)
+
+public:
+    using QObject::QObject;
+
+    static TrayWindowNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+
+    bool inTray() const { return m_inTray; }
+    // Notifies only when the value changes.
+    void setInTray(bool inTray);
+
+signals:
+    void inTrayChanged();
+
+private:
+    bool m_inTray = false;
+};
