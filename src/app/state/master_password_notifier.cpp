@@ -1,0 +1,110 @@
+#include "app/state/master_password_notifier.h"
+
+#include "app/state/breach_check_cache.h"
+#include "app/state/state_log.h"
+#include "core/crypto/encryption_helper.h"
+
+#include <QCoroFuture>
+
+MasterPasswordNotifier::MasterPasswordNotifier(BreachCheckCache &breachCache,
+                                               std::unique_ptr<MasterPasswordStorage> storage,
+                                               HasLegacyRecords hasLegacyRecords, QObject *parent)
+    : QObject(parent),
+      m_breachCache(breachCache),
+      m_storage(std::move(storage)),
+      m_hasLegacyRecords(std::move(hasLegacyRecords))
+{
+    (void)_init();
+}
+
+QCoro::Task<void> MasterPasswordNotifier::_init()
+{
+    try {
+        m_biometricEnabled = co_await m_storage->getBiometricUnlockEnabled();
+    } catch (const std::exception &error) {
+        logFailure("Preferenza di sblocco biometrico non leggibile dallo storage", error);
+    }
+    try {
+        m_lockWhileInTray = co_await m_storage->getLockWhileInTrayEnabled();
+    } catch (const std::exception &error) {
+        logFailure("Preferenza di blocco nel tray non leggibile dallo storage", error);
+    }
+    m_isLoaded = true;
+    emit changed();
+}
+
+QCoro::Task<void> MasterPasswordNotifier::setMasterPassword(QString password)
+{
+    m_masterPassword = password;
+    co_await m_storage->saveMasterPassword(std::move(password));
+    emit changed();
+}
+
+QCoro::Task<void> MasterPasswordNotifier::loadMasterPassword()
+{
+    try {
+        m_masterPassword = co_await m_storage->getMasterPassword();
+    } catch (const std::exception &error) {
+        logFailure("Master password non leggibile dallo storage", error);
+        m_masterPassword.reset();
+    }
+    emit changed();
+}
+
+QCoro::Task<bool> MasterPasswordNotifier::hasStoredMasterPassword()
+{
+    co_return (co_await m_storage->getMasterPassword()).has_value();
+}
+
+void MasterPasswordNotifier::dropSecrets()
+{
+    m_masterPassword.reset();
+    EncryptionHelper::clearKeyCache();
+    m_breachCache.clear();
+    emit locked();
+}
+
+void MasterPasswordNotifier::softLock()
+{
+    dropSecrets();
+    emit changed();
+}
+
+QCoro::Task<void> MasterPasswordNotifier::deleteMasterPassword()
+{
+    dropSecrets();
+    co_await m_storage->deleteMasterPassword();
+    emit changed();
+}
+
+QCoro::Task<void> MasterPasswordNotifier::setBiometricEnabled(bool enabled)
+{
+    m_biometricEnabled = enabled;
+    co_await m_storage->setBiometricUnlockEnabled(enabled);
+    emit changed();
+}
+
+QCoro::Task<void> MasterPasswordNotifier::setLockWhileInTrayEnabled(bool enabled)
+{
+    m_lockWhileInTray = enabled;
+    co_await m_storage->setLockWhileInTrayEnabled(enabled);
+    emit changed();
+}
+
+QCoro::Task<void> MasterPasswordNotifier::ensureKeysWarm(QByteArray salt)
+{
+    const auto password = m_masterPassword;
+    if (!password)
+        co_return;
+    bool includeLegacy = true;
+    try {
+        includeLegacy = co_await m_hasLegacyRecords();
+    } catch (const std::exception &error) {
+        logFailure("Controllo dei record legacy non riuscito, scaldo comunque la chiave legacy", error);
+    }
+    // A lock, an account switch or a new password while the check ran: these keys would
+    // be for a password nobody holds any more.
+    if (m_masterPassword != password)
+        co_return;
+    co_await EncryptionHelper::warmUpForFormats(*password, salt, includeLegacy);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/state/master_password_storage.h"
+#include "app/state/shared_instance.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class BreachCheckCache;
+
+// Whether the user's rows still hold fields in the legacy "v2" format (a backend query).
+using HasLegacyRecords = std::function<QCoro::Task<bool>()>;
+
+// The unlock state: a master password in memory means the vault is unlocked. Also holds
+// the two lock preferences. Every change notifies `changed` after the in-memory change
+// and after the store operation that goes with it; a failing store operation leaves the
+// in-memory change in place and notifies nobody.
+class MasterPasswordNotifier : public QObject, public SharedInstance<MasterPasswordNotifier>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // The password itself is never handed to QML.
+    Q_PROPERTY(bool unlocked READ unlocked NOTIFY changed)
+    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY changed)
+    Q_PROPERTY(bool biometricEnabled READ biometricEnabled NOTIFY changed)
+    Q_PROPERTY(bool lockWhileInTray READ lockWhileInTray NOTIFY changed)
+
+public:
+    // Starts reading the two preferences at once (isLoaded turns true when done).
+    MasterPasswordNotifier(BreachCheckCache &breachCache, std::unique_ptr<MasterPasswordStorage> storage,
+                           HasLegacyRecords hasLegacyRecords, QObject *parent = nullptr);
+
+    static MasterPasswordNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+
+    const std::optional<QString> &masterPassword() const { return m_masterPassword; }
+    bool unlocked() const { return m_masterPassword.has_value(); }
+    bool isLoaded() const { return m_isLoaded; }
+    bool biometricEnabled() const { return m_biometricEnabled; }
+    bool lockWhileInTray() const { return m_lockWhileInTray; }
+
+    // Unlocks with a typed and verified password and stores it for the current user.
+    QCoro::Task<void> setMasterPassword(QString password);
+    // Unlocks with the stored copy (after a biometric prompt); a read failure leaves the
+    // vault locked. Always notifies.
+    QCoro::Task<void> loadMasterPassword();
+    // Whether a copy is stored for the current user; runs the legacy migration.
+    QCoro::Task<bool> hasStoredMasterPassword();
+    // Locks, keeping the stored copy for biometric unlock.
+    void softLock();
+    // Locks and deletes the stored copy: the password must be typed again.
+    QCoro::Task<void> deleteMasterPassword();
+    QCoro::Task<void> setBiometricEnabled(bool enabled);
+    QCoro::Task<void> setLockWhileInTrayEnabled(bool enabled);
+    // Derives the keys the user's rows need on a worker, unless the password changed
+    // (lock, switch, new password) while the legacy check ran.
+    QCoro::Task<void> ensureKeysWarm(QByteArray salt);
+
+signals:
+    void changed();
+    // Emitted on both kinds of lock, so whatever else holds a secret (the clipboard) can
+    // drop it too.
+    void locked();
+
+private:
+    QCoro::Task<void> _init();
+    void dropSecrets();
+
+    BreachCheckCache &m_breachCache;
+    std::unique_ptr<MasterPasswordStorage> m_storage;
+    HasLegacyRecords m_hasLegacyRecords;
+    std::optional<QString> m_masterPassword;
+    bool m_isLoaded = false;
+    bool m_biometricEnabled = false;
+    bool m_lockWhileInTray = true;
+};
