@@ -18,7 +18,9 @@ class BreachCheckCache : public QObject, public SharedInstance<BreachCheckCache>
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    // No default constructor on purpose: Qt 6.4 makes a QML singleton of any
+    // default-constructible type with that constructor and ignores create().
+    explicit BreachCheckCache(QObject *parent) : QObject(parent) {}
 
     static BreachCheckCache *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
 

@@ -15,7 +15,9 @@ class TrayWindowNotifier : public QObject, public SharedInstance<TrayWindowNotif
     Q_PROPERTY(bool inTray READ inTray NOTIFY inTrayChanged)
 
 public:
-    using QObject::QObject;
+    // No default constructor on purpose: Qt 6.4 makes a QML singleton of any
+    // default-constructible type with that constructor and ignores create().
+    explicit TrayWindowNotifier(QObject *parent) : QObject(parent) {}
 
     static TrayWindowNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
 

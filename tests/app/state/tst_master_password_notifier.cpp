@@ -46,7 +46,7 @@ class TestMasterPasswordNotifier : public QObject
 
     std::unique_ptr<SecureStorageService> m_store = createStorageService();
     LegacyCheck m_legacy;
-    BreachCheckCache m_breaches;
+    BreachCheckCache m_breaches{nullptr};
 
     std::unique_ptr<MasterPasswordNotifier> notifier(std::unique_ptr<SecureStorageService> storage = createStorageService())
     {
@@ -264,7 +264,7 @@ private slots:
 
     void breachCacheNotifiesOnlyWhenSomethingChanges()
     {
-        BreachCheckCache cache;
+        BreachCheckCache cache(nullptr);
         QSignalSpy changed(&cache, &BreachCheckCache::changed);
         cache.clear();
         QCOMPARE(changed.count(), 0);

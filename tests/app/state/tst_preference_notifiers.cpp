@@ -156,7 +156,7 @@ private slots:
 
     void trayFlagNotifiesOnlyOnChange()
     {
-        TrayWindowNotifier tray;
+        TrayWindowNotifier tray(nullptr);
         QSignalSpy changed(&tray, &TrayWindowNotifier::inTrayChanged);
         tray.setInTray(false);
         QCOMPARE(changed.count(), 0);
