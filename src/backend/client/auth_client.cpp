@@ -99,8 +99,9 @@ QCoro::Task<HttpResponse> AuthClient::post(QString path, QJsonObject body, QStri
     HttpHeaders requestHeaders = headers(bearer);
     requestHeaders.append({"X-Supabase-Api-Version"_ba, kApiVersion});
     requestHeaders.append({"Content-Type"_ba, "application/json;charset=UTF-8"_ba});
-    co_return co_await m_http.send("POST"_ba, url(path, query), requestHeaders,
-                                   QJsonDocument(body).toJson(QJsonDocument::Compact));
+    const QUrl target = url(path, query);
+    const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await m_http.send("POST"_ba, target, requestHeaders, payload);
 }
 
 namespace {
@@ -222,8 +223,9 @@ QCoro::Task<AuthUser> AuthClient::updateUser(std::optional<QString> password, st
         HttpHeaders requestHeaders = headers(token);
         requestHeaders.append({"X-Supabase-Api-Version"_ba, kApiVersion});
         requestHeaders.append({"Content-Type"_ba, "application/json;charset=UTF-8"_ba});
-        response = co_await m_http.send("PUT"_ba, url(u"/user"_s, {}), requestHeaders,
-                                        QJsonDocument(body).toJson(QJsonDocument::Compact));
+        const QUrl userUrl = url(u"/user"_s, QString());
+        const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        response = co_await m_http.send("PUT"_ba, userUrl, requestHeaders, payload);
         // An access token that expired in flight is refused (401, or 403 bad_jwt): refresh once.
         const bool expired = response.status == 401
                              || (response.status == 403 && authExceptionFrom(response).code() == QLatin1String("bad_jwt"));
@@ -248,7 +250,8 @@ QCoro::Task<AuthUser> AuthClient::updateUser(std::optional<QString> password, st
 QCoro::Task<> AuthClient::signOut()
 {
     if (m_session) {
-        const HttpResponse response = co_await post(u"/logout"_s, QJsonObject{}, m_session->accessToken,
+        const QJsonObject noBody;
+        const HttpResponse response = co_await post(u"/logout"_s, noBody, m_session->accessToken,
                                                     u"scope=local"_s);
         const bool alreadyGone = response.status == 401 || response.status == 403 || response.status == 404;
         if (!alreadyGone)

@@ -21,7 +21,9 @@ RestClient::RestClient(HttpTransport &http, AuthClient &auth, QUrl restBase)
 QCoro::Task<QJsonArray> RestClient::select(QString table, QString columns, QList<EqFilter> filters,
                                            std::optional<int> limit)
 {
-    co_return co_await run("GET"_ba, RestQuery{table, columns, filters, limit}, std::nullopt, true);
+    // Built first: a braced temporary inside the co_await is destroyed twice by GCC 12.
+    const RestQuery query{table, columns, filters, limit};
+    co_return co_await run("GET"_ba, query, std::nullopt, true);
 }
 
 QCoro::Task<QJsonArray> RestClient::insert(QString table, QJsonObject row, bool returnRows)
