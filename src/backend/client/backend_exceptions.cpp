@@ -1,5 +1,7 @@
 #include "backend/client/backend_exceptions.h"
 
+#include "core/errors/failure_info.h"
+
 BackendException::BackendException(QString message)
     : m_message(std::move(message))
     , m_what(text().toUtf8())
@@ -28,4 +30,24 @@ FunctionException::FunctionException(QString message, int status, QJsonValue det
     , m_details(std::move(details))
     , m_reasonPhrase(std::move(reasonPhrase))
 {
+}
+
+FailureInfo failureInfoOf(const std::exception &error)
+{
+    if (const auto *auth = dynamic_cast<const AuthException *>(&error))
+        return FailureInfo::auth(auth->code(), auth->text());
+    if (const auto *backend = dynamic_cast<const BackendException *>(&error))
+        return FailureInfo::other(backend->text());
+    return FailureInfo::other(QString::fromUtf8(error.what()));
+}
+
+FailureInfo failureInfoOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception &caught) {
+        return failureInfoOf(caught);
+    } catch (...) {
+        return FailureInfo::other(QStringLiteral("Errore sconosciuto"));
+    }
 }

@@ -71,3 +71,10 @@ private:
     QJsonValue m_details;
     QString m_reasonPhrase;
 };
+
+struct FailureInfo;
+
+// What the notice tables need from any failure: the auth code of an AuthException, else
+// the failure's text ("Exception: {message}" for backend failures, what() for others).
+FailureInfo failureInfoOf(const std::exception &error);
+FailureInfo failureInfoOf(std::exception_ptr error);

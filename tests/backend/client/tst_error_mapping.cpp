@@ -1,6 +1,10 @@
+#include "backend/client/backend_exceptions.h"
 #include "backend/client/error_mapping.h"
+#include "core/errors/failure_info.h"
 
 #include <QTest>
+
+#include <stdexcept>
 
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 Q_DECLARE_METATYPE(Headers)
@@ -113,6 +117,25 @@ private slots:
         QTEST(error.message(), "message");
         QTEST(error.details(), "details");
         QCOMPARE(error.status(), status);
+    }
+
+    // The screens' notice tables see an auth code only where the auth service gave one.
+    void failureInfoOfAnyException()
+    {
+        const FailureInfo auth = failureInfoOf(std::make_exception_ptr(AuthException("Bad", 400, "invalid_credentials")));
+        QVERIFY(auth.isAuthError);
+        QCOMPARE(auth.code, QStringLiteral("invalid_credentials"));
+        QCOMPARE(auth.text, QStringLiteral("Exception: Bad"));
+
+        const FailureInfo rest = failureInfoOf(std::make_exception_ptr(RestException("Denied", 403, "42501", {}, {})));
+        QVERIFY(!rest.isAuthError);
+        QCOMPARE(rest.text, QStringLiteral("Exception: Denied"));
+
+        const FailureInfo other = failureInfoOf(std::make_exception_ptr(std::runtime_error("Chiave non valida")));
+        QVERIFY(!other.isAuthError);
+        QCOMPARE(other.text, QStringLiteral("Chiave non valida"));
+
+        QCOMPARE(failureInfoOf(std::make_exception_ptr(42)).text, QStringLiteral("Errore sconosciuto"));
     }
 };
 
