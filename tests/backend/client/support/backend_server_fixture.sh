@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# CTest fixture for the backend tests: runs the real velandra-server on a free loopback
+# port with a fresh data folder, and hands its address, publishable key and outbox to the
+# tests through a state file.
+#   backend_server_fixture.sh start STATE SERVER_BINARY
+#   backend_server_fixture.sh stop STATE
+set -euo pipefail
+action=$1
+state=$2
+
+case "$action" in
+start)
+  server=$3
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/velandra-backend-tests.XXXXXX")
+  # Cheap password hashing and no mail or rate limits: the tests create many accounts
+  # from one address and read every code from the outbox at once.
+  setsid "$server" --listen 127.0.0.1:0 --data-dir "$dir/data" --password-hash-cost minimal \
+    --email-interval-seconds 0 --auth-rate-limit 1000000 --refresh-rate-limit 1000000 \
+    </dev/null >"$dir/server.log" 2>&1 &
+  pid=$!
+  url=""
+  for _ in $(seq 1 400); do
+    url=$(grep -o 'listening on http://127\.0\.0\.1:[0-9]*' "$dir/server.log" | head -n 1 | sed 's/^listening on //' || true)
+    [ -n "$url" ] && break
+    if ! kill -0 "$pid" 2>/dev/null; then
+      echo "velandra-server did not start:" >&2
+      cat "$dir/server.log" >&2
+      rm -rf "$dir"
+      exit 1
+    fi
+    sleep 0.05
+  done
+  if [ -z "$url" ]; then
+    echo "velandra-server did not report its address:" >&2
+    cat "$dir/server.log" >&2
+    kill "$pid" 2>/dev/null || true
+    rm -rf "$dir"
+    exit 1
+  fi
+  {
+    echo "url=$url"
+    echo "key=$(cat "$dir/data/publishable-key")"
+    echo "outbox=$dir/data/outbox"
+    echo "pid=$pid"
+    echo "dir=$dir"
+  } >"$state"
+  echo "velandra-server $pid at $url"
+  ;;
+stop)
+  [ -f "$state" ] || exit 0
+  pid=$(sed -n 's/^pid=//p' "$state")
+  dir=$(sed -n 's/^dir=//p' "$state")
+  if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  case "$dir" in
+    */velandra-backend-tests.*) rm -rf "$dir" ;;
+  esac
+  rm -f "$state"
+  ;;
+*)
+  echo "usage: $0 start STATE SERVER_BINARY | stop STATE" >&2
+  exit 2
+  ;;
+esac
