@@ -1,5 +1,6 @@
 #pragma once
 
+class AccountChangeGuard;
 class BackendClient;
 class BiometricService;
 class MasterPasswordNotifier;
@@ -25,6 +26,9 @@ struct AppServices
     TrayWindowNotifier *trayWindow = nullptr;
     SavedAccountsNotifier *savedAccounts = nullptr;
     BiometricService *biometric = nullptr;
+    // Soft-locks and reloads the salt whenever the signed-in user changes; every session
+    // gate reports each auth event to this one process-wide guard.
+    AccountChangeGuard *accountChange = nullptr;
 
     // The services main published; an empty set before that.
     static const AppServices &current();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/biometric_service.h"
+
+#include <QStringList>
+
+// This machine has no fingerprint reader: a prompt that answers as the test says.
+class FakeBiometricService final : public BiometricService
+{
+public:
+    bool answer = true;
+    QStringList prompts; // the reasons asked, in order
+
+    QCoro::Task<bool> isAvailable() override { co_return true; }
+    QCoro::Task<bool> authenticate(QString reason) override
+    {
+        prompts.append(reason);
+        co_return answer;
+    }
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "backend/client/backend_client.h"
+#include "backend/supabase/supa_base.h"
+#include "../../backend/client/support/backend_server.h"
+#include "../../backend/client/support/memory_session_storage.h"
+#include "../../support/wait_for.h"
+
+#include <QUuid>
+
+// A fresh account on the velandra-server of the CTest fixture, with its own client.
+struct ServerAccount
+{
+    BackendServer server = BackendServer::fromFixture();
+    MemorySessionStorage storage;
+    BackendClient client;
+    SupaBase supa{client};
+    QString email = QStringLiteral("u%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    QString password = QStringLiteral("correct horse battery");
+
+    ServerAccount() : client(BackendEndpoints(server.url), server.key, storage) { runTask(client.auth().initialize()); }
+
+    // Signed up and confirmed with the mailed code: signed in, no preferences row yet.
+    void signUpAndConfirm()
+    {
+        runTask(supa.signUpNewUser(email, password, QStringLiteral("Anna")));
+        runTask(supa.verifyValidOTPRegistration(email, server.latestCode(email)));
+    }
+    // As the registration screens leave a user: signed in, with a preferences row.
+    void register_()
+    {
+        signUpAndConfirm();
+        runTask(supa.ensureUserPreferencies());
+    }
+    QString userId() { return client.auth().currentUser()->id; }
+    QByteArray salt() { return runTask(supa.getSalt()).value(); }
+};
