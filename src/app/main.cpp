@@ -1,13 +1,12 @@
 #include "app/app_root.h"
-#include "app/navigation/navigator.h"
-#include "app/navigation/notices.h"
-#include "app/theme/theme_palette.h"
+#include "app/startup/app_shell.h"
 #include "core/crypto/self_test.h"
 #include "core/logging/log_categories.h"
 #include "platform/process_hardening.h"
+#include "platform/single_instance.h"
 
 #include <QApplication>
-#include <QQmlApplicationEngine>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
@@ -30,21 +29,20 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Velandra"));
     QApplication::setApplicationVersion(QStringLiteral(VELANDRA_VERSION));
 
+    // A second launch (by hand while autostart already ran it) shows the running copy.
+    SingleInstance instance(QStringLiteral("velandra"));
+    if (!instance.claim(QApplication::arguments()))
+        return 0;
+
     AppRoot::loadFonts();
-
-    // The shared services live as long as the process; QML reaches these same objects.
-    ThemePalette palette(nullptr);
-    ThemePalette::setInstance(&palette);
-    Navigator navigator(nullptr);
-    Navigator::setInstance(&navigator);
-    Notices notices(nullptr);
-    Notices::setInstance(&notices);
-    navigator.replaceAll(AppRoot::initialPage(), {}, Navigator::Instant);
-
-    QQmlApplicationEngine engine;
-    AppRoot::prepareEngine(engine);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(AppRoot::mainQmlUrl());
+    AppShell shell;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::bringToFront);
+    QTimer::singleShot(0, &shell, [&shell] {
+        (void)[](AppShell &shell) -> QCoro::Task<void> {
+            QStringList arguments = QApplication::arguments();
+            if (!co_await shell.start(std::move(arguments)))
+                QCoreApplication::exit(1);
+        }(shell);
+    });
     return QApplication::exec();
 }

@@ -30,6 +30,7 @@ private slots:
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         QVERIFY(window);
         QCOMPARE(window->title(), QStringLiteral("Velandra"));
+        window->show(); // start-up decides when (a launch by autostart stays hidden)
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTest::qWait(50); // let deferred bindings and first-frame work report
         for (const QQmlError &w : std::as_const(qmlWarnings))

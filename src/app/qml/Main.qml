@@ -9,7 +9,6 @@ ApplicationWindow {
     height: 800
     minimumWidth: 360
     minimumHeight: 560
-    visible: true
     title: "Velandra"
     color: ThemePalette.backgroundBase
 

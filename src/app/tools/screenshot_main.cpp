@@ -84,6 +84,7 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     window->resize(width, height);
+    window->show();
 
     int exitCode = 0;
     QTimer::singleShot(parser.value(delayOption).toInt(), &app, [&] {

@@ -6,6 +6,9 @@
 #include "../../backend/client/support/memory_session_storage.h"
 #include "../../support/wait_for.h"
 
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QUuid>
 
 // A fresh account on the velandra-server of the CTest fixture, with its own client.
@@ -34,4 +37,18 @@ struct ServerAccount
     }
     QString userId() { return client.auth().currentUser()->id; }
     QByteArray salt() { return runTask(supa.getSalt()).value(); }
+
+    // Whether the server streams rows live yet (its realtime endpoint answers).
+    bool serverHasLiveRows()
+    {
+        QNetworkAccessManager network;
+        QUrl url = server.url.resolved(QUrl(QStringLiteral("/realtime/v1/websocket")));
+        QNetworkReply *reply = network.get(QNetworkRequest(url));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status != 404;
+    }
 };

@@ -1,0 +1,115 @@
+#include "app/navigation/navigator.h"
+#include "app/startup/app_shell.h"
+#include "app/state/backend_session_bridge.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/salt_notifier.h"
+#include "app/state/tray_window_notifier.h"
+#include "app/theme/theme_palette.h"
+#include "backend/client/backend_client.h"
+#include "backend/supabase/supa_base.h"
+#include "../backend/client/support/backend_server.h"
+#include "../support/wait_for.h"
+
+#include <QApplication>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUuid>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelandraPlugin)
+
+class TestAppStart : public QObject
+{
+    Q_OBJECT
+
+    BackendServer m_server;
+
+    // The state objects live as long as the process in the application; here each test
+    // ends its shell, so first let their loads from the keyring and the server finish.
+    static void settle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(MasterPasswordNotifier::instance()->isLoaded(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(SaltNotifier::instance()->isLoaded(), 10000);
+        QTest::qWait(300);
+    }
+
+    QQuickWindow *mainWindow()
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->title() == QStringLiteral("Velandra"))
+                return quick;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = BackendServer::fromFixture();
+        qputenv("VELANDRA_BACKEND_URL", m_server.url.toString().toUtf8());
+        qputenv("VELANDRA_PUBLISHABLE_KEY", m_server.key.toUtf8());
+    }
+
+    void autostartFlag_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("autostart");
+        QTest::newRow("exact") << QStringList{"velandra", "--autostart"} << true;
+        QTest::newRow("capitals") << QStringList{"velandra", "--AUTOSTART"} << false;
+        QTest::newRow("with a value") << QStringList{"velandra", "--autostart=1"} << false;
+        QTest::newRow("none") << QStringList{"velandra"} << false;
+    }
+    void autostartFlag()
+    {
+        QFETCH(QStringList, arguments);
+        QTEST(isAutostartLaunch(arguments), "autostart");
+    }
+
+    // No session from an earlier run: the default theme, the window shown, no QML warning.
+    void firstRunStartsInTheDefaultTheme()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        AppShell shell;
+        QVERIFY(runTask(shell.start({QStringLiteral("velandra")})));
+        QCOMPARE(ThemePalette::instance()->accentName(), QStringLiteral("orange"));
+        QVERIFY(ThemePalette::instance()->dark());
+        QQuickWindow *window = mainWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(Navigator::instance()->depth(), 1);
+        settle();
+    }
+
+    // A user who stayed signed in gets their own theme in the first frame; a launch by
+    // autostart keeps the window hidden, as if in the tray, until asked for it.
+    void restoredSessionBringsTheUsersThemeAndAutostartStaysHidden()
+    {
+        {
+            SecureSessionStorage storage;
+            BackendClient client(BackendEndpoints(m_server.url), m_server.key, storage);
+            runTask(client.auth().initialize());
+            SupaBase supa(client);
+            const QString email = QStringLiteral("t%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+            runTask(supa.signUpNewUser(email, QStringLiteral("correct horse battery"), QStringLiteral("Tea")));
+            runTask(supa.verifyValidOTPRegistration(email, m_server.latestCode(email)));
+            runTask(supa.ensureUserPreferencies());
+            runTask(supa.updateTheme(QStringLiteral("green"), false));
+        }
+        AppShell shell;
+        QVERIFY(runTask(shell.start({QStringLiteral("velandra"), QStringLiteral("--autostart")})));
+        QCOMPARE(ThemePalette::instance()->accentName(), QStringLiteral("green"));
+        QVERIFY(!ThemePalette::instance()->dark());
+        QVERIFY(BackendClient::instance().auth().currentSession());
+        QVERIFY(TrayWindowNotifier::instance()->inTray());
+        QVERIFY(!mainWindow()->isVisible());
+
+        shell.bringToFront();
+        QVERIFY(mainWindow()->isVisible());
+        QVERIFY(!TrayWindowNotifier::instance()->inTray());
+        runTask(BackendClient::instance().auth().signOut());
+        settle();
+    }
+};
+
+QTEST_MAIN(TestAppStart)
+#include "tst_app_start.moc"
