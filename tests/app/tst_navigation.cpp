@@ -61,6 +61,7 @@ private slots:
         engine.load(AppRoot::mainQmlUrl());
         QCOMPARE(engine.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
 
         auto stackDepth = [&](const char *which) {
