@@ -3,7 +3,7 @@
 #include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
-#include "support/server_account.h"
+#include "../support/server_account.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -14,8 +14,6 @@
 class TestSaltNotifier : public QObject
 {
     Q_OBJECT
-
-    BackendServer server;
 
     static void waitUntilLoaded(SaltNotifier &salt)
     {
@@ -28,12 +26,11 @@ private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("velandra.app.debug=true"));
-        server = BackendServer::fromFixture();
     }
 
     void withNobodySignedInLoadsWithoutSalt()
     {
-        ServerAccount device(server);
+        ServerAccount device;
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Errore nel caricamento del salt: ")));
         SaltNotifier salt(device.client);
         waitUntilLoaded(salt);
@@ -42,8 +39,8 @@ private slots:
 
     void loadsTheSignedInUsersSaltAndReloadsIt()
     {
-        ServerAccount anna(server);
-        anna.registered(server);
+        ServerAccount anna;
+        anna.register_();
         SaltNotifier salt(anna.client);
         waitUntilLoaded(salt);
         QCOMPARE(salt.salt(), runTask(anna.supa.getSalt()));
@@ -63,10 +60,10 @@ private slots:
     // for the first one may still be on its way: that answer must not become the salt.
     void aLoadOvertakenByAnAccountChangeIsDropped()
     {
-        ServerAccount anna(server);
-        anna.registered(server);
-        ServerAccount bea(server);
-        bea.registered(server, QStringLiteral("Bea"));
+        ServerAccount anna;
+        anna.register_();
+        ServerAccount bea;
+        bea.register_();
         const std::optional<QByteArray> annasSalt = runTask(anna.supa.getSalt());
         const std::optional<QByteArray> beasSalt = runTask(bea.supa.getSalt());
         QVERIFY(annasSalt != beasSalt);
@@ -75,7 +72,7 @@ private slots:
         waitUntilLoaded(salt);
         auto annasLoad = salt.loadSalt();
         salt.clear();
-        runTask(anna.client.auth().setSession(bea.refreshToken()));
+        runTask(anna.client.auth().setSession(bea.client.auth().currentSession()->refreshToken));
         runTask(std::move(annasLoad));
         QVERIFY(!salt.isLoaded());
         QVERIFY(!salt.hasSalt());
@@ -92,10 +89,10 @@ private slots:
     // locks at once and the salt follows the new user.
     void anAccountChangeLocksTheVaultAndLoadsTheNewUsersSalt()
     {
-        ServerAccount bea(server);
-        bea.registered(server, QStringLiteral("Bea"));
-        ServerAccount anna(server);
-        anna.registered(server);
+        ServerAccount bea;
+        bea.register_();
+        ServerAccount anna;
+        anna.register_();
 
         BreachCheckCache breaches(nullptr);
         MasterPasswordNotifier masterPassword(
@@ -104,7 +101,7 @@ private slots:
             [&anna] { return anna.supa.hasLegacyRecords(); });
         SaltNotifier salt(anna.client);
         AccountChangeGuard guard(masterPassword, [&salt] { return salt.reload(); });
-        runTask(guard.signedInUserIs(anna.uid()));
+        runTask(guard.signedInUserIs(anna.userId()));
         QCOMPARE(salt.salt(), runTask(anna.supa.getSalt()));
         runTask(masterPassword.setMasterPassword(QStringLiteral("la frase di Anna")));
         QVERIFY(masterPassword.unlocked());
@@ -112,7 +109,7 @@ private slots:
         // Another account signs in on this device (the add-account flow).
         runTask(anna.client.auth().signInWithPassword(bea.email, bea.password));
         QSignalSpy locked(&masterPassword, &MasterPasswordNotifier::locked);
-        auto change = guard.signedInUserIs(anna.uid());
+        auto change = guard.signedInUserIs(anna.userId());
         QVERIFY(!masterPassword.unlocked()); // before the salt has even been asked for
         QCOMPARE(locked.size(), 1);
         runTask(std::move(change));

@@ -1,6 +1,6 @@
 #include "app/state/theme_notifier.h"
 #include "backend/client/backend_exceptions.h"
-#include "support/server_account.h"
+#include "../support/server_account.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -12,24 +12,21 @@ class TestThemeNotifier : public QObject
 {
     Q_OBJECT
 
-    BackendServer server;
-
     static void setPreference(ServerAccount &account, const QString &column, const QJsonValue &value)
     {
         runTask(account.client.rest().update(QStringLiteral("preferencies"), QJsonObject{{column, value}},
-                                             {{QStringLiteral("uid"), account.uid()}}, false));
+                                             {{QStringLiteral("uid"), account.userId()}}, false));
     }
 
 private slots:
     void initTestCase()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("velandra.app.debug=true"));
-        server = BackendServer::fromFixture();
     }
 
     void startsOrangeAndDark()
     {
-        ServerAccount device(server);
+        ServerAccount device;
         ThemeNotifier theme(device.client);
         QCOMPARE(theme.accentName(), QStringLiteral("orange"));
         QVERIFY(theme.darkMode());
@@ -37,8 +34,8 @@ private slots:
 
     void reloadAppliesTheUsersTheme()
     {
-        ServerAccount anna(server);
-        anna.registered(server);
+        ServerAccount anna;
+        anna.register_();
         runTask(anna.supa.updateTheme(QStringLiteral("blue"), false));
         ThemeNotifier theme(anna.client);
         QSignalSpy changed(&theme, &ThemeNotifier::changed);
@@ -50,8 +47,8 @@ private slots:
 
     void aSecondReloadWhileOneRunsDoesNothing()
     {
-        ServerAccount anna(server);
-        anna.registered(server);
+        ServerAccount anna;
+        anna.register_();
         ThemeNotifier theme(anna.client);
         QSignalSpy changed(&theme, &ThemeNotifier::changed);
         auto first = theme.reload();
@@ -75,11 +72,9 @@ private slots:
     void unreadableThemeKeepsTheCurrentOne()
     {
         QFETCH(QString, row);
-        ServerAccount anna(server);
-        if (!row.isEmpty()) {
-            runTask(anna.supa.signUpNewUser(anna.email, anna.password, QStringLiteral("Anna")));
-            runTask(anna.supa.verifyValidOTPRegistration(anna.email, server.latestCode(anna.email)));
-        }
+        ServerAccount anna;
+        if (!row.isEmpty())
+            anna.signUpAndConfirm();
         if (row == QLatin1String("dark") || row == QLatin1String("color")) {
             runTask(anna.supa.ensureUserPreferencies());
             setPreference(anna, row, QJsonValue::Null);
@@ -99,8 +94,8 @@ private slots:
 
     void saveStoresThenApplies()
     {
-        ServerAccount anna(server);
-        anna.registered(server);
+        ServerAccount anna;
+        anna.register_();
         ThemeNotifier theme(anna.client);
         QSignalSpy changed(&theme, &ThemeNotifier::changed);
         runTask(theme.save(QStringLiteral("purple"), false));
@@ -113,8 +108,8 @@ private slots:
 
     void aRefusedSaveAppliesNothing()
     {
-        ServerAccount anna(server);
-        anna.registered(server);
+        ServerAccount anna;
+        anna.register_();
         runTask(anna.client.auth().signOut());
         ThemeNotifier theme(anna.client);
         QSignalSpy changed(&theme, &ThemeNotifier::changed);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/state/saved_accounts_storage.h"
+#include "app/state/shared_instance.h"
+#include "backend/client/auth_session.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class BackendClient;
+class MasterPasswordNotifier;
+class SaltNotifier;
+
+// The accounts remembered on this device. Every session the backend client obtains
+// (initial session, sign-in, token refresh, user update) is captured with its refresh
+// token, so the user can switch back to that account without its password and the stored
+// token follows the server's rotation.
+class SavedAccountsNotifier : public QObject, public SharedInstance<SavedAccountsNotifier>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // Refresh tokens stay in C++: QML gets uid, email, displayName, colorName, lastUsed.
+    Q_PROPERTY(QVariantList accounts READ accountsForQml NOTIFY changed)
+    Q_PROPERTY(QString currentUid READ currentUidOrEmpty NOTIFY changed)
+
+public:
+    // Reads the stored list, then follows the client's auth events.
+    SavedAccountsNotifier(BackendClient &client, std::unique_ptr<SavedAccountsStorage> storage,
+                          QObject *parent = nullptr);
+
+    static SavedAccountsNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+
+    const QList<SavedAccount> &accounts() const { return m_accounts; }
+    std::optional<QString> currentUid() const;
+
+    // Locks the vault, clears the salt and restores the account's session from its
+    // refresh token. False when the server refuses the token: the vault stays locked and
+    // the salt is loaded again for the account still signed in. True at once, changing
+    // nothing, for the current account.
+    QCoro::Task<bool> switchTo(SavedAccount account, MasterPasswordNotifier &masterPassword, SaltNotifier &salt);
+    QCoro::Task<void> forget(QString uid);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> _init();
+    QCoro::Task<void> _captureSession(AuthSession session);
+    QVariantList accountsForQml() const;
+    QString currentUidOrEmpty() const { return currentUid().value_or(QString()); }
+
+    BackendClient &m_client;
+    // Shared with the captures on their way, which may outlive this object.
+    std::shared_ptr<SavedAccountsStorage> m_storage;
+    QList<SavedAccount> m_accounts;
+};
