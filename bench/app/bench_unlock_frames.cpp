@@ -84,6 +84,7 @@ int main(int argc, char *argv[])
     if (!gate)
         return 1;
     gate->setSalt(salt);
+    gate->start();
     runTask(gate->started());
 
     // Frames keep coming while busy: the progress ring in the button spins.

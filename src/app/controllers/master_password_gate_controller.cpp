@@ -31,16 +31,16 @@ MasterPasswordGateController::~MasterPasswordGateController()
 
 void MasterPasswordGateController::setSalt(const QByteArray &salt)
 {
-    if (salt == m_salt && m_started)
+    if (salt == m_salt)
         return;
     m_salt = salt;
     emit saltChanged();
-    if (!m_started)
-        start();
 }
 
 void MasterPasswordGateController::start()
 {
+    if (m_started)
+        return;
     m_started = true;
     if (m_services.trayWindow)
         connect(m_services.trayWindow, &TrayWindowNotifier::inTrayChanged, this,
@@ -102,6 +102,12 @@ bool MasterPasswordGateController::ruleMet() const
 QCoro::Task<void> MasterPasswordGateController::probeVault()
 {
     QPointer<MasterPasswordGateController> self(this);
+    if (!m_services.backend) { // a tool that only draws the page
+        m_probed = true;
+        emit stateChanged();
+        settleOne();
+        co_return;
+    }
     SupaBase supaBase(*m_services.backend);
     try {
         const std::optional<QString> field = co_await supaBase.anyEncryptedField();
@@ -121,8 +127,8 @@ QCoro::Task<void> MasterPasswordGateController::probeVault()
 QCoro::Task<void> MasterPasswordGateController::checkBiometrics()
 {
     QPointer<MasterPasswordGateController> self(this);
-    MasterPasswordNotifier &notifier = *m_services.masterPassword;
-    if (notifier.biometricEnabled()) {
+    if (m_services.masterPassword && m_services.masterPassword->biometricEnabled()) {
+        MasterPasswordNotifier &notifier = *m_services.masterPassword;
         bool stored = false;
         try {
             stored = co_await notifier.hasStoredMasterPassword();
@@ -151,7 +157,8 @@ void MasterPasswordGateController::submit()
         emit passwordChanged();
         return;
     }
-    (void)runSubmit();
+    if (m_services.backend && m_services.masterPassword)
+        (void)runSubmit();
 }
 
 QCoro::Task<void> MasterPasswordGateController::runSubmit()

@@ -41,8 +41,7 @@ public:
     ~MasterPasswordGateController() override;
 
     const QByteArray &salt() const { return m_salt; }
-    // The salt is given once, when the screen is made; the probe and the biometric check
-    // start with it.
+    // The salt is given once, when the screen is made.
     void setSalt(const QByteArray &salt);
     const QString &password() const { return m_password; }
     // Every change clears the message under the field.
@@ -61,6 +60,8 @@ public:
     bool hasSymbol() const;
     bool ruleMet() const;
 
+    // The screen is shown: starts the probe and the biometric check, once.
+    Q_INVOKABLE void start();
     // Enter and the main button. Ignored while busy.
     Q_INVOKABLE void submit();
     Q_INVOKABLE void unlockWithBiometrics();
@@ -75,7 +76,6 @@ signals:
     void startupSettled();
 
 private:
-    void start();
     QCoro::Task<void> probeVault();
     QCoro::Task<void> checkBiometrics();
     QCoro::Task<void> runSubmit();

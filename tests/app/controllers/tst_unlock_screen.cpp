@@ -68,6 +68,7 @@ std::unique_ptr<MasterPasswordGateController> openScreen(UnlockFixture &fixture)
 {
     auto screen = std::make_unique<MasterPasswordGateController>(fixture.services());
     screen->setSalt(fixture.account.salt());
+    screen->start();
     runTask(screen->started());
     return screen;
 }

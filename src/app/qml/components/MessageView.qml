@@ -45,7 +45,6 @@ AuroraBackground {
                     visible: view.canRetry
                     Layout.fillWidth: true
                     text: "Riprova"
-                    focus: true
                     onClicked: view.retry()
                 }
             }

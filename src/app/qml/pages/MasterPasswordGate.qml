@@ -14,6 +14,8 @@ AuroraBackground {
         id: gate
     }
 
+    Component.onCompleted: gate.start()
+
     CenteredScroll {
         anchors.fill: parent
 
