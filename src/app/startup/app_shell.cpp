@@ -10,6 +10,8 @@
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
+#include "app/state/saved_accounts_notifier.h"
+#include "app/state/saved_accounts_storage.h"
 #include "app/state/theme_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/theme/theme_palette.h"
@@ -64,6 +66,8 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
         *m_breaches,
         std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(backend.auth())),
         [&backend] { return SupaBase(backend).hasLegacyRecords(); });
+    m_savedAccounts = std::make_unique<SavedAccountsNotifier>(
+        backend, std::make_unique<SavedAccountsStorage>(createStorageService()));
     m_salt = std::make_unique<SaltNotifier>(backend);
     m_iconPreferences = std::make_unique<IconPreferencesNotifier>(createStorageService());
     m_autostart = std::make_unique<AutostartNotifier>(createStorageService(), createAutostartService());
@@ -80,6 +84,7 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
 void AppShell::publishServices()
 {
     MasterPasswordNotifier::publish(m_masterPassword.get());
+    SavedAccountsNotifier::publish(m_savedAccounts.get());
     SaltNotifier::publish(m_salt.get());
     BreachCheckCache::publish(m_breaches.get());
     IconPreferencesNotifier::publish(m_iconPreferences.get());
@@ -97,6 +102,7 @@ void AppShell::publishServices()
     services.salt = m_salt.get();
     services.theme = m_theme.get();
     services.trayWindow = m_trayWindow.get();
+    services.savedAccounts = m_savedAccounts.get();
     services.biometric = m_biometric.get();
     services.accountChange = m_accountChange.get();
     AppServices::publish(services);

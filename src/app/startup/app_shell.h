@@ -20,6 +20,7 @@ class Notices;
 class QQmlApplicationEngine;
 class QQuickWindow;
 class SaltNotifier;
+class SavedAccountsNotifier;
 class SecureSessionStorage;
 class ThemeNotifier;
 class ThemePalette;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<BreachCheckCache> m_breaches;
     std::unique_ptr<TrayWindowNotifier> m_trayWindow;
     std::unique_ptr<MasterPasswordNotifier> m_masterPassword;
+    std::unique_ptr<SavedAccountsNotifier> m_savedAccounts;
     std::unique_ptr<SaltNotifier> m_salt;
     std::unique_ptr<IconPreferencesNotifier> m_iconPreferences;
     std::unique_ptr<AutostartNotifier> m_autostart;

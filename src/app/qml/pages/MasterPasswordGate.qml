@@ -72,6 +72,7 @@ AuroraBackground {
                 CustomTextField {
                     id: passwordField
 
+                    objectName: "masterPasswordField"
                     Layout.fillWidth: true
                     icon: "key"
                     label: "Inserisci una password"
@@ -140,6 +141,7 @@ AuroraBackground {
                 }
 
                 CustomButton {
+                    objectName: "masterPasswordButton"
                     Layout.fillWidth: true
                     text: gate.unlockMode ? "Sblocca" : "Salva"
                     busy: gate.busy

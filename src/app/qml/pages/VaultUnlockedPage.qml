@@ -6,6 +6,7 @@ import Velandra
 AuroraBackground {
     id: page
 
+    objectName: "vaultUnlocked"
     property bool first: false
 
     CenteredScroll {
