@@ -1,6 +1,7 @@
 // velandra-server start-up, in order: settings, data folder, keys, database, mail,
 // routes, listener; then serve until SIGINT or SIGTERM.
 #include "app/data_dir.h"
+#include "app/request_capture.h"
 #include "app/routes.h"
 #include "app/server_context.h"
 #include "common/log.h"
@@ -53,10 +54,17 @@ int serve(const ServerConfig &config)
 
     Router router;
     addServerRoutes(router, context);
+    // Tests can have every request written down before it is handled.
+    std::unique_ptr<RequestCapture> capture;
+    Router capturing;
+    if (!config.captureRequestsFile.empty()) {
+        capture = std::make_unique<RequestCapture>(config.captureRequestsFile);
+        capturing = capturingRouter(router, *capture);
+    }
     HttpServerLimits limits;
     limits.maxBodyBytes = config.maxBodyBytes;
     limits.readTimeout = std::chrono::seconds(config.readTimeoutSeconds);
-    HttpServer server(router, limits);
+    HttpServer server(capture ? capturing : router, limits);
     const auto port = server.listen(config.listenAddress, config.listenPort);
     const std::string base = "http://" + hostForUrl(config.listenAddress) + ":" + std::to_string(port);
     context.issuer = (config.publicUrl.empty() ? base : config.publicUrl) + "/auth/v1";
@@ -66,6 +74,7 @@ int serve(const ServerConfig &config)
               << "  publishable key: " << context.keys.publishableKey << "\n"
               << "  mail:            "
               << (config.smtpUrl.empty() ? (dataDir / "outbox").string() + " (outbox folder)" : withoutCredentials(config.smtpUrl))
+              << (capture ? "\n  capturing every request to " + config.captureRequestsFile + " (tests only)" : std::string())
               << std::endl;
     server.run(config.threads);
     std::cout << "velandra-server stopped" << std::endl;

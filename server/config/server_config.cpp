@@ -84,6 +84,14 @@ std::string applyPublicUrl(ServerConfig &config, const std::string &value)
     return {};
 }
 
+std::string applyCaptureFile(ServerConfig &config, const std::string &value)
+{
+    if (value.empty())
+        return "must name a file";
+    config.captureRequestsFile = value;
+    return {};
+}
+
 std::string applySmtpUrl(ServerConfig &config, const std::string &value)
 {
     if (!value.empty() && value.rfind("smtp://", 0) != 0 && value.rfind("smtps://", 0) != 0)
@@ -119,6 +127,7 @@ const Setting kSettings[] = {
     {"--smtp-user", "VELANDRA_SERVER_SMTP_USER", "SMTP user name", applyText<&ServerConfig::smtpUser>},
     {"--smtp-password", "VELANDRA_SERVER_SMTP_PASSWORD", "SMTP password (prefer the environment variable: flags show in the process list)", applyText<&ServerConfig::smtpPassword>},
     {"--mail-from", "VELANDRA_SERVER_MAIL_FROM", "sender address of outgoing mail (default velandra@localhost)", applyText<&ServerConfig::mailFrom>},
+    {"--capture-requests", "VELANDRA_SERVER_CAPTURE_REQUESTS", "for tests only: append every request (method, target, headers, body) to FILE as JSON lines; the file holds passwords and tokens in the clear (default off)", applyCaptureFile},
 };
 
 } // namespace

@@ -34,6 +34,7 @@ struct ServerConfig
     std::string smtpUser;
     std::string smtpPassword;
     std::string mailFrom = "velandra@localhost";
+    std::string captureRequestsFile;       // empty: off (tests only: holds credentials in the clear)
 };
 
 struct ServerConfigResult

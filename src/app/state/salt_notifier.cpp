@@ -3,7 +3,9 @@
 #include "app/state/state_log.h"
 #include "backend/supabase/supa_base.h"
 
-SaltNotifier::SaltNotifier(BackendClient &client, QObject *parent) : QObject(parent), m_client(client)
+SaltNotifier::SaltNotifier(BackendClient &client, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
 {
     (void)loadSalt();
 }

@@ -17,7 +17,9 @@ class BackendClient;
 // A load answers for the user who was signed in when it started, so a load that
 // finishes after a clear() or a newer reload() is dropped: the salt never outlives the
 // account change that made it stale.
-class SaltNotifier : public QObject, public SharedInstance<SaltNotifier>
+class SaltNotifier
+    : public QObject
+    , public SharedInstance<SaltNotifier>
 {
     Q_OBJECT
     QML_ELEMENT

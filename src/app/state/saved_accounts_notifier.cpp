@@ -29,9 +29,11 @@ bool carriesACapturableSession(AuthChangeEvent event)
 
 } // namespace
 
-SavedAccountsNotifier::SavedAccountsNotifier(BackendClient &client, std::unique_ptr<SavedAccountsStorage> storage,
-                                             QObject *parent)
-    : QObject(parent), m_client(client), m_storage(std::move(storage))
+SavedAccountsNotifier::SavedAccountsNotifier(
+    BackendClient &client, std::unique_ptr<SavedAccountsStorage> storage, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_storage(std::move(storage))
 {
     (void)_init();
 }
@@ -69,7 +71,8 @@ QCoro::Task<void> SavedAccountsNotifier::_captureSession(AuthSession session)
     try {
         SupaBase supa(m_client);
         const QJsonArray rows = co_await supa.getColor();
-        const QJsonValue stored = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(QStringLiteral("color"));
+        const QJsonValue stored
+            = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(QStringLiteral("color"));
         if (stored.isString())
             color = stored.toString();
     } catch (const std::exception &error) {
@@ -77,8 +80,8 @@ QCoro::Task<void> SavedAccountsNotifier::_captureSession(AuthSession session)
     }
     if (!alive || session.refreshToken.isEmpty())
         co_return;
-    const SavedAccount account{user.id,  user.email, displayNameFor(user.userMetadata, user.email),
-                               color,    session.refreshToken, QDateTime::currentDateTime()};
+    const SavedAccount account {user.id, user.email, displayNameFor(user.userMetadata, user.email), color,
+        session.refreshToken, QDateTime::currentDateTime()};
     try {
         co_await storage->upsert(account);
     } catch (const std::exception &error) {
@@ -94,8 +97,8 @@ QCoro::Task<void> SavedAccountsNotifier::_captureSession(AuthSession session)
     emit changed();
 }
 
-QCoro::Task<bool> SavedAccountsNotifier::switchTo(SavedAccount account, MasterPasswordNotifier &masterPassword,
-                                                  SaltNotifier &salt)
+QCoro::Task<bool> SavedAccountsNotifier::switchTo(
+    SavedAccount account, MasterPasswordNotifier &masterPassword, SaltNotifier &salt)
 {
     if (account.uid == currentUid())
         co_return true;
@@ -126,11 +129,9 @@ QVariantList SavedAccountsNotifier::accountsForQml() const
 {
     QVariantList list;
     for (const SavedAccount &account : m_accounts) {
-        list.append(QVariantMap{{QStringLiteral("uid"), account.uid},
-                                {QStringLiteral("email"), account.email},
-                                {QStringLiteral("displayName"), account.displayName},
-                                {QStringLiteral("colorName"), account.colorName},
-                                {QStringLiteral("lastUsed"), account.lastUsed}});
+        list.append(QVariantMap {{QStringLiteral("uid"), account.uid}, {QStringLiteral("email"), account.email},
+            {QStringLiteral("displayName"), account.displayName}, {QStringLiteral("colorName"), account.colorName},
+            {QStringLiteral("lastUsed"), account.lastUsed}});
     }
     return list;
 }

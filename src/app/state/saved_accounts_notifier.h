@@ -16,7 +16,9 @@ class SaltNotifier;
 // (initial session, sign-in, token refresh, user update) is captured with its refresh
 // token, so the user can switch back to that account without its password and the stored
 // token follows the server's rotation.
-class SavedAccountsNotifier : public QObject, public SharedInstance<SavedAccountsNotifier>
+class SavedAccountsNotifier
+    : public QObject
+    , public SharedInstance<SavedAccountsNotifier>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,8 +29,8 @@ class SavedAccountsNotifier : public QObject, public SharedInstance<SavedAccount
 
 public:
     // Reads the stored list, then follows the client's auth events.
-    SavedAccountsNotifier(BackendClient &client, std::unique_ptr<SavedAccountsStorage> storage,
-                          QObject *parent = nullptr);
+    SavedAccountsNotifier(
+        BackendClient &client, std::unique_ptr<SavedAccountsStorage> storage, QObject *parent = nullptr);
 
     static SavedAccountsNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
 

@@ -21,7 +21,10 @@ QJsonValue firstRowValue(const QJsonArray &rows, const QString &column, QJsonVal
 
 } // namespace
 
-ThemeNotifier::ThemeNotifier(BackendClient &client, QObject *parent) : QObject(parent), m_client(client) {}
+ThemeNotifier::ThemeNotifier(BackendClient &client, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+{ }
 
 QCoro::Task<void> ThemeNotifier::reload()
 {

@@ -11,7 +11,9 @@ class BackendClient;
 
 // The accent name and dark flag the application's themes are built from, kept per user
 // in the backend's preferences row.
-class ThemeNotifier : public QObject, public SharedInstance<ThemeNotifier>
+class ThemeNotifier
+    : public QObject
+    , public SharedInstance<ThemeNotifier>
 {
     Q_OBJECT
     QML_ELEMENT

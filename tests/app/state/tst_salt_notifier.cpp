@@ -1,9 +1,9 @@
+#include "../support/server_account.h"
 #include "app/state/account_change_guard.h"
 #include "app/state/backend_session_bridge.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
-#include "../support/server_account.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -23,10 +23,7 @@ class TestSaltNotifier : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("velandra.app.debug=true"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("velandra.app.debug=true")); }
 
     void withNobodySignedInLoadsWithoutSalt()
     {
@@ -49,7 +46,7 @@ private slots:
         QList<std::pair<bool, bool>> seen; // (isLoaded, hasSalt) at each notification
         connect(&salt, &SaltNotifier::changed, this, [&] { seen.append({salt.isLoaded(), salt.hasSalt()}); });
         runTask(salt.reload());
-        QCOMPARE(seen, (QList<std::pair<bool, bool>>{{false, false}, {true, true}}));
+        QCOMPARE(seen, (QList<std::pair<bool, bool>> {{false, false}, {true, true}}));
 
         salt.clear();
         QVERIFY(!salt.isLoaded());
@@ -95,8 +92,7 @@ private slots:
         anna.register_();
 
         BreachCheckCache breaches(nullptr);
-        MasterPasswordNotifier masterPassword(
-            breaches,
+        MasterPasswordNotifier masterPassword(breaches,
             std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(anna.client.auth())),
             [&anna] { return anna.supa.hasLegacyRecords(); });
         SaltNotifier salt(anna.client);

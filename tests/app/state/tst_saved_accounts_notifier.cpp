@@ -1,9 +1,9 @@
+#include "../support/server_account.h"
 #include "app/state/backend_session_bridge.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "app/state/saved_accounts_notifier.h"
-#include "../support/server_account.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -23,25 +23,25 @@ class TestSavedAccountsNotifier : public QObject
     {
         ServerAccount backend;
         SavedAccountsNotifier saved;
-        BreachCheckCache breaches{nullptr};
+        BreachCheckCache breaches {nullptr};
         MasterPasswordNotifier masterPassword;
         SaltNotifier salt;
 
         Device()
             : saved(backend.client, std::make_unique<SavedAccountsStorage>(createStorageService()))
             , masterPassword(breaches,
-                             std::make_unique<MasterPasswordStorage>(createStorageService(),
-                                                                     currentUserIdOf(backend.client.auth())),
-                             [this] { return backend.supa.hasLegacyRecords(); })
+                  std::make_unique<MasterPasswordStorage>(
+                      createStorageService(), currentUserIdOf(backend.client.auth())),
+                  [this] { return backend.supa.hasLegacyRecords(); })
             , salt(backend.client)
-        {
-        }
+        { }
 
         // Signs in and waits until the notifier has captured the session.
         void signIn(const ServerAccount &account)
         {
             runTask(backend.client.auth().signInWithPassword(account.email, account.password));
-            QTRY_VERIFY_WITH_TIMEOUT(tokenOf(backend.userId()) == backend.client.auth().currentSession()->refreshToken, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                tokenOf(backend.userId()) == backend.client.auth().currentSession()->refreshToken, 10000);
         }
 
         QString tokenOf(const QString &uid) const
@@ -80,10 +80,7 @@ class TestSavedAccountsNotifier : public QObject
     };
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("velandra.app.debug=true"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("velandra.app.debug=true")); }
 
     void init() { runTask(m_store->deleteKey(savedAccountsKey)); }
 
@@ -106,15 +103,17 @@ private slots:
         const QString before = device.backend.client.auth().currentSession()->refreshToken;
         runTask(device.backend.client.auth().refreshSession());
         QVERIFY(device.backend.client.auth().currentSession()->refreshToken != before);
-        QTRY_COMPARE_WITH_TIMEOUT(device.tokenOf(users.anna.userId()), device.backend.client.auth().currentSession()->refreshToken, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            device.tokenOf(users.anna.userId()), device.backend.client.auth().currentSession()->refreshToken, 10000);
 
         device.signIn(users.bea);
-        QCOMPARE(device.uids(), (QStringList{users.anna.userId(), users.bea.userId()}));
+        QCOMPARE(device.uids(), (QStringList {users.anna.userId(), users.bea.userId()}));
         QCOMPARE(device.entryOf(users.bea.userId()).colorName, QStringLiteral("orange"));
 
         // A second notifier (the next run) reads the list back from the keyring and
         // captures the session it finds; QML is never handed a refresh token.
-        SavedAccountsNotifier reread(device.backend.client, std::make_unique<SavedAccountsStorage>(createStorageService()));
+        SavedAccountsNotifier reread(
+            device.backend.client, std::make_unique<SavedAccountsStorage>(createStorageService()));
         QSignalSpy rereadChanged(&reread, &SavedAccountsNotifier::changed);
         QTRY_COMPARE_WITH_TIMEOUT(rereadChanged.size(), 2, 10000); // the stored list, then the capture
         QCOMPARE(reread.accounts().size(), 2);
@@ -144,10 +143,11 @@ private slots:
             QVERIFY(!device.masterPassword.unlocked());
             QVERIFY(!device.salt.isLoaded()); // the session gate reloads it for the new user
             // The token just spent is replaced by the new session's.
-            QTRY_COMPARE_WITH_TIMEOUT(device.tokenOf(uid), device.backend.client.auth().currentSession()->refreshToken, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                device.tokenOf(uid), device.backend.client.auth().currentSession()->refreshToken, 10000);
             QVERIFY(device.tokenOf(uid) != usedToken);
         }
-        QCOMPARE(device.uids(), (QStringList{users.anna.userId(), users.bea.userId()}));
+        QCOMPARE(device.uids(), (QStringList {users.anna.userId(), users.bea.userId()}));
     }
 
     void aRevokedTokenLeavesTheVaultLockedAndTheOtherAccountSignedIn()
@@ -165,7 +165,7 @@ private slots:
         runTask(elsewhere.client.auth().signOut());
 
         QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("^Cambio account non riuscito, sessione salvata non più valida: ")));
+            QRegularExpression(QStringLiteral("^Cambio account non riuscito, sessione salvata non più valida: ")));
         const SavedAccount anna = device.entryOf(users.anna.userId());
         QVERIFY(!runTask(device.saved.switchTo(anna, device.masterPassword, device.salt)));
         QVERIFY(!device.masterPassword.unlocked());
@@ -186,7 +186,7 @@ private slots:
         QVERIFY(changed.wait(10000));
         QVERIFY(device.saved.accounts().isEmpty());
         device.signIn(users.anna);
-        QCOMPARE(device.uids(), QStringList{users.anna.userId()});
+        QCOMPARE(device.uids(), QStringList {users.anna.userId()});
         QCOMPARE(SavedAccount::listFromJson(runTask(m_store->read(savedAccountsKey)).value()), device.saved.accounts());
     }
 
@@ -199,7 +199,7 @@ private slots:
         QSignalSpy changed(&device.saved, &SavedAccountsNotifier::changed);
         runTask(device.saved.forget(users.anna.userId()));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(device.uids(), QStringList{users.bea.userId()});
+        QCOMPARE(device.uids(), QStringList {users.bea.userId()});
         QCOMPARE(SavedAccount::listFromJson(runTask(m_store->read(savedAccountsKey)).value()), device.saved.accounts());
     }
 };

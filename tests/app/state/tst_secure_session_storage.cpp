@@ -1,6 +1,6 @@
+#include "../support/server_account.h"
 #include "app/state/backend_session_bridge.h"
 #include "backend/client/backend_client.h"
-#include "../support/server_account.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -21,11 +21,13 @@ class TestSecureSessionStorage : public QObject
         BackendClient client;
         QList<std::pair<AuthChangeEvent, std::optional<QString>>> events; // kind, user id
 
-        explicit Run(const BackendServer &server) : client(BackendEndpoints(server.url), server.key, storage)
+        explicit Run(const BackendServer &server)
+            : client(BackendEndpoints(server.url), server.key, storage)
         {
-            client.auth().onAuthStateChange(&client, [this](AuthChangeEvent event, const std::optional<AuthSession> &session) {
-                events.append({event, session ? std::optional(session->user.id) : std::nullopt});
-            });
+            client.auth().onAuthStateChange(
+                &client, [this](AuthChangeEvent event, const std::optional<AuthSession> &session) {
+                    events.append({event, session ? std::optional(session->user.id) : std::nullopt});
+                });
             runTask(client.auth().initialize());
         }
     };
@@ -44,15 +46,17 @@ private slots:
         QString uid;
         {
             Run first(anna.server);
-            QCOMPARE(first.events, (QList<std::pair<AuthChangeEvent, std::optional<QString>>>{
-                                       {AuthChangeEvent::InitialSession, std::nullopt}}));
+            QCOMPARE(first.events,
+                (QList<std::pair<AuthChangeEvent, std::optional<QString>>> {
+                    {AuthChangeEvent::InitialSession, std::nullopt}}));
             const AuthSession session = runTask(first.client.auth().signInWithPassword(anna.email, anna.password));
             uid = session.user.id;
             QCOMPARE(currentUserIdOf(first.client.auth())(), uid);
             const std::optional<QString> stored = storedSession(first);
             QVERIFY(stored);
-            QCOMPARE(QJsonDocument::fromJson(stored->toUtf8()).object().value(QStringLiteral("refresh_token")).toString(),
-                     session.refreshToken);
+            QCOMPARE(
+                QJsonDocument::fromJson(stored->toUtf8()).object().value(QStringLiteral("refresh_token")).toString(),
+                session.refreshToken);
         }
 
         // Nothing of the session is in a plain file under the (throw-away) home.
@@ -67,8 +71,8 @@ private slots:
 
         {
             Run second(anna.server);
-            QCOMPARE(second.events, (QList<std::pair<AuthChangeEvent, std::optional<QString>>>{
-                                        {AuthChangeEvent::InitialSession, uid}}));
+            QCOMPARE(second.events,
+                (QList<std::pair<AuthChangeEvent, std::optional<QString>>> {{AuthChangeEvent::InitialSession, uid}}));
             SupaBase supa(second.client);
             QCOMPARE(runTask(supa.getSalt()), runTask(anna.supa.getSalt())); // the restored session works
             runTask(second.client.auth().signOut());
@@ -76,8 +80,9 @@ private slots:
         }
 
         Run third(anna.server);
-        QCOMPARE(third.events, (QList<std::pair<AuthChangeEvent, std::optional<QString>>>{
-                                   {AuthChangeEvent::InitialSession, std::nullopt}}));
+        QCOMPARE(third.events,
+            (QList<std::pair<AuthChangeEvent, std::optional<QString>>> {
+                {AuthChangeEvent::InitialSession, std::nullopt}}));
         QCOMPARE(currentUserIdOf(third.client.auth())(), std::nullopt);
     }
 };

@@ -1,6 +1,6 @@
+#include "../support/server_account.h"
 #include "app/state/theme_notifier.h"
 #include "backend/client/backend_exceptions.h"
-#include "../support/server_account.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -14,15 +14,12 @@ class TestThemeNotifier : public QObject
 
     static void setPreference(ServerAccount &account, const QString &column, const QJsonValue &value)
     {
-        runTask(account.client.rest().update(QStringLiteral("preferencies"), QJsonObject{{column, value}},
-                                             {{QStringLiteral("uid"), account.userId()}}, false));
+        runTask(account.client.rest().update(QStringLiteral("preferencies"), QJsonObject {{column, value}},
+            {{QStringLiteral("uid"), account.userId()}}, false));
     }
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("velandra.app.debug=true"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("velandra.app.debug=true")); }
 
     void startsOrangeAndDark()
     {
@@ -102,8 +99,8 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(theme.accentName(), QStringLiteral("purple"));
         QVERIFY(!theme.darkMode());
-        QCOMPARE(runTask(anna.supa.getColor()), (QJsonArray{QJsonObject{{"color", "purple"}}}));
-        QCOMPARE(runTask(anna.supa.getDarkMode()), (QJsonArray{QJsonObject{{"dark", false}}}));
+        QCOMPARE(runTask(anna.supa.getColor()), (QJsonArray {QJsonObject {{"color", "purple"}}}));
+        QCOMPARE(runTask(anna.supa.getDarkMode()), (QJsonArray {QJsonObject {{"dark", false}}}));
     }
 
     void aRefusedSaveAppliesNothing()

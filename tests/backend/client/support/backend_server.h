@@ -15,6 +15,7 @@ struct BackendServer
     QUrl url;
     QString key;
     QString outbox;
+    QString capture; // the server's request capture, JSON lines
 
     static BackendServer fromFixture()
     {
@@ -31,6 +32,8 @@ struct BackendServer
                 server.key = value;
             else if (text.startsWith(QLatin1String("outbox=")))
                 server.outbox = value;
+            else if (text.startsWith(QLatin1String("capture=")))
+                server.capture = value;
         }
         return server;
     }

@@ -13,9 +13,11 @@ start)
   server=$3
   dir=$(mktemp -d "${TMPDIR:-/tmp}/velandra-backend-tests.XXXXXX")
   # Cheap password hashing and no mail or rate limits: the tests create many accounts
-  # from one address and read every code from the outbox at once.
+  # from one address and read every code from the outbox at once. Every request is
+  # written down, so a test can check what the client sent.
   setsid "$server" --listen 127.0.0.1:0 --data-dir "$dir/data" --password-hash-cost minimal \
     --email-interval-seconds 0 --auth-rate-limit 1000000 --refresh-rate-limit 1000000 \
+    --capture-requests "$dir/requests.jsonl" \
     </dev/null >"$dir/server.log" 2>&1 &
   pid=$!
   url=""
@@ -41,6 +43,7 @@ start)
     echo "url=$url"
     echo "key=$(cat "$dir/data/publishable-key")"
     echo "outbox=$dir/data/outbox"
+    echo "capture=$dir/requests.jsonl"
     echo "pid=$pid"
     echo "dir=$dir"
   } >"$state"
