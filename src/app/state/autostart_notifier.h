@@ -1,15 +1,16 @@
 #pragma once
 
 #include "app/state/shared_instance.h"
+#include "app/state/stored_preference.h"
 #include "platform/autostart_service.h"
-#include "platform/secure_storage_service.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 // Whether the application starts with the user's session, kept in the secure store under
 // AUTOSTART_ENABLED and mirrored by the system's autostart entry.
-class AutostartNotifier : public QObject, public SharedInstance<AutostartNotifier>
+class AutostartNotifier
+    : public StoredPreference
+    , public SharedInstance<AutostartNotifier>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,22 +22,17 @@ public:
     // names the executable running now (after a move or an update). A stored false never
     // removes an entry that exists.
     AutostartNotifier(std::unique_ptr<SecureStorageService> storage, std::shared_ptr<AutostartService> autostart,
-                      QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     static AutostartNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
 
-    bool enabled() const { return m_enabled; }
+    bool enabled() const { return value(); }
     // Changes the system's entry first: when the system refuses, the AutostartError
     // passes to the caller and neither the flag nor the stored value changes.
     QCoro::Task<void> setEnabled(bool enabled);
 
-signals:
-    void changed();
-
 private:
     QCoro::Task<void> _load();
 
-    std::unique_ptr<SecureStorageService> m_storage;
     std::shared_ptr<AutostartService> m_autostart;
-    bool m_enabled = false;
 };

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "app/state/shared_instance.h"
-#include "platform/secure_storage_service.h"
+#include "app/state/stored_preference.h"
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 // Whether entries show the real site icons, kept in the secure store under
 // SHOW_REAL_ICONS.
-class IconPreferencesNotifier : public QObject, public SharedInstance<IconPreferencesNotifier>
+class IconPreferencesNotifier
+    : public StoredPreference
+    , public SharedInstance<IconPreferencesNotifier>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -21,16 +22,10 @@ public:
 
     static IconPreferencesNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
 
-    bool showRealIcons() const { return m_showRealIcons; }
+    bool showRealIcons() const { return value(); }
     // A failing write passes to the caller before anyone is notified.
-    QCoro::Task<void> setEnabled(bool enabled);
-
-signals:
-    void changed();
+    QCoro::Task<void> setEnabled(bool enabled) { return storeValue(enabled); }
 
 private:
     QCoro::Task<void> _load();
-
-    std::unique_ptr<SecureStorageService> m_storage;
-    bool m_showRealIcons = false;
 };

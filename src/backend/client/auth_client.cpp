@@ -158,19 +158,25 @@ QCoro::Task<AuthSession> AuthClient::signInWithPassword(QString email, QString p
     co_return session;
 }
 
-QCoro::Task<AuthResponse> AuthClient::signUp(QString email, QString password, QJsonObject metadata)
+QCoro::Task<AuthResponse> AuthClient::requestUser(QString path, QJsonObject request, AuthChangeEvent event)
 {
-    const QJsonObject request{{u"email"_s, email}, {u"password"_s, password}, {u"data"_s, metadata},
-                              {u"gotrue_meta_security"_s, QJsonObject{}}};
-    const HttpResponse response = co_await post(u"/signup"_s, request, m_apiKey);
+    const HttpResponse response = co_await post(path, request, m_apiKey);
     throwIfFailed(response);
     const QJsonObject body = response.json().object();
     AuthResponse result;
     result.session = AuthSession::fromJson(body, m_now());
     result.user = result.session ? std::optional(result.session->user) : AuthUser::fromJson(body);
     if (result.session)
-        co_await adoptSession(*result.session, AuthChangeEvent::SignedIn);
+        co_await adoptSession(*result.session, event);
     co_return result;
+}
+
+QCoro::Task<AuthResponse> AuthClient::signUp(QString email, QString password, QJsonObject metadata)
+{
+    const QJsonObject request{{u"email"_s, email}, {u"password"_s, password}, {u"data"_s, metadata},
+                              {u"gotrue_meta_security"_s, QJsonObject{}}};
+    const QString path = u"/signup"_s;
+    co_return co_await requestUser(path, request, AuthChangeEvent::SignedIn);
 }
 
 QCoro::Task<AuthResponse> AuthClient::verifyOtp(QString email, QString token, OtpType type)
@@ -179,16 +185,9 @@ QCoro::Task<AuthResponse> AuthClient::verifyOtp(QString email, QString token, Ot
                               {u"token"_s, token},
                               {u"type"_s, type == OtpType::Recovery ? u"recovery"_s : u"signup"_s},
                               {u"gotrue_meta_security"_s, QJsonObject{}}};
-    const HttpResponse response = co_await post(u"/verify"_s, request, m_apiKey);
-    throwIfFailed(response);
-    const QJsonObject body = response.json().object();
-    AuthResponse result;
-    result.session = AuthSession::fromJson(body, m_now());
-    result.user = result.session ? std::optional(result.session->user) : AuthUser::fromJson(body);
-    if (result.session)
-        co_await adoptSession(*result.session, type == OtpType::Recovery ? AuthChangeEvent::PasswordRecovery
-                                                                         : AuthChangeEvent::SignedIn);
-    co_return result;
+    const QString path = u"/verify"_s;
+    const AuthChangeEvent event = type == OtpType::Recovery ? AuthChangeEvent::PasswordRecovery : AuthChangeEvent::SignedIn;
+    co_return co_await requestUser(path, request, event);
 }
 
 QCoro::Task<> AuthClient::resend(QString email, ResendType type)

@@ -89,6 +89,9 @@ signals:
 private:
     QCoro::Task<HttpResponse> post(QString path, QJsonObject body, QString bearer, QString query = {});
     QCoro::Task<AuthSession> requestSession(QString path, QString query, QJsonObject body);
+    // Sign-up and code verification: a user, and a session where one was granted, which
+    // then becomes the client's with `event`.
+    QCoro::Task<AuthResponse> requestUser(QString path, QJsonObject request, AuthChangeEvent event);
     QCoro::Task<AuthSession> refreshWith(QString refreshToken);
     QCoro::Task<> adoptSession(AuthSession session, AuthChangeEvent event);
     QCoro::Task<> dropSession();

@@ -3,6 +3,7 @@
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/client/live_rows.h"
+#include "core/accounts/display_name.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/logging/log_categories.h"
 
@@ -152,17 +153,7 @@ QCoro::Task<AuthUser> SupaBase::updateUsername(QString displayName)
 QString SupaBase::displayName() const
 {
     const std::optional<AuthUser> user = m_client.auth().currentUser();
-    if (!user)
-        return u"Utente"_s;
-    QJsonValue candidate;
-    for (const QString &key : {u"displayName"_s, u"full_name"_s, u"name"_s}) {
-        candidate = user->userMetadata.value(key);
-        if (!candidate.isNull() && !candidate.isUndefined())
-            break;
-    }
-    if (candidate.isString() && !candidate.toString().trimmed().isEmpty())
-        return candidate.toString();
-    return user->email.isEmpty() ? u"Utente"_s : user->email;
+    return user ? displayNameFor(user->userMetadata, user->email) : u"Utente"_s;
 }
 
 QCoro::Task<> SupaBase::signOut()

@@ -1,6 +1,6 @@
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
-#include "support/await_task.h"
+#include "../../support/wait_for.h"
 #include "support/backend_server.h"
 #include "support/memory_session_storage.h"
 
@@ -24,7 +24,7 @@ class TestAuthAgainstServer : public QObject
         explicit Client(const BackendServer &server)
             : backend(BackendEndpoints(server.url), server.key, storage)
         {
-            awaitTask(backend.auth().initialize());
+            runTask(backend.auth().initialize());
             backend.auth().onAuthStateChange(&backend, [this](AuthChangeEvent event, const auto &) { events.append(event); });
             events.clear();
         }
@@ -44,13 +44,13 @@ class TestAuthAgainstServer : public QObject
     // A confirmed account, signed in on `client`.
     void confirmedUser(Client &client, const QString &email, const QString &password)
     {
-        const AuthResponse signedUp = awaitTask(
+        const AuthResponse signedUp = runTask(
             client.auth().signUp(email, password, QJsonObject{{QStringLiteral("displayName"), QStringLiteral("Anna")}}));
         QVERIFY(signedUp.user);
         QVERIFY(!signedUp.session); // the address must be confirmed first
         const QString code = server.latestCode(email);
         QVERIFY(!code.isEmpty());
-        const AuthResponse verified = awaitTask(client.auth().verifyOtp(email, code, OtpType::Signup));
+        const AuthResponse verified = runTask(client.auth().verifyOtp(email, code, OtpType::Signup));
         QVERIFY(verified.session);
     }
 
@@ -82,7 +82,7 @@ private slots:
         MemorySessionStorage copy;
         copy.values = client.storage.values;
         BackendClient restarted(BackendEndpoints(server.url), server.key, copy);
-        awaitTask(restarted.auth().initialize());
+        runTask(restarted.auth().initialize());
         QCOMPARE(restarted.auth().currentUser()->id, client.auth().currentUser()->id);
     }
 
@@ -91,19 +91,19 @@ private slots:
         Client client(server);
         const QString confirmed = newEmail();
         confirmedUser(client, confirmed, QStringLiteral("correct horse 2"));
-        awaitTask(client.auth().signOut());
+        runTask(client.auth().signOut());
         const QString unconfirmed = newEmail();
-        awaitTask(client.auth().signUp(unconfirmed, QStringLiteral("correct horse 3"), {}));
+        runTask(client.auth().signUp(unconfirmed, QStringLiteral("correct horse 3"), {}));
 
-        QCOMPARE(codeOf([&] { awaitTask(client.auth().signInWithPassword(confirmed, QStringLiteral("wrong"))); }),
+        QCOMPARE(codeOf([&] { runTask(client.auth().signInWithPassword(confirmed, QStringLiteral("wrong"))); }),
                  QStringLiteral("invalid_credentials"));
-        QCOMPARE(codeOf([&] { awaitTask(client.auth().signInWithPassword(unconfirmed, QStringLiteral("correct horse 3"))); }),
+        QCOMPARE(codeOf([&] { runTask(client.auth().signInWithPassword(unconfirmed, QStringLiteral("correct horse 3"))); }),
                  QStringLiteral("email_not_confirmed"));
-        QCOMPARE(codeOf([&] { awaitTask(client.auth().verifyOtp(unconfirmed, QStringLiteral("000000"), OtpType::Signup)); }),
+        QCOMPARE(codeOf([&] { runTask(client.auth().verifyOtp(unconfirmed, QStringLiteral("000000"), OtpType::Signup)); }),
                  QStringLiteral("otp_expired"));
-        QCOMPARE(codeOf([&] { awaitTask(client.auth().signUp(newEmail(), QStringLiteral("12345"), {})); }),
+        QCOMPARE(codeOf([&] { runTask(client.auth().signUp(newEmail(), QStringLiteral("12345"), {})); }),
                  QStringLiteral("weak_password"));
-        QCOMPARE(codeOf([&] { awaitTask(client.auth().setSession(QStringLiteral("not-a-refresh-token-at-all"))); }),
+        QCOMPARE(codeOf([&] { runTask(client.auth().setSession(QStringLiteral("not-a-refresh-token-at-all"))); }),
                  QStringLiteral("refresh_token_not_found"));
         QVERIFY(!client.auth().currentSession());
     }
@@ -113,12 +113,12 @@ private slots:
     {
         Client client(server);
         const QString email = newEmail();
-        awaitTask(client.auth().signUp(email, QStringLiteral("correct horse 4"), {}));
+        runTask(client.auth().signUp(email, QStringLiteral("correct horse 4"), {}));
         const int before = server.mailsTo(email);
-        awaitTask(client.auth().resend(email, ResendType::Signup));
+        runTask(client.auth().resend(email, ResendType::Signup));
         QCOMPARE(server.mailsTo(email), before + 1);
         const AuthResponse verified
-            = awaitTask(client.auth().verifyOtp(email, server.latestCode(email), OtpType::Signup));
+            = runTask(client.auth().verifyOtp(email, server.latestCode(email), OtpType::Signup));
         QVERIFY(verified.session);
     }
 
@@ -133,7 +133,7 @@ private slots:
                 persistedWhenAnnounced = client.storedRefreshToken();
         });
 
-        const AuthSession refreshed = awaitTask(client.auth().refreshSession());
+        const AuthSession refreshed = runTask(client.auth().refreshSession());
         QVERIFY(refreshed.refreshToken != oldRefresh);
         QCOMPARE(persistedWhenAnnounced, refreshed.refreshToken);
         QCOMPARE(client.storedRefreshToken(), refreshed.refreshToken);
@@ -151,9 +151,9 @@ private slots:
         const QString key = BackendEndpoints(server.url).sessionStorageKey();
         storage.values.insert(key, QString::fromUtf8(QJsonDocument(stale).toJson()));
         BackendClient client(BackendEndpoints(server.url), server.key, storage);
-        awaitTask(client.auth().initialize());
+        runTask(client.auth().initialize());
 
-        const QJsonArray rows = awaitTask(client.rest().select(QStringLiteral("preferencies"), QStringLiteral("id"),
+        const QJsonArray rows = runTask(client.rest().select(QStringLiteral("preferencies"), QStringLiteral("id"),
                                                                {{QStringLiteral("uid"), client.auth().currentUser()->id}}));
         QVERIFY(rows.isEmpty());
         QVERIFY(client.auth().currentSession()->accessToken != stale.value(QStringLiteral("access_token")).toString());
@@ -165,11 +165,11 @@ private slots:
         Client client(server);
         confirmedUser(client, newEmail(), QStringLiteral("correct horse 7"));
         const QString used = client.auth().currentSession()->refreshToken;
-        awaitTask(client.auth().signOut()); // revokes the refresh token on the server
+        runTask(client.auth().signOut()); // revokes the refresh token on the server
         QVERIFY(!client.storage.values.contains(client.backend.endpoints().sessionStorageKey()));
 
         Client other(server);
-        QVERIFY(!codeOf([&] { awaitTask(other.auth().setSession(used)); }).isEmpty());
+        QVERIFY(!codeOf([&] { runTask(other.auth().setSession(used)); }).isEmpty());
         QVERIFY(!other.auth().currentSession());
     }
 
@@ -181,14 +181,14 @@ private slots:
         confirmedUser(first, newEmail(), QStringLiteral("correct horse 8"));
         MemorySessionStorage copy;
         copy.values = first.storage.values;
-        awaitTask(first.auth().signOut());
+        runTask(first.auth().signOut());
 
         BackendClient second(BackendEndpoints(server.url), server.key, copy);
-        awaitTask(second.auth().initialize());
+        runTask(second.auth().initialize());
         QVERIFY(second.auth().currentSession());
         QList<AuthChangeEvent> events;
         second.auth().onAuthStateChange(&second, [&](AuthChangeEvent event, const auto &) { events.append(event); });
-        awaitTask(second.auth().signOut());
+        runTask(second.auth().signOut());
         QVERIFY(!second.auth().currentSession());
         QVERIFY(copy.values.isEmpty());
         QCOMPARE(events.last(), AuthChangeEvent::SignedOut);
@@ -200,23 +200,23 @@ private slots:
         const QString email = newEmail();
         confirmedUser(client, email, QStringLiteral("correct horse 9"));
 
-        const AuthUser renamed = awaitTask(
+        const AuthUser renamed = runTask(
             client.auth().updateUser(std::nullopt, QJsonObject{{QStringLiteral("displayName"), QStringLiteral("Bea")}}));
         QCOMPARE(renamed.userMetadata.value(QStringLiteral("displayName")).toString(), QStringLiteral("Bea"));
         QCOMPARE(client.auth().currentUser()->userMetadata.value(QStringLiteral("displayName")).toString(),
                  QStringLiteral("Bea"));
         QCOMPARE(client.events.last(), AuthChangeEvent::UserUpdated);
-        awaitTask(client.auth().signOut());
+        runTask(client.auth().signOut());
 
-        awaitTask(client.auth().resetPasswordForEmail(email));
-        awaitTask(client.auth().verifyOtp(email, server.latestCode(email), OtpType::Recovery));
+        runTask(client.auth().resetPasswordForEmail(email));
+        runTask(client.auth().verifyOtp(email, server.latestCode(email), OtpType::Recovery));
         QCOMPARE(client.events.last(), AuthChangeEvent::PasswordRecovery);
-        awaitTask(client.auth().updateUser(QStringLiteral("a new horse 10"), std::nullopt));
-        awaitTask(client.auth().signOut());
+        runTask(client.auth().updateUser(QStringLiteral("a new horse 10"), std::nullopt));
+        runTask(client.auth().signOut());
 
-        QCOMPARE(codeOf([&] { awaitTask(client.auth().signInWithPassword(email, QStringLiteral("correct horse 9"))); }),
+        QCOMPARE(codeOf([&] { runTask(client.auth().signInWithPassword(email, QStringLiteral("correct horse 9"))); }),
                  QStringLiteral("invalid_credentials"));
-        awaitTask(client.auth().signInWithPassword(email, QStringLiteral("a new horse 10")));
+        runTask(client.auth().signInWithPassword(email, QStringLiteral("a new horse 10")));
         QCOMPARE(client.events.last(), AuthChangeEvent::SignedIn);
     }
 };

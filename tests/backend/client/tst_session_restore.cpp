@@ -1,6 +1,6 @@
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
-#include "support/await_task.h"
+#include "../../support/wait_for.h"
 #include "support/memory_session_storage.h"
 
 #include <QJsonDocument>
@@ -70,7 +70,7 @@ private slots:
             early.events.append(event);
             early.sessions.append(session);
         });
-        awaitTask(client.auth().initialize());
+        runTask(client.auth().initialize());
 
         QCOMPARE(early.events, QList<AuthChangeEvent>{AuthChangeEvent::InitialSession});
         QCOMPARE(early.sessions.first().has_value(), hasSession);
@@ -117,9 +117,9 @@ private slots:
         MemorySessionStorage storage;
         BackendClient client(endpoints, QStringLiteral("sb_publishable_test"), storage);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 awaitTask(client.rest().update(QStringLiteral("passwords"), {}, {}, true)));
+                                 runTask(client.rest().update(QStringLiteral("passwords"), {}, {}, true)));
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 awaitTask(client.rest().remove(QStringLiteral("passwords"), {}, true)));
+                                 runTask(client.rest().remove(QStringLiteral("passwords"), {}, true)));
     }
 
     void newFormatKeyIsNeverABearer()

@@ -2,7 +2,7 @@
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 #include "scripted_function_host.h"
-#include "support/await_task.h"
+#include "../../support/wait_for.h"
 #include "support/failure_text.h"
 #include "support/memory_session_storage.h"
 
@@ -39,7 +39,7 @@ class TestSupaBaseLocal : public QObject
                                                             {QStringLiteral("email"), email},
                                                             {QStringLiteral("user_metadata"), metadata}}));
             client = std::make_unique<BackendClient>(endpoints, QStringLiteral("sb_publishable_test"), storage);
-            awaitTask(client->auth().initialize());
+            runTask(client->auth().initialize());
         }
     };
 
@@ -77,7 +77,7 @@ private slots:
     {
         MemorySessionStorage storage;
         BackendClient client(BackendEndpoints(QUrl(QStringLiteral("http://127.0.0.1:1"))), QStringLiteral("k"), storage);
-        awaitTask(client.auth().initialize());
+        runTask(client.auth().initialize());
         SupaBase supa(client);
         QCOMPARE(supa.displayName(), QStringLiteral("Utente"));
         const QString expected = QStringLiteral("Exception: Nessun utente autenticato");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backend/client/backend_exceptions.h"
-#include "support/await_task.h"
+#include "../../../support/wait_for.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@
 inline QString failureText(QCoro::Task<> task)
 {
     try {
-        awaitTask(std::move(task));
+        runTask(std::move(task));
     } catch (const BackendException &error) {
         return error.text();
     }

@@ -1,0 +1,21 @@
+#include "app/state/stored_preference.h"
+
+#include "app/state/stored_flag.h"
+
+StoredPreference::StoredPreference(std::unique_ptr<SecureStorageService> storage, QString key, QObject *parent)
+    : QObject(parent)
+    , m_storage(std::move(storage))
+    , m_key(std::move(key))
+{ }
+
+QCoro::Task<void> StoredPreference::loadValue(const char *logPrefix)
+{
+    m_value = co_await readStoredFlagOrFalse(*m_storage, m_key, logPrefix);
+}
+
+QCoro::Task<void> StoredPreference::storeValue(bool value)
+{
+    m_value = value;
+    co_await m_storage->write(m_key, storedFlagText(value));
+    emit changed();
+}
