@@ -18,9 +18,7 @@
 #include "backend/supabase/supa_base.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/crypto/pbkdf2.h"
-#include "../../tests/backend/client/support/backend_server.h"
-#include "../../tests/backend/client/support/memory_session_storage.h"
-#include "../../tests/support/wait_for.h"
+#include "../../tests/app/support/server_account.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,7 +27,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QUuid>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
@@ -41,16 +38,11 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     AppRoot::loadFonts();
-    const BackendServer server = BackendServer::fromFixture();
-    MemorySessionStorage sessions;
-    BackendClient client(BackendEndpoints(server.url), server.key, sessions);
-    runTask(client.auth().initialize());
-    SupaBase supa(client);
-    const QString email = QStringLiteral("b%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
-    runTask(supa.signUpNewUser(email, QStringLiteral("correct horse battery"), QStringLiteral("Bench")));
-    runTask(supa.verifyValidOTPRegistration(email, server.latestCode(email)));
-    runTask(supa.ensureUserPreferencies());
-    const QByteArray salt = runTask(supa.getSalt()).value();
+    ServerAccount account;
+    account.register_();
+    BackendClient &client = account.client;
+    SupaBase &supa = account.supa;
+    const QByteArray salt = account.salt();
     const QString master = QStringLiteral("Abcdef1!bench");
     runTask(supa.insertPassword(Passwords{std::nullopt, QStringLiteral("u"), QStringLiteral("Posta"),
                                           QStringLiteral("p"), {}, {}, std::nullopt},

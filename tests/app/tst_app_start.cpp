@@ -6,15 +6,12 @@
 #include "app/state/tray_window_notifier.h"
 #include "app/theme/theme_palette.h"
 #include "backend/client/backend_client.h"
-#include "backend/supabase/supa_base.h"
-#include "../backend/client/support/backend_server.h"
-#include "../support/wait_for.h"
+#include "support/server_account.h"
 
 #include <QApplication>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
-#include <QUuid>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
@@ -85,15 +82,9 @@ private slots:
     void restoredSessionBringsTheUsersThemeAndAutostartStaysHidden()
     {
         {
-            SecureSessionStorage storage;
-            BackendClient client(BackendEndpoints(m_server.url), m_server.key, storage);
-            runTask(client.auth().initialize());
-            SupaBase supa(client);
-            const QString email = QStringLiteral("t%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
-            runTask(supa.signUpNewUser(email, QStringLiteral("correct horse battery"), QStringLiteral("Tea")));
-            runTask(supa.verifyValidOTPRegistration(email, m_server.latestCode(email)));
-            runTask(supa.ensureUserPreferencies());
-            runTask(supa.updateTheme(QStringLiteral("green"), false));
+            ServerAccount account(std::make_unique<SecureSessionStorage>());
+            account.register_();
+            runTask(account.supa.updateTheme(QStringLiteral("green"), false));
         }
         AppShell shell;
         QVERIFY(runTask(shell.start({QStringLiteral("velandra"), QStringLiteral("--autostart")})));

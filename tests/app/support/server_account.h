@@ -11,17 +11,25 @@
 #include <QNetworkReply>
 #include <QUuid>
 
+#include <memory>
+
 // A fresh account on the velandra-server of the CTest fixture, with its own client.
 struct ServerAccount
 {
     BackendServer server = BackendServer::fromFixture();
-    MemorySessionStorage storage;
+    std::unique_ptr<SessionStorage> storage;
     BackendClient client;
     SupaBase supa{client};
     QString email = QStringLiteral("u%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     QString password = QStringLiteral("correct horse battery");
 
-    ServerAccount() : client(BackendEndpoints(server.url), server.key, storage) { runTask(client.auth().initialize()); }
+    // The session is kept in memory unless the test hands in another store (the keyring,
+    // to leave a session for the application's next start).
+    explicit ServerAccount(std::unique_ptr<SessionStorage> sessions = std::make_unique<MemorySessionStorage>())
+        : storage(std::move(sessions)), client(BackendEndpoints(server.url), server.key, *storage)
+    {
+        runTask(client.auth().initialize());
+    }
 
     // Signed up and confirmed with the mailed code: signed in, no preferences row yet.
     void signUpAndConfirm()
