@@ -111,7 +111,9 @@ Item {
 
         anchors.fill: parent
         color: "black"
-        opacity: overlay.depth > 0 ? 0.45 : 0
+        // The navigator's own state: a stack cleared with a transition can go on counting
+        // its last item, and a barrier left up would swallow every click.
+        opacity: Navigator.dialogShown ? 0.45 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: host.duration } }
 
