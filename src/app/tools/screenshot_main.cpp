@@ -2,8 +2,13 @@
 // of a given size, and saves what was drawn as a PNG. Used by scripts/screenshot under
 // Xvfb, where blur and shader effects render (the offscreen platform skips them).
 #include "app/app_root.h"
+#include "app/controllers/app_services.h"
 #include "app/navigation/navigator.h"
+#include "app/navigation/notices.h"
 #include "app/theme/theme_palette.h"
+#include "backend/client/backend_client.h"
+#include "backend/client/session_storage.h"
+#include "core/config/build_config.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,6 +23,17 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
+
+namespace {
+// The tool never signs in: pages are drawn signed out, and nothing is kept.
+class NoSessionStorage final : public SessionStorage
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
+    QCoro::Task<> write(QString, QString) override { co_return; }
+    QCoro::Task<> remove(QString) override { co_return; }
+};
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -38,7 +54,13 @@ int main(int argc, char *argv[])
                                           QStringLiteral("name"), QStringLiteral("orange"));
     const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("milliseconds to wait before grabbing"),
                                          QStringLiteral("ms"), QStringLiteral("600"));
-    parser.addOptions({pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption});
+    const QCommandLineOption propertyOption(QStringLiteral("property"),
+        QStringLiteral("an initial property of the page, e.g. email=anna@example.org (repeatable)"),
+        QStringLiteral("name=value"));
+    const QCommandLineOption invokeOption(QStringLiteral("invoke"),
+        QStringLiteral("a function of the page to call once it is shown, e.g. openResetDialog"), QStringLiteral("function"));
+    parser.addOptions({pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption, propertyOption,
+                       invokeOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -58,6 +80,17 @@ int main(int argc, char *argv[])
     Navigator navigator(nullptr);
     Navigator::setInstance(&navigator);
     navigator.replaceAll(AppRoot::initialPage(), {}, Navigator::Instant);
+    Notices notices(nullptr);
+    Notices::setInstance(&notices);
+    // Pages create their controllers over the published services, as in the application.
+    NoSessionStorage sessionStorage;
+    BackendClient backend(BackendEndpoints(QUrl(BuildConfig::instance().backendUrl)),
+                          BuildConfig::instance().publishableKey, sessionStorage);
+    AppServices services;
+    services.backend = &backend;
+    services.navigator = &navigator;
+    services.notices = &notices;
+    AppServices::publish(services);
 
     QQmlApplicationEngine engine;
     AppRoot::prepareEngine(engine);
@@ -67,14 +100,29 @@ int main(int argc, char *argv[])
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\nimport QtQuick.Controls\n"
             "import Velandra\n"
-            "ApplicationWindow { visible: true; color: ThemePalette.backgroundBase; property alias page: loader.source\n"
-            "  Loader { id: loader; anchors.fill: parent } }"));
+            "ApplicationWindow { visible: true; color: ThemePalette.backgroundBase\n"
+            "  function show(page, properties) { loader.setSource(page, properties) }\n"
+            "  readonly property Item page: loader.item\n"
+            "  Loader { id: loader; anchors.fill: parent }\n"
+            "  Toast {} }"));
         if (engine.rootObjects().isEmpty())
             return 1;
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-        window->setProperty("page", parser.isSet(fileOption)
-                                        ? QUrl::fromLocalFile(QFileInfo(parser.value(fileOption)).absoluteFilePath())
-                                        : QUrl(QStringLiteral("qrc:/qt/qml/Velandra/") + parser.value(pageOption)));
+        QVariantMap properties;
+        for (const QString &assignment : parser.values(propertyOption))
+            properties.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+        const QUrl page = parser.isSet(fileOption)
+                              ? QUrl::fromLocalFile(QFileInfo(parser.value(fileOption)).absoluteFilePath())
+                              : QUrl(QStringLiteral("qrc:/qt/qml/Velandra/") + parser.value(pageOption));
+        QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
+        if (parser.isSet(invokeOption)) {
+            auto *shown = window->property("page").value<QObject *>();
+            if (!shown || !QMetaObject::invokeMethod(shown, qPrintable(parser.value(invokeOption)))) {
+                std::fprintf(stderr, "velandra-screenshot: the page has no function %s\n",
+                             qPrintable(parser.value(invokeOption)));
+                return 2;
+            }
+        }
     } else {
         engine.load(AppRoot::mainQmlUrl());
         if (engine.rootObjects().isEmpty())

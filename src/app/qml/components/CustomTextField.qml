@@ -25,6 +25,15 @@ Column {
         input.forceActiveFocus();
     }
 
+    // `focus` alone does not reach a field inside hosts that are not focus scopes (a
+    // StackView page, a Loader without focus), so an autofocus field takes it outright once
+    // the page around it is in place.
+    Timer {
+        interval: 0
+        running: field.autofocus
+        onTriggered: field.focusInput()
+    }
+
     spacing: 6
 
     Rectangle {

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import Velandra
+
+// The frame of the sign-in, registration and confirmation screens: one glass panel at most
+// 480 wide, centred on the aurora, scrolling when the window is too short for it.
+Item {
+    id: frame
+
+    default property alias content: form.data
+    readonly property real panelWidth: Math.min(480, frame.width - 32)
+
+    // The panel blurs only the aurora behind it: a backdrop holding the panel itself would
+    // blur the panel's own text into a halo around it.
+    AuroraBackground {
+        id: aurora
+
+        anchors.fill: parent
+    }
+
+    Flickable {
+        id: scroller
+
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, panel.height + 48)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        GlassPanel {
+            id: panel
+
+            x: (scroller.width - width) / 2
+            y: Math.max(24, (scroller.height - height) / 2)
+            width: frame.panelWidth
+            height: form.implicitHeight + 2 * panel.padding
+            radius: 24
+            padding: frame.width < 480 ? 22 : 32
+            backdrop: aurora
+
+            Column {
+                id: form
+
+                width: parent.width
+                spacing: 16
+            }
+        }
+    }
+
+    // Keeps the focused control in view when Tab moves past the visible part.
+    readonly property Item focusedItem: frame.Window.activeFocusItem
+
+    function isInForm(item: Item): bool {
+        for (let it = item; it; it = it.parent) {
+            if (it === form)
+                return true;
+        }
+        return false;
+    }
+
+    onFocusedItemChanged: {
+        const item = frame.focusedItem;
+        if (!item || !frame.isInForm(item))
+            return;
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y;
+        if (top < scroller.contentY + 16)
+            scroller.contentY = Math.max(0, top - 16);
+        else if (top + item.height > scroller.contentY + scroller.height - 16)
+            scroller.contentY = Math.min(scroller.contentHeight - scroller.height, top + item.height - scroller.height + 16);
+    }
+}

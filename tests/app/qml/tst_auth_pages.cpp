@@ -1,0 +1,209 @@
+#include "../controllers/support/auth_screen_harness.h"
+#include "app/app_root.h"
+#include "app/theme/theme_palette.h"
+#include "core/errors/error_messages.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(VelandraPlugin)
+
+// The real signed-out pages in the real window, driven by keyboard and mouse, against the
+// real velandra-server.
+class TestAuthPages : public QObject
+{
+    Q_OBJECT
+
+    BackendServer server;
+    QString confirmedEmail;
+    QString unconfirmedEmail;
+    const QString password = QStringLiteral("Correct-horse-7");
+
+    ThemePalette palette{nullptr};
+    std::unique_ptr<AuthScreenHarness> screen;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    QQuickItem *item(const QString &objectName) const
+    {
+        for (QQuickItem *candidate : window->findChildren<QQuickItem *>(objectName)) {
+            if (candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    // The text input inside a CustomTextField.
+    QQuickItem *input(const QString &fieldName) const
+    {
+        QQuickItem *field = item(fieldName);
+        if (!field)
+            return nullptr;
+        for (QQuickItem *child : field->findChildren<QQuickItem *>()) {
+            if (child->inherits("QQuickTextInput"))
+                return child;
+        }
+        return nullptr;
+    }
+
+    void click(const QString &objectName)
+    {
+        QQuickItem *target = item(objectName);
+        QVERIFY2(target, qPrintable(objectName));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // QTest::keyClicks takes only widgets.
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+    }
+
+    QString noticeOnScreen() const
+    {
+        for (QQuickItem *candidate : window->findChildren<QQuickItem *>()) {
+            const QVariant text = candidate->property("accessibleNoticeText");
+            if (text.isValid() && candidate->isVisible())
+                return text.toString();
+        }
+        return {};
+    }
+
+    QString focusedField() const
+    {
+        QQuickItem *focused = window->activeFocusItem();
+        for (QQuickItem *it = focused; it; it = it->parentItem()) {
+            if (!it->objectName().isEmpty())
+                return it->objectName();
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        server = BackendServer::fromFixture();
+        TestAccounts accounts{server};
+        confirmedEmail = accounts.confirmed(password);
+        unconfirmedEmail = accounts.unconfirmed(password);
+        AppRoot::loadFonts();
+        ThemePalette::setInstance(&palette);
+    }
+
+    void init()
+    {
+        screen = std::make_unique<AuthScreenHarness>(server.url, server.key);
+        AppServices::publish(screen->services());
+        Navigator::setInstance(&screen->navigator);
+        Notices::setInstance(&screen->notices);
+        engine = std::make_unique<QQmlApplicationEngine>();
+        AppRoot::prepareEngine(*engine);
+        engine->load(AppRoot::mainQmlUrl());
+        QCOMPARE(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        window->show(); // start-up decides when the main window appears
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+        QTRY_VERIFY(item(QStringLiteral("loginButton")));
+    }
+
+    void cleanup()
+    {
+        engine.reset();
+        window = nullptr;
+        AppServices::publish({});
+        screen.reset();
+    }
+
+    // Keyboard alone: the e-mail field has the focus, Tab moves on, Enter signs in.
+    void signInByKeyboard()
+    {
+        QTRY_COMPARE(focusedField(), QStringLiteral("emailField"));
+        type(confirmedEmail);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focusedField(), QStringLiteral("passwordField"));
+        QQuickItem *passwordInput = input(QStringLiteral("passwordField"));
+        QCOMPARE(passwordInput->property("echoMode").toInt(), 2); // TextInput.Password
+        type(QStringLiteral("Wrong-horse-7"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(noticeOnScreen(), error_messages::kSignInFallback);
+        QCOMPARE(input(QStringLiteral("emailField"))->property("text").toString(), confirmedEmail); // kept
+    }
+
+    void emptyFormShowsTheFieldMessages()
+    {
+        click(QStringLiteral("loginButton"));
+        QTRY_VERIFY(item(QStringLiteral("emailField"))->property("errorText").toString()
+                    == QStringLiteral("Inserisci un'email valida"));
+        QCOMPARE(item(QStringLiteral("passwordField"))->property("errorText").toString(),
+                 QStringLiteral("Inserisci una password valida"));
+        QCOMPARE(noticeOnScreen(), QString());
+    }
+
+    void unconfirmedAddressOpensTheConfirmationScreen()
+    {
+        type(unconfirmedEmail);
+        QTest::keyClick(window, Qt::Key_Tab);
+        type(password);
+        click(QStringLiteral("loginButton"));
+        QTRY_VERIFY(item(QStringLiteral("verifyButton")));
+        QTRY_COMPARE(noticeOnScreen(),
+                     QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice."));
+        QTRY_COMPARE(input(QStringLiteral("codeField"))->hasActiveFocus(), true);
+        // The confirmation screen starts with the address typed on the sign-in page.
+        QCOMPARE(input(QStringLiteral("confirmEmailField"))->property("text").toString(), unconfirmedEmail);
+        // Escape closes it.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_COMPARE(screen->navigator.depth(), 1);
+    }
+
+    void switchBetweenSignInAndRegistration()
+    {
+        click(QStringLiteral("switchButton"));
+        QTRY_VERIFY(item(QStringLiteral("registerButton")));
+        QVERIFY(!item(QStringLiteral("matchLine")));
+        QTRY_COMPARE(focusedField(), QStringLiteral("emailField"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(focusedField(), QStringLiteral("passwordField"));
+        type(QStringLiteral("a"));
+        QTRY_VERIFY(item(QStringLiteral("matchLine")));
+        QCOMPARE(item(QStringLiteral("matchLine"))->property("text").toString(), QStringLiteral("Le password non coincidono"));
+        QCOMPARE(item(QStringLiteral("strengthLine"))->property("text").toString(),
+                 QStringLiteral("La password è troppo debole"));
+        click(QStringLiteral("switchButton"));
+        QTRY_VERIFY(item(QStringLiteral("loginButton")));
+    }
+
+    void resetDialogSendsAndCloses()
+    {
+        click(QStringLiteral("forgotButton"));
+        QTRY_VERIFY(input(QStringLiteral("resetEmailField")));
+        QTRY_VERIFY(input(QStringLiteral("resetEmailField"))->hasActiveFocus());
+        QCOMPARE(input(QStringLiteral("resetEmailField"))->property("text").toString(), QString());
+        type(confirmedEmail);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(noticeOnScreen(), QStringLiteral("Controlla la tua casella di posta elettronica, se l'email non "
+                                                      "è presente controlla lo spam"));
+        QTRY_VERIFY(!item(QStringLiteral("resetEmailField")));
+    }
+
+    void resetDialogClosesOnEscape()
+    {
+        click(QStringLiteral("forgotButton"));
+        QTRY_VERIFY(input(QStringLiteral("resetEmailField")));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!item(QStringLiteral("resetEmailField")));
+        QCOMPARE(screen->notices.shownCount(), 0);
+    }
+};
+
+QTEST_MAIN(TestAuthPages)
+#include "tst_auth_pages.moc"
