@@ -38,7 +38,7 @@ void prepareEngine(QQmlApplicationEngine &engine)
 
 QString initialPage()
 {
-    return QStringLiteral("StartPage");
+    return QStringLiteral("AuthGate");
 }
 
 } // namespace AppRoot

@@ -26,8 +26,7 @@ Item {
     Component {
         id: signedOutView
 
-        Loader {
-            source: "LoginRegister.qml"
+        LoginRegister {
         }
     }
 
