@@ -65,7 +65,8 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
     m_masterPassword = std::make_unique<MasterPasswordNotifier>(
         *m_breaches,
         std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(backend.auth())),
-        [&backend] { return SupaBase(backend).hasLegacyRecords(); });
+        // The SupaBase lives in the function object, so the request never outlives it.
+        [supaBase = SupaBase(backend)]() mutable { return supaBase.hasLegacyRecords(); });
     m_savedAccounts = std::make_unique<SavedAccountsNotifier>(
         backend, std::make_unique<SavedAccountsStorage>(createStorageService()));
     m_salt = std::make_unique<SaltNotifier>(backend);
