@@ -10,6 +10,8 @@
 #include "http/router.h"
 #include "mail/outbox_mailer.h"
 #include "mail/smtp_mailer.h"
+#include "realtime/change_hub.h"
+#include "realtime/realtime_routes.h"
 #include "security/server_keys.h"
 #include "store/sqlite/sqlite_storage.h"
 
@@ -52,8 +54,12 @@ int serve(const ServerConfig &config)
     SystemClock clock;
     ServerContext context(config, storage, std::move(keys), *mailer, clock);
 
+    ChangeHub hub;
+    storage.setChangeListener([&hub](const RowChange &change) { hub.publish(change); });
+
     Router router;
     addServerRoutes(router, context);
+    addRealtimeRoutes(router, context, hub);
     // Tests can have every request written down before it is handled.
     std::unique_ptr<RequestCapture> capture;
     Router capturing;
@@ -63,6 +69,8 @@ int serve(const ServerConfig &config)
     }
     HttpServerLimits limits;
     limits.maxBodyBytes = config.maxBodyBytes;
+    limits.webSocket.maxMessageBytes = config.maxBodyBytes;
+    limits.webSocket.maxQueuedFrames = config.realtimeQueueFrames;
     limits.readTimeout = std::chrono::seconds(config.readTimeoutSeconds);
     HttpServer server(capture ? capturing : router, limits);
     const auto port = server.listen(config.listenAddress, config.listenPort);

@@ -32,5 +32,13 @@ Router capturingRouter(const Router &inner, RequestCapture &capture)
         capture.record(request);
         return inner.dispatch(request);
     });
+    // Upgrade requests too (the frames that follow are not written down).
+    for (const auto &route : inner.webSocketRoutes()) {
+        router.addWebSocket(route.first, [&capture, &route](const HttpRequest &request,
+                                                            const std::shared_ptr<WebSocketSender> &sender) {
+            capture.record(request);
+            return route.second(request, sender);
+        });
+    }
     return router;
 }

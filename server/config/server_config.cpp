@@ -123,6 +123,7 @@ const Setting kSettings[] = {
     {"--password-hash-cost", "VELANDRA_SERVER_PASSWORD_HASH_COST", "Argon2id cost for account passwords: interactive (default, 64 MiB), moderate (256 MiB) or minimal (tests only: cheap to brute-force)", applyHashCost},
     {"--max-body-kib", "VELANDRA_SERVER_MAX_BODY_KIB", "largest request body accepted, in KiB (default 1024)", applyMaxBody},
     {"--read-timeout-seconds", "VELANDRA_SERVER_READ_TIMEOUT_SECONDS", "time allowed to send a whole request, and idle time before a connection is closed (default 30)", applyUnsigned<&ServerConfig::readTimeoutSeconds, 1, 3600>},
+    {"--realtime-queue-frames", "VELANDRA_SERVER_REALTIME_QUEUE_FRAMES", "realtime frames queued for one client before it is dropped as too slow (default 1024)", applyUnsigned<&ServerConfig::realtimeQueueFrames, 1, 1000000>},
     {"--smtp-url", "VELANDRA_SERVER_SMTP_URL", "send mail through this server, e.g. smtps://mail.example.org:465 (default: write .eml files to DATA_DIR/outbox)", applySmtpUrl},
     {"--smtp-user", "VELANDRA_SERVER_SMTP_USER", "SMTP user name", applyText<&ServerConfig::smtpUser>},
     {"--smtp-password", "VELANDRA_SERVER_SMTP_PASSWORD", "SMTP password (prefer the environment variable: flags show in the process list)", applyText<&ServerConfig::smtpPassword>},

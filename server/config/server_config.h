@@ -30,6 +30,7 @@ struct ServerConfig
     PasswordHashCost passwordHashCost = PasswordHashCost::Interactive;
     std::size_t maxBodyBytes = 1 << 20;
     unsigned readTimeoutSeconds = 30;
+    unsigned realtimeQueueFrames = 1024;   // per realtime connection, before a slow client is dropped
     std::string smtpUrl;                   // empty: mails go to the outbox folder
     std::string smtpUser;
     std::string smtpPassword;

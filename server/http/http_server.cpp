@@ -5,12 +5,14 @@
 #include "http/http_server.h"
 #include "common/log.h"
 #include "http/router.h"
+#include "http/websocket_session.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <algorithm>
 #include <array>
@@ -105,6 +107,12 @@ private:
             return reply(HttpResponse::json(400, R"({"message":"Bad request"})"), 11, false, true);
 
         auto request = m_parser->release();
+        if (beast::websocket::is_upgrade(request)) {
+            const HttpRequest upgrade = toHttpRequest(request, m_remote);
+            if (const WebSocketAcceptor *acceptor = m_router.webSocketRoute(upgrade.path))
+                return startWebSocketSession(std::move(m_stream), std::move(request), upgrade, *acceptor,
+                                             m_limits.webSocket);
+        }
         HttpResponse response;
         try {
             response = m_router.dispatch(toHttpRequest(request, m_remote));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http/websocket.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <chrono>
@@ -13,6 +15,7 @@ struct HttpServerLimits
     std::size_t maxBodyBytes = 1 << 20;
     std::size_t maxHeaderBytes = 16 << 10;
     std::chrono::seconds readTimeout{30};
+    WebSocketLimits webSocket;
 };
 
 // The HTTP transport (Boost.Beast, kept out of this header): accepts connections on one

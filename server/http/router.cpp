@@ -38,3 +38,17 @@ HttpResponse Router::dispatch(const HttpRequest &request) const
     }
     return errorResponse(405, "Method not allowed").setHeader("Allow", allowed);
 }
+
+void Router::addWebSocket(std::string path, WebSocketAcceptor acceptor)
+{
+    m_webSockets.emplace_back(std::move(path), std::move(acceptor));
+}
+
+const WebSocketAcceptor *Router::webSocketRoute(const std::string &path) const
+{
+    for (const auto &[candidate, acceptor] : m_webSockets) {
+        if (candidate == path)
+            return &acceptor;
+    }
+    return nullptr;
+}

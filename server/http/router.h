@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http/http_types.h"
+#include "http/websocket.h"
 
 #include <functional>
 #include <string>
@@ -18,6 +19,11 @@ public:
     void addFallback(std::string prefix, Handler handler);
     HttpResponse dispatch(const HttpRequest &request) const;
 
+    // WebSocket endpoints, matched on the exact path of an upgrade request.
+    void addWebSocket(std::string path, WebSocketAcceptor acceptor);
+    const WebSocketAcceptor *webSocketRoute(const std::string &path) const;
+    const std::vector<std::pair<std::string, WebSocketAcceptor>> &webSocketRoutes() const { return m_webSockets; }
+
 private:
     struct Route
     {
@@ -27,4 +33,5 @@ private:
     };
     std::vector<Route> m_routes;
     std::vector<std::pair<std::string, Handler>> m_fallbacks;
+    std::vector<std::pair<std::string, WebSocketAcceptor>> m_webSockets;
 };

@@ -53,3 +53,16 @@ JwtCheck verifyJwt(std::string_view token, std::string_view secret, std::int64_t
         return {std::nullopt, JwtError::Expired};
     return {std::move(claims), JwtError::Malformed};
 }
+
+std::optional<std::int64_t> jwtExpiryUnchecked(std::string_view token)
+{
+    const auto firstDot = token.find('.');
+    const auto secondDot = firstDot == std::string_view::npos ? firstDot : token.find('.', firstDot + 1);
+    if (secondDot == std::string_view::npos)
+        return std::nullopt;
+    const auto claims = decodeSegment(token.substr(firstDot + 1, secondDot - firstDot - 1));
+    const auto exp = claims ? claims->find("exp") : nlohmann::json::const_iterator{};
+    if (!claims || exp == claims->end() || !exp->is_number_integer())
+        return std::nullopt;
+    return exp->get<std::int64_t>();
+}

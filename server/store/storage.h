@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/row_change.h"
+#include "store/row_values.h"
 #include "store/table_schema.h"
 
 #include <nlohmann/json.hpp>
@@ -49,9 +51,6 @@ struct SessionRecord
     std::int64_t refreshCounter = 0; // the counter of the one refresh token now valid
     std::string amrMethod;           // "password" or "otp"
 };
-
-using CellValue = std::variant<std::monostate, std::int64_t, bool, std::string>;
-using RowValues = std::vector<std::pair<const ColumnSchema *, CellValue>>;
 
 enum class FilterOp { Eq, Neq, Gt, Gte, Lt, Lte, Is, In };
 
@@ -133,4 +132,8 @@ public:
                                               const std::string &ownerUid, const RowValues &changes) = 0;
     virtual std::vector<RowValues> deleteRows(const TableSchema &table, const std::vector<RowFilter> &filters,
                                               const std::string &ownerUid) = 0;
+
+    // Where committed row changes go (set once, before serving). An engine shared by
+    // several server processes reports the changes every one of them commits.
+    virtual void setChangeListener(RowChangeListener listener) = 0;
 };

@@ -5,12 +5,12 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-export async function startServer() {
+// `dataDir` and `port` start it again over the data and address of an earlier run.
+export async function startServer({ dataDir = mkdtempSync(join(tmpdir(), 'velandra-compat-')), port = 0 } = {}) {
   const binary = process.env.VELANDRA_SERVER_BINARY;
   if (!binary) throw new Error('VELANDRA_SERVER_BINARY is not set (CTest sets it)');
-  const dataDir = mkdtempSync(join(tmpdir(), 'velandra-compat-'));
   const child = spawn(binary, [
-    '--listen', '127.0.0.1:0', '--data-dir', dataDir,
+    '--listen', `127.0.0.1:${port}`, '--data-dir', dataDir,
     '--password-hash-cost', 'minimal', '--email-interval-seconds', '0',
     '--auth-rate-limit', '100000', '--refresh-rate-limit', '100000',
   ], { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -27,6 +27,8 @@ export async function startServer() {
   return {
     url,
     key,
+    dataDir,
+    port: Number(new URL(url).port),
     latestCodeFor(email) {
       const outbox = join(dataDir, 'outbox');
       for (const name of readdirSync(outbox).filter((n) => n.endsWith('.eml')).sort().reverse()) {
@@ -35,10 +37,10 @@ export async function startServer() {
       }
       throw new Error(`no mail for ${email}`);
     },
-    async stop() {
+    async stop({ keepData = false } = {}) {
       child.kill('SIGTERM');
       await new Promise((resolve) => child.once('exit', resolve));
-      rmSync(dataDir, { recursive: true, force: true });
+      if (!keepData) rmSync(dataDir, { recursive: true, force: true });
     },
   };
 }

@@ -112,8 +112,19 @@ void SqliteStorage::saveUser(const UserRecord &user)
 bool SqliteStorage::deleteUser(const std::string &id)
 {
     std::lock_guard lock(m_mutex);
-    m_db.prepare("DELETE FROM users WHERE id = ?").bind(1, id).run();
-    return m_db.changes() > 0;
+    // The rows go by cascade; their owner's open streams are told of each one.
+    std::vector<std::pair<const TableSchema *, std::vector<RowValues>>> owned;
+    const bool deleted = m_db.transaction([&] {
+        for (const TableSchema &table : applicationTables()) {
+            const RowSelect all{&table, allColumns(table), {}, {}, {}, {}};
+            owned.emplace_back(&table, runForRows(m_sql.select(all, id), all.columns));
+        }
+        m_db.prepare("DELETE FROM users WHERE id = ?").bind(1, id).run();
+        return m_db.changes() > 0;
+    });
+    for (const auto &[table, rows] : owned)
+        announce(ChangeType::Delete, *table, rows);
+    return deleted;
 }
 
 void SqliteStorage::saveCode(const OneTimeCodeRecord &code)
@@ -258,14 +269,16 @@ std::vector<RowValues> SqliteStorage::insertRows(const TableSchema &table, const
 {
     const std::string creato = isoTimestamp(now);
     std::lock_guard lock(m_mutex);
-    return m_db.transaction([&] {
-        std::vector<RowValues> inserted;
+    auto inserted = m_db.transaction([&] {
+        std::vector<RowValues> stored;
         for (const RowValues &row : rows) {
             auto one = runForRows(m_sql.insert(table, row, creato), allColumns(table));
-            inserted.insert(inserted.end(), one.begin(), one.end());
+            stored.insert(stored.end(), one.begin(), one.end());
         }
-        return inserted;
+        return stored;
     });
+    announce(ChangeType::Insert, table, inserted);
+    return inserted;
 }
 
 std::vector<RowValues> SqliteStorage::updateRows(const TableSchema &table, const std::vector<RowFilter> &filters,
@@ -273,7 +286,9 @@ std::vector<RowValues> SqliteStorage::updateRows(const TableSchema &table, const
 {
     const SqlStatement statement = m_sql.update(table, filters, ownerUid, changes);
     std::lock_guard lock(m_mutex);
-    return m_db.transaction([&] { return runForRows(statement, allColumns(table)); });
+    auto updated = m_db.transaction([&] { return runForRows(statement, allColumns(table)); });
+    announce(ChangeType::Update, table, updated);
+    return updated;
 }
 
 std::vector<RowValues> SqliteStorage::deleteRows(const TableSchema &table, const std::vector<RowFilter> &filters,
@@ -281,5 +296,30 @@ std::vector<RowValues> SqliteStorage::deleteRows(const TableSchema &table, const
 {
     const SqlStatement statement = m_sql.remove(table, filters, ownerUid);
     std::lock_guard lock(m_mutex);
-    return m_db.transaction([&] { return runForRows(statement, allColumns(table)); });
+    auto deleted = m_db.transaction([&] { return runForRows(statement, allColumns(table)); });
+    announce(ChangeType::Delete, table, deleted);
+    return deleted;
+}
+
+void SqliteStorage::setChangeListener(RowChangeListener listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_listener = std::move(listener);
+}
+
+void SqliteStorage::announce(ChangeType type, const TableSchema &table, const std::vector<RowValues> &rows)
+{
+    if (!m_listener)
+        return;
+    const std::int64_t now = SystemClock().nowMicros();
+    for (const RowValues &row : rows) {
+        RowChange change{&table, type, {}, {}, now};
+        if (type == ChangeType::Delete)
+            change.oldRecord = row;
+        else
+            change.record = row;
+        if (type == ChangeType::Update)
+            change.oldRecord = {row.front()}; // the primary key, as a table without full replica identity
+        m_listener(change);
+    }
 }

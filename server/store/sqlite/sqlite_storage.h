@@ -41,11 +41,17 @@ public:
     std::vector<RowValues> deleteRows(const TableSchema &table, const std::vector<RowFilter> &filters,
                                       const std::string &ownerUid) override;
 
+    void setChangeListener(RowChangeListener listener) override;
+
 private:
+    // Called with m_mutex held, so listeners see changes in commit order.
+    void announce(ChangeType type, const TableSchema &table, const std::vector<RowValues> &rows);
+
     std::optional<UserRecord> userWhere(const char *column, const std::string &value);
     std::vector<RowValues> runForRows(const SqlStatement &statement, const std::vector<const ColumnSchema *> &columns);
 
     std::mutex m_mutex;
     SqliteConnection m_db;
     SqlBuilder m_sql{PlaceholderStyle::Question};
+    RowChangeListener m_listener;
 };

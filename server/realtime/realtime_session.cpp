@@ -1,0 +1,174 @@
+#include "realtime/realtime_session.h"
+
+#include "common/log.h"
+#include "realtime/change_message.h"
+
+namespace {
+using json = nlohmann::ordered_json;
+
+std::string channelName(const std::string &topic)
+{
+    constexpr std::string_view prefix = "realtime:";
+    return topic.rfind(prefix, 0) == 0 ? topic.substr(prefix.size()) : topic;
+}
+} // namespace
+
+RealtimeSession::RealtimeSession(ServerContext &context, ChangeHub &hub, PhoenixVersion version,
+                                 std::weak_ptr<WebSocketSender> sender)
+    : m_context(context), m_hub(hub), m_version(version), m_sender(std::move(sender))
+{
+}
+
+void RealtimeSession::send(std::string frame)
+{
+    if (const auto sender = m_sender.lock())
+        sender->send(std::move(frame));
+}
+
+void RealtimeSession::push(const std::string &topic, const json &joinRef, const json &ref, const char *event,
+                           json payload)
+{
+    send(encodePhoenixMessage(PhoenixMessage{joinRef, ref, topic, event, std::move(payload)}, m_version));
+}
+
+void RealtimeSession::reply(const PhoenixMessage &request, bool ok, json response)
+{
+    push(request.topic, request.joinRef, request.ref, "phx_reply",
+         json{{"status", ok ? "ok" : "error"}, {"response", std::move(response)}});
+}
+
+void RealtimeSession::systemMessage(const std::string &topic, const Channel &channel, const char *extension, bool ok,
+                                    const std::string &text)
+{
+    push(topic, channel.joinRef, nullptr, "system",
+         json{{"extension", extension},
+              {"status", ok ? "ok" : "error"},
+              {"message", text},
+              {"channel", channelName(topic)}});
+}
+
+void RealtimeSession::closeChannel(Channels::iterator channel)
+{
+    push(channel->first, channel->second.joinRef, channel->second.joinRef, "phx_close", json::object());
+    m_channels.erase(channel);
+}
+
+void RealtimeSession::shutDownChannel(Channels::iterator channel, const std::string &reason)
+{
+    systemMessage(channel->first, channel->second, "system", false, reason);
+    closeChannel(channel);
+}
+
+void RealtimeSession::onText(std::string_view text)
+{
+    const auto message = parsePhoenixMessage(text, m_version);
+    if (!message)
+        return; // not an envelope: nothing to answer to
+    std::lock_guard lock(m_mutex);
+    if (message->topic == "phoenix") {
+        if (message->event == "heartbeat")
+            reply(*message, true, json::object());
+        return;
+    }
+    if (message->event == "phx_join")
+        return join(*message);
+    if (message->event == "phx_leave")
+        return leave(*message);
+    const auto channel = m_channels.find(message->topic);
+    if (channel == m_channels.end())
+        return reply(*message, false, json{{"reason", "unmatched topic"}});
+    if (message->event == "access_token")
+        refreshToken(channel, *message);
+    // Broadcast and presence are not offered; their pushes are dropped like a server
+    // with those features switched off.
+}
+
+void RealtimeSession::join(const PhoenixMessage &message)
+{
+    if (channelName(message.topic).empty() || message.topic.rfind("realtime:", 0) != 0)
+        return reply(message, false, json{{"reason", "TopicNameRequired: You must provide a topic name"}});
+    const auto request = parseChannelJoin(message.payload);
+    if (!request || request->bindings.size() > kMaxBindings)
+        return reply(message, false, json{{"reason", "Unknown Error on Channel"}});
+    if (const auto old = m_channels.find(message.topic); old != m_channels.end())
+        closeChannel(old);
+    else if (m_channels.size() >= kMaxChannels)
+        return reply(message, false, json{{"reason", "ChannelRateLimitReached: Too many channels"}});
+
+    // "sb_" keys and a missing token mean the socket's own key: the anonymous role.
+    std::string token = request->accessToken.value_or(m_context.keys.publishableKey);
+    if (token.rfind("sb_", 0) == 0)
+        token = m_context.keys.publishableKey;
+    auto identity = identifyChannelToken(token, m_context);
+    if (const auto *rejection = std::get_if<TokenRejection>(&identity))
+        return reply(message, false, json{{"reason", rejection->code + ": " + rejection->text}});
+
+    Channel channel{message.joinRef, std::get<ChannelIdentity>(std::move(identity)), {}};
+    json echoed = json::array();
+    for (const ChangeBinding &binding : request->bindings)
+        echoed.push_back(binding.echoed);
+    reply(message, true, json{{"postgres_changes", std::move(echoed)}});
+    if (!request->bindings.empty()) {
+        if (request->problem.empty())
+            channel.bindings = request->bindings;
+        systemMessage(message.topic, channel, "postgres_changes", request->problem.empty(),
+                      request->problem.empty() ? "Subscribed to PostgreSQL" : request->problem);
+    }
+    m_channels.insert_or_assign(message.topic, std::move(channel));
+}
+
+void RealtimeSession::leave(const PhoenixMessage &message)
+{
+    reply(message, true, json::object());
+    if (const auto channel = m_channels.find(message.topic); channel != m_channels.end())
+        closeChannel(channel);
+}
+
+void RealtimeSession::refreshToken(Channels::iterator channel, const PhoenixMessage &message)
+{
+    const auto token = message.payload.find("access_token");
+    if (token == message.payload.end() || !token->is_string())
+        return;
+    const std::string text = token->get<std::string>();
+    if (text == channel->second.identity.token || text.rfind("sb_", 0) == 0)
+        return;
+    auto identity = identifyChannelToken(text, m_context);
+    if (const auto *rejection = std::get_if<TokenRejection>(&identity))
+        return shutDownChannel(channel, rejection->text);
+    channel->second.identity = std::get<ChannelIdentity>(std::move(identity));
+}
+
+void RealtimeSession::onTick()
+{
+    const std::int64_t now = m_context.clock.nowSeconds();
+    std::lock_guard lock(m_mutex);
+    for (auto channel = m_channels.begin(); channel != m_channels.end();) {
+        const auto current = channel++;
+        const std::int64_t expiresAt = current->second.identity.expiresAt;
+        if (expiresAt != 0 && expiresAt <= now)
+            shutDownChannel(current, "Token has expired " + std::to_string(now - expiresAt) + " seconds ago");
+    }
+}
+
+void RealtimeSession::onClosed()
+{
+    m_hub.unsubscribe(this);
+    std::lock_guard lock(m_mutex);
+    m_channels.clear();
+}
+
+void RealtimeSession::deliver(const RowChange &change, const std::string &owner, const std::string &dataJson)
+{
+    std::lock_guard lock(m_mutex);
+    for (const auto &[topic, channel] : m_channels) {
+        if (channel.identity.userId != owner)
+            continue;
+        std::vector<std::int64_t> ids;
+        for (const ChangeBinding &binding : channel.bindings) {
+            if (bindingMatches(binding, change))
+                ids.push_back(binding.id);
+        }
+        if (!ids.empty())
+            send(postgresChangesFrame(m_version, topic, ids, dataJson));
+    }
+}

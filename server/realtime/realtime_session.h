@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/server_context.h"
+#include "http/websocket.h"
+#include "realtime/change_hub.h"
+#include "realtime/channel_identity.h"
+#include "realtime/channel_join.h"
+#include "realtime/phoenix_message.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// One realtime WebSocket: the Phoenix channels its client joined, their identities and
+// bindings. Incoming frames arrive on the connection's strand; changes arrive from any
+// committing thread. Both take m_mutex and only queue frames, so the order a client sees
+// is the order the frames were queued in.
+class RealtimeSession final : public WebSocketHandler,
+                              public ChangeSubscriber,
+                              public std::enable_shared_from_this<RealtimeSession>
+{
+public:
+    RealtimeSession(ServerContext &context, ChangeHub &hub, PhoenixVersion version,
+                    std::weak_ptr<WebSocketSender> sender);
+
+    void onText(std::string_view text) override;
+    void onTick() override;
+    void onClosed() override;
+    void deliver(const RowChange &change, const std::string &owner, const std::string &dataJson) override;
+
+    // What one socket may make the server hold.
+    static constexpr std::size_t kMaxChannels = 100;
+    static constexpr std::size_t kMaxBindings = 100;
+
+private:
+    struct Channel
+    {
+        nlohmann::ordered_json joinRef;
+        ChannelIdentity identity;
+        std::vector<ChangeBinding> bindings; // empty when the join's bindings were refused
+    };
+    using Channels = std::map<std::string, Channel>;
+
+    void join(const PhoenixMessage &message);
+    void leave(const PhoenixMessage &message);
+    void refreshToken(Channels::iterator channel, const PhoenixMessage &message);
+    void reply(const PhoenixMessage &request, bool ok, nlohmann::ordered_json response);
+    void push(const std::string &topic, const nlohmann::ordered_json &joinRef, const nlohmann::ordered_json &ref,
+              const char *event, nlohmann::ordered_json payload);
+    void systemMessage(const std::string &topic, const Channel &channel, const char *extension, bool ok,
+                       const std::string &text);
+    void closeChannel(Channels::iterator channel);
+    void shutDownChannel(Channels::iterator channel, const std::string &reason);
+    void send(std::string frame);
+
+    ServerContext &m_context;
+    ChangeHub &m_hub;
+    const PhoenixVersion m_version;
+    const std::weak_ptr<WebSocketSender> m_sender;
+    std::mutex m_mutex;
+    Channels m_channels;
+};

@@ -1,0 +1,356 @@
+// The realtime row stream against the real server, in both framings: what a joined
+// channel is told, what it is never told (other users' rows), and how tokens, leaves,
+// errors and slow readers are handled.
+#include "support/api_client.h"
+#include "support/phoenix_client.h"
+#include "support/server_process.h"
+
+#include "common/encoding.h"
+#include "security/jwt.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+namespace {
+using json = nlohmann::json;
+const std::vector<std::pair<std::string, std::string>> kRepresentation{{"Prefer", "return=representation"}};
+const json kEntry{{"username", "u"}, {"provider", "p"}, {"password", "x"}, {"notes", "n"}, {"category", "c"}};
+
+json claimsOf(const std::string &token)
+{
+    const auto first = token.find('.');
+    return json::parse(*base64UrlDecode(token.substr(first + 1, token.find('.', first + 1) - first - 1)));
+}
+
+// A token of the same user and session, valid until `exp`.
+std::string tokenExpiringAt(const ServerProcess &server, const TestUser &user, std::int64_t exp)
+{
+    json claims = claimsOf(user.accessToken);
+    claims["exp"] = exp;
+    return signJwt(claims, server.jwtSecret());
+}
+
+std::int64_t nowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::vector<PhoenixFrame> ofEvent(const std::vector<PhoenixFrame> &frames, const std::string &event)
+{
+    std::vector<PhoenixFrame> found;
+    for (const PhoenixFrame &frame : frames) {
+        if (frame.event == event)
+            found.push_back(frame);
+    }
+    return found;
+}
+
+class Realtime : public ::testing::TestWithParam<std::string>
+{
+protected:
+    ServerProcess server;
+    ApiClient api{server};
+
+    json insertEntry(const TestUser &user, json row = kEntry)
+    {
+        const HttpResult result = api.call("POST", "/rest/v1/passwords?select=*", row, user.accessToken, kRepresentation);
+        EXPECT_EQ(result.status, 201) << result.body;
+        return jsonOf(result).at(0);
+    }
+
+    // Joins and checks the reply and the subscription notice; returns the binding ids.
+    std::vector<std::int64_t> joinOk(PhoenixClient &client, const std::string &topic, const json &bindings,
+                                     const std::string &token)
+    {
+        const std::string ref = client.join(topic, bindings, token);
+        const auto frames = client.untilReply(ref);
+        EXPECT_TRUE(frames);
+        if (!frames)
+            return {};
+        const PhoenixFrame &reply = frames->back();
+        EXPECT_EQ(reply.payload["status"], "ok") << reply.payload.dump();
+        std::vector<std::int64_t> ids;
+        const json echoed = reply.payload["response"]["postgres_changes"];
+        EXPECT_EQ(echoed.size(), bindings.size());
+        for (std::size_t i = 0; i < echoed.size() && i < bindings.size(); ++i) {
+            json withoutId = echoed[i];
+            EXPECT_TRUE(withoutId["id"].is_number_integer());
+            ids.push_back(withoutId["id"]);
+            withoutId.erase("id");
+            EXPECT_EQ(withoutId, bindings[i]) << "bindings come back unchanged and in order";
+        }
+        const auto notice = client.next();
+        EXPECT_TRUE(notice && notice->event == "system");
+        if (notice) {
+            EXPECT_EQ(notice->payload["message"], "Subscribed to PostgreSQL");
+            EXPECT_EQ(notice->payload["status"], "ok");
+            EXPECT_EQ(notice->joinRef, GetParam() == "2.0.0" ? json(ref) : json());
+        }
+        return ids;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Framings, Realtime, ::testing::Values("", "1.0.0", "2.0.0"),
+                         [](const auto &info) { return info.param.empty() ? std::string("default") : "v" + info.param.substr(0, 1); });
+
+struct FieldPresence
+{
+    const char *type;
+    bool record;
+    bool oldRecordFull; // the whole old row, not only its key
+    bool oldRecordKey;
+};
+
+TEST_P(Realtime, OwnerReceivesInsertUpdateDeleteWithTheRow)
+{
+    const TestUser a = signUpConfirmed(server, "a@example.org");
+    PhoenixClient client(server, GetParam());
+    const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id),
+                                       changesBinding("preferencies", "uid=eq." + a.id, "UPDATE")});
+    const auto ids = joinOk(client, "realtime:vault", bindings, a.accessToken);
+    ASSERT_EQ(ids.size(), 2u);
+
+    const json row = insertEntry(a);
+    const std::string byId = "/rest/v1/passwords?id=eq." + std::to_string(row["id"].get<int>());
+    ASSERT_EQ(api.call("PATCH", byId, json{{"notes", "changed"}}, a.accessToken).status, 204);
+    ASSERT_EQ(api.call("DELETE", byId, std::string(), a.accessToken).status, 204);
+    // A preferencies insert is not what the second binding asked for.
+    ASSERT_EQ(api.call("POST", "/rest/v1/preferencies", json{{"color", "orange"}, {"salt", "x"}}, a.accessToken).status, 201);
+
+    const auto changes = ofEvent(client.drain(), "postgres_changes");
+    ASSERT_EQ(changes.size(), 3u);
+    const FieldPresence expected[] = {{"INSERT", true, false, false}, {"UPDATE", true, false, true}, {"DELETE", false, true, true}};
+    const std::regex timestamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].type);
+        const PhoenixFrame &event = changes[i];
+        EXPECT_EQ(event.topic, "realtime:vault");
+        EXPECT_TRUE(event.ref.is_null());
+        EXPECT_TRUE(event.joinRef.is_null());
+        EXPECT_FALSE(GetParam() != "2.0.0" && event.hadJoinRefKey) << "1.0.0 frames from the server carry no join_ref";
+        EXPECT_EQ(event.payload["ids"], json::array({ids[0]}));
+        const json &data = event.payload["data"];
+        EXPECT_EQ(data["type"], expected[i].type);
+        EXPECT_EQ(data["schema"], "public");
+        EXPECT_EQ(data["table"], "passwords");
+        EXPECT_TRUE(data.contains("errors") && data["errors"].is_null());
+        EXPECT_TRUE(std::regex_match(data["commit_timestamp"].get<std::string>(), timestamp)) << data["commit_timestamp"];
+        EXPECT_EQ(data["columns"].at(0), (json{{"name", "id"}, {"type", "int8"}}));
+        EXPECT_EQ(data.contains("record"), expected[i].record);
+        EXPECT_EQ(data.contains("old_record"), expected[i].oldRecordKey || expected[i].oldRecordFull);
+        if (expected[i].record) {
+            EXPECT_EQ(data["record"]["notes"], i == 0 ? "n" : "changed");
+        }
+        if (expected[i].oldRecordKey) {
+            EXPECT_EQ(data["old_record"]["id"], row["id"]);
+        }
+        if (expected[i].oldRecordFull) {
+            EXPECT_EQ(data["old_record"]["uid"], a.id);
+        }
+    }
+}
+
+TEST_P(Realtime, NoRowsOfAnotherUserWhateverTheFilter)
+{
+    const TestUser a = signUpConfirmed(server, "a@example.org");
+    const TestUser b = signUpConfirmed(server, "b@example.org");
+    PhoenixClient forged(server, GetParam());
+    joinOk(forged, "realtime:forged", json::array({changesBinding("passwords", "uid=eq." + a.id)}), b.accessToken);
+    PhoenixClient unfiltered(server, GetParam());
+    joinOk(unfiltered, "realtime:all", json::array({changesBinding("passwords", "")}), b.accessToken);
+    PhoenixClient anonymous(server, GetParam());
+    joinOk(anonymous, "realtime:anon", json::array({changesBinding("passwords", "")}), server.publishableKey());
+    PhoenixClient owner(server, GetParam());
+    joinOk(owner, "realtime:mine", json::array({changesBinding("passwords", "uid=eq." + a.id)}), a.accessToken);
+
+    const json row = insertEntry(a);
+    api.call("DELETE", "/rest/v1/passwords?id=eq." + std::to_string(row["id"].get<int>()), std::string(), a.accessToken);
+    EXPECT_EQ(ofEvent(owner.drain(), "postgres_changes").size(), 2u);
+    for (PhoenixClient *other : {&forged, &unfiltered, &anonymous})
+        EXPECT_TRUE(other->drain().empty());
+
+    // B's own row reaches B's unfiltered channel, and the forged filter still shows nothing.
+    insertEntry(b);
+    EXPECT_EQ(ofEvent(unfiltered.drain(), "postgres_changes").size(), 1u);
+    EXPECT_TRUE(forged.drain().empty());
+}
+
+TEST_P(Realtime, HeartbeatLeaveUnknownTopicAndDuplicateJoin)
+{
+    const TestUser a = signUpConfirmed(server, "a@example.org");
+    PhoenixClient client(server, GetParam());
+    const auto heartbeat = client.untilReply(client.push("phoenix", "heartbeat", json::object()));
+    ASSERT_TRUE(heartbeat);
+    EXPECT_EQ(heartbeat->back().payload, (json{{"status", "ok"}, {"response", json::object()}}));
+    EXPECT_EQ(heartbeat->back().topic, "phoenix");
+
+    const auto unmatched = client.untilReply(client.push("realtime:nowhere", "access_token", {{"access_token", "x"}}));
+    ASSERT_TRUE(unmatched);
+    EXPECT_EQ(unmatched->back().payload["response"]["reason"], "unmatched topic");
+
+    // Garbage and half-formed envelopes are ignored; the socket keeps working.
+    for (const char *garbage : {"", "not json", "[1,2,3]", "{\"topic\":5}", "[null,\"1\",\"t\",\"e\",[]]", "{\"event\":\"phx_join\"}"})
+        client.socket().sendText(garbage);
+
+    const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id)});
+    const std::string firstJoin = client.join("realtime:vault", bindings, a.accessToken);
+    ASSERT_TRUE(client.untilReply(firstJoin));
+    ASSERT_TRUE(client.next()); // subscribed notice
+    const std::string secondJoin = client.join("realtime:vault", bindings, a.accessToken);
+    const auto rejoined = client.untilReply(secondJoin);
+    ASSERT_TRUE(rejoined);
+    ASSERT_GE(rejoined->size(), 2u);
+    EXPECT_EQ(rejoined->front().event, "phx_close") << "joining again ends the old channel first";
+    EXPECT_EQ(rejoined->front().ref, json(firstJoin));
+    EXPECT_EQ(rejoined->back().payload["status"], "ok");
+    ASSERT_TRUE(client.next());
+
+    const auto left = client.untilReply(client.push("realtime:vault", "phx_leave", json::object(), secondJoin));
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->back().payload["status"], "ok");
+    const auto close = client.next();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->event, "phx_close");
+    EXPECT_EQ(close->ref, json(secondJoin));
+    insertEntry(a);
+    EXPECT_TRUE(client.drain().empty()) << "a left channel receives nothing";
+    const auto leaveAgain = client.untilReply(client.push("realtime:vault", "phx_leave", json::object()));
+    ASSERT_TRUE(leaveAgain);
+    EXPECT_EQ(leaveAgain->back().payload["status"], "ok");
+}
+
+struct JoinRefusal
+{
+    const char *name;
+    std::function<std::string(const ServerProcess &, const TestUser &)> token;
+    const char *topic;
+    const char *reasonPart;
+};
+
+TEST_P(Realtime, JoinRefusals)
+{
+    const TestUser a = signUpConfirmed(server, "a@example.org");
+    const TestUser signedOut = signUpConfirmed(server, "gone@example.org");
+    ASSERT_EQ(api.call("POST", "/auth/v1/logout", std::string(), signedOut.accessToken).status, 204);
+    const JoinRefusal cases[] = {
+        {"expired", [](const ServerProcess &s, const TestUser &u) { return tokenExpiringAt(s, u, nowSeconds() - 30); }, "realtime:x", "InvalidJWTToken: Token has expired"},
+        {"malformed", [](const ServerProcess &, const TestUser &) { return std::string("not.a.jwt"); }, "realtime:x", "MalformedJWT"},
+        {"foreign signature", [](const ServerProcess &, const TestUser &u) { return signJwt(claimsOf(u.accessToken), "another secret"); }, "realtime:x", "InvalidJWTToken"},
+        {"bare topic", [](const ServerProcess &, const TestUser &u) { return u.accessToken; }, "realtime:", "TopicNameRequired"},
+    };
+    PhoenixClient client(server, GetParam());
+    for (const JoinRefusal &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto frames = client.untilReply(client.join(c.topic, json::array(), c.token(server, a)));
+        ASSERT_TRUE(frames);
+        EXPECT_EQ(frames->back().payload["status"], "error");
+        EXPECT_NE(frames->back().payload["response"]["reason"].get<std::string>().find(c.reasonPart), std::string::npos)
+            << frames->back().payload.dump();
+    }
+    const auto ended = client.untilReply(client.join("realtime:x", json::array(), signedOut.accessToken));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->back().payload["response"]["reason"], "Unauthorized: The session of this token has ended");
+
+    // A binding the server cannot stream is answered, then reported as not subscribed.
+    const json bad = json::array({changesBinding("log", ""), changesBinding("passwords", "nosuchcolumn=eq.1")});
+    for (const json &binding : bad) {
+        const auto frames = client.untilReply(client.join("realtime:bad", json::array({binding}), a.accessToken));
+        ASSERT_TRUE(frames);
+        EXPECT_EQ(frames->back().payload["status"], "ok");
+        const auto notice = client.next();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->payload["extension"], "postgres_changes");
+        EXPECT_EQ(notice->payload["status"], "error");
+    }
+}
+
+TEST_P(Realtime, AccessTokenUpdatesAndExpiry)
+{
+    const TestUser a = signUpConfirmed(server, "a@example.org");
+    PhoenixClient client(server, GetParam());
+    const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id)});
+    const std::string joinRef = client.join("realtime:vault", bindings, a.accessToken);
+    ASSERT_TRUE(client.untilReply(joinRef));
+    ASSERT_TRUE(client.next());
+
+    // A fresh token is taken without a reply, and the stream goes on.
+    client.push("realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() + 600)}}, joinRef);
+    insertEntry(a);
+    const auto afterRefresh = client.drain();
+    ASSERT_EQ(afterRefresh.size(), 1u);
+    EXPECT_EQ(afterRefresh[0].event, "postgres_changes");
+
+    // An expired one ends the channel with an error, then phx_close.
+    client.push("realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() - 5)}}, joinRef);
+    const auto ended = client.drain();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[0].event, "system");
+    EXPECT_EQ(ended[0].payload["extension"], "system");
+    EXPECT_EQ(ended[0].payload["status"], "error");
+    EXPECT_NE(ended[0].payload["message"].get<std::string>().find("expired"), std::string::npos);
+    EXPECT_EQ(ended[1].event, "phx_close");
+    insertEntry(a);
+    EXPECT_TRUE(client.drain().empty());
+
+    // A channel whose token runs out while joined is ended the same way, unprompted.
+    const std::string shortRef = client.join("realtime:short", bindings, tokenExpiringAt(server, a, nowSeconds() + 2));
+    ASSERT_TRUE(client.untilReply(shortRef));
+    ASSERT_TRUE(client.next());
+    const auto expiry = client.next(std::chrono::seconds(15));
+    ASSERT_TRUE(expiry);
+    EXPECT_EQ(expiry->event, "system");
+    EXPECT_NE(expiry->payload["message"].get<std::string>().find("Token has expired"), std::string::npos);
+    const auto close = client.next();
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->event, "phx_close");
+}
+
+TEST(RealtimeSocket, UpgradeNeedsTheKeyAndAKnownVersion)
+{
+    ServerProcess server;
+    struct Case
+    {
+        std::string target;
+        int status;
+    };
+    const Case cases[] = {
+        {"/realtime/v1/websocket?vsn=2.0.0", 401},
+        {"/realtime/v1/websocket?apikey=wrong&vsn=2.0.0", 401},
+        {"/realtime/v1/websocket?apikey=" + server.publishableKey() + "&vsn=9.9.9", 400},
+        {"/realtime/v1/websocket?apikey=" + server.publishableKey() + "&vsn=2.0.0", 101},
+        {"/realtime/v1/nowhere?apikey=" + server.publishableKey(), 404},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target);
+        WsClient socket(server.port(), c.target);
+        EXPECT_EQ(socket.status(), c.status) << socket.refusalBody();
+    }
+}
+
+TEST(RealtimeSocket, SlowReaderIsDroppedWithoutHoldingOthersBack)
+{
+    ServerProcess server({"--realtime-queue-frames", "8"});
+    const ApiClient api(server);
+    const TestUser a = signUpConfirmed(server, "a@example.org");
+    const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id)});
+    PhoenixClient slow(server, "2.0.0", 4096);
+    slow.untilReply(slow.join("realtime:slow", bindings, a.accessToken));
+    PhoenixClient fast(server, "2.0.0");
+    fast.untilReply(fast.join("realtime:fast", bindings, a.accessToken));
+    fast.next();
+
+    // Far more than the slow socket's buffers and queue can hold: about 15 MiB of rows.
+    const int rows = 60;
+    json big = kEntry;
+    big["notes"] = std::string(256 * 1024, 'n');
+    int received = 0;
+    for (int i = 0; i < rows; ++i) {
+        ASSERT_EQ(api.call("POST", "/rest/v1/passwords", big, a.accessToken).status, 201);
+        received += static_cast<int>(ofEvent(fast.drain(), "postgres_changes").size());
+    }
+    EXPECT_EQ(received, rows);
+    EXPECT_TRUE(slow.socket().waitForClose(std::chrono::seconds(30)));
+}
+} // namespace
