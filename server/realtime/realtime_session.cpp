@@ -64,6 +64,10 @@ void RealtimeSession::onText(std::string_view text)
     const auto message = parsePhoenixMessage(text, m_version);
     if (!message)
         return; // not an envelope: nothing to answer to
+    // Checking a token reads the storage, and the storage delivers changes to deliver()
+    // with its own lock held: check before taking m_mutex, or a join racing an insert
+    // would deadlock the two.
+    const auto checked = checkTokenOf(*message);
     std::lock_guard lock(m_mutex);
     if (message->topic == "phoenix") {
         if (message->event == "heartbeat")
@@ -71,23 +75,43 @@ void RealtimeSession::onText(std::string_view text)
         return;
     }
     if (message->event == "phx_join")
-        return join(*message);
+        return join(*message, checked);
     if (message->event == "phx_leave")
         return leave(*message);
     const auto channel = m_channels.find(message->topic);
     if (channel == m_channels.end())
         return reply(*message, false, json{{"reason", "unmatched topic"}});
-    if (message->event == "access_token")
-        refreshToken(channel, *message);
+    if (message->event == "access_token" && checked.identity)
+        refreshToken(channel, *checked.identity);
     // Broadcast and presence are not offered; their pushes are dropped like a server
     // with those features switched off.
 }
 
-void RealtimeSession::join(const PhoenixMessage &message)
+RealtimeSession::CheckedToken RealtimeSession::checkTokenOf(const PhoenixMessage &message) const
+{
+    CheckedToken checked;
+    if (message.event == "phx_join") {
+        checked.join = parseChannelJoin(message.payload);
+        if (!checked.join)
+            return checked;
+        // "sb_" keys and a missing token mean the socket's own key: the anonymous role.
+        std::string token = checked.join->accessToken.value_or(m_context.keys.publishableKey);
+        if (token.rfind("sb_", 0) == 0)
+            token = m_context.keys.publishableKey;
+        checked.identity = identifyChannelToken(token, m_context);
+    } else if (message.event == "access_token") {
+        const auto token = message.payload.find("access_token");
+        if (token != message.payload.end() && token->is_string() && token->get<std::string>().rfind("sb_", 0) != 0)
+            checked.identity = identifyChannelToken(token->get<std::string>(), m_context);
+    }
+    return checked;
+}
+
+void RealtimeSession::join(const PhoenixMessage &message, const CheckedToken &checked)
 {
     if (channelName(message.topic).empty() || message.topic.rfind("realtime:", 0) != 0)
         return reply(message, false, json{{"reason", "TopicNameRequired: You must provide a topic name"}});
-    const auto request = parseChannelJoin(message.payload);
+    const auto &request = checked.join;
     if (!request || request->bindings.size() > kMaxBindings)
         return reply(message, false, json{{"reason", "Unknown Error on Channel"}});
     if (const auto old = m_channels.find(message.topic); old != m_channels.end())
@@ -95,15 +119,10 @@ void RealtimeSession::join(const PhoenixMessage &message)
     else if (m_channels.size() >= kMaxChannels)
         return reply(message, false, json{{"reason", "ChannelRateLimitReached: Too many channels"}});
 
-    // "sb_" keys and a missing token mean the socket's own key: the anonymous role.
-    std::string token = request->accessToken.value_or(m_context.keys.publishableKey);
-    if (token.rfind("sb_", 0) == 0)
-        token = m_context.keys.publishableKey;
-    auto identity = identifyChannelToken(token, m_context);
-    if (const auto *rejection = std::get_if<TokenRejection>(&identity))
+    if (const auto *rejection = std::get_if<TokenRejection>(&*checked.identity))
         return reply(message, false, json{{"reason", rejection->code + ": " + rejection->text}});
 
-    Channel channel{message.joinRef, std::get<ChannelIdentity>(std::move(identity)), {}};
+    Channel channel{message.joinRef, std::get<ChannelIdentity>(*checked.identity), {}};
     json echoed = json::array();
     for (const ChangeBinding &binding : request->bindings)
         echoed.push_back(binding.echoed);
@@ -124,18 +143,11 @@ void RealtimeSession::leave(const PhoenixMessage &message)
         closeChannel(channel);
 }
 
-void RealtimeSession::refreshToken(Channels::iterator channel, const PhoenixMessage &message)
+void RealtimeSession::refreshToken(Channels::iterator channel, const TokenCheck &identity)
 {
-    const auto token = message.payload.find("access_token");
-    if (token == message.payload.end() || !token->is_string())
-        return;
-    const std::string text = token->get<std::string>();
-    if (text == channel->second.identity.token || text.rfind("sb_", 0) == 0)
-        return;
-    auto identity = identifyChannelToken(text, m_context);
     if (const auto *rejection = std::get_if<TokenRejection>(&identity))
         return shutDownChannel(channel, rejection->text);
-    channel->second.identity = std::get<ChannelIdentity>(std::move(identity));
+    channel->second.identity = std::get<ChannelIdentity>(identity);
 }
 
 void RealtimeSession::onTick()

@@ -10,7 +10,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <variant>
 
 // One realtime WebSocket: the Phoenix channels its client joined, their identities and
 // bindings. Incoming frames arrive on the connection's strand; changes arrive from any
@@ -42,9 +44,18 @@ private:
     };
     using Channels = std::map<std::string, Channel>;
 
-    void join(const PhoenixMessage &message);
+    using TokenCheck = std::variant<ChannelIdentity, TokenRejection>;
+    // What a join or a token update asks for, checked without m_mutex held.
+    struct CheckedToken
+    {
+        std::optional<ChannelJoin> join;
+        std::optional<TokenCheck> identity; // none when the message carries no token to check
+    };
+
+    CheckedToken checkTokenOf(const PhoenixMessage &message) const;
+    void join(const PhoenixMessage &message, const CheckedToken &checked);
     void leave(const PhoenixMessage &message);
-    void refreshToken(Channels::iterator channel, const PhoenixMessage &message);
+    void refreshToken(Channels::iterator channel, const TokenCheck &identity);
     void reply(const PhoenixMessage &request, bool ok, nlohmann::ordered_json response);
     void push(const std::string &topic, const nlohmann::ordered_json &joinRef, const nlohmann::ordered_json &ref,
               const char *event, nlohmann::ordered_json payload);

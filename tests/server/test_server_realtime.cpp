@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <regex>
+#include <thread>
 
 namespace {
 using json = nlohmann::json;
@@ -305,6 +306,40 @@ TEST_P(Realtime, AccessTokenUpdatesAndExpiry)
     const auto close = client.next();
     ASSERT_TRUE(close);
     EXPECT_EQ(close->event, "phx_close");
+}
+
+// Token checks read the storage while writes deliver changes to the joined sockets: a
+// socket updating its token while the same user writes must never stall either side.
+TEST_P(Realtime, TokenUpdatesRacingWritesNeverStall)
+{
+    const TestUser a = signUpConfirmed(server, "a@example.org");
+    PhoenixClient client(server, GetParam());
+    const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id)});
+    const std::string joinRef = client.join("realtime:vault", bindings, a.accessToken);
+    ASSERT_TRUE(client.untilReply(joinRef));
+    ASSERT_TRUE(client.next());
+
+    constexpr int kWrites = 40;
+    std::thread writer([&] {
+        ApiClient writes(server);
+        for (int i = 0; i < kWrites; ++i)
+            writes.call("POST", "/rest/v1/passwords", kEntry, a.accessToken);
+    });
+    for (int i = 0; i < kWrites * 3; ++i) {
+        client.push("realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() + 600 + i)}}, joinRef);
+        client.push("realtime:again", "phx_join", {{"config", {{"postgres_changes", bindings}}}, {"access_token", a.accessToken}}, std::to_string(i));
+    }
+    writer.join();
+    std::size_t changes = 0;
+    while (const auto frame = client.next(std::chrono::seconds(10))) {
+        if (frame->event == "postgres_changes" && frame->topic == "realtime:vault")
+            ++changes;
+        if (frame->event == "phx_reply" && frame->topic == "phoenix")
+            break;
+        if (changes == kWrites)
+            client.push("phoenix", "heartbeat", json::object());
+    }
+    EXPECT_EQ(changes, std::size_t(kWrites)) << "every write reached the socket";
 }
 
 TEST(RealtimeSocket, UpgradeNeedsTheKeyAndAKnownVersion)
