@@ -3,32 +3,34 @@
 # port with a fresh data folder, and hands its address, publishable key and outbox to the
 # tests through a state file.
 #   backend_server_fixture.sh start STATE SERVER_BINARY
+#   backend_server_fixture.sh restart STATE   (same port and data folder, for the tests
+#                                              that see the server go away and come back)
 #   backend_server_fixture.sh stop STATE
 set -euo pipefail
 action=$1
 state=$2
 
-case "$action" in
-start)
-  server=$3
-  dir=$(mktemp -d "${TMPDIR:-/tmp}/velandra-backend-tests.XXXXXX")
+field() { sed -n "s/^$1=//p" "$state"; }
+
+# Starts the server on LISTEN with the data in DIR; prints its pid, then its address.
+launch() {
+  local server=$1 listen=$2 dir=$3
   # Cheap password hashing and no mail or rate limits: the tests create many accounts
   # from one address and read every code from the outbox at once. Every request is
   # written down, so a test can check what the client sent.
-  setsid "$server" --listen 127.0.0.1:0 --data-dir "$dir/data" --password-hash-cost minimal \
+  setsid "$server" --listen "$listen" --data-dir "$dir/data" --password-hash-cost minimal \
     --email-interval-seconds 0 --auth-rate-limit 1000000 --refresh-rate-limit 1000000 \
     --capture-requests "$dir/requests.jsonl" \
-    </dev/null >"$dir/server.log" 2>&1 &
-  pid=$!
-  url=""
+    </dev/null >>"$dir/server.log" 2>&1 &
+  local pid=$! url="" lines
+  lines=$(grep -c 'listening on' "$dir/server.log" || true)
   for _ in $(seq 1 400); do
-    url=$(grep -o 'listening on http://127\.0\.0\.1:[0-9]*' "$dir/server.log" | head -n 1 | sed 's/^listening on //' || true)
+    url=$(grep -o 'listening on http://127\.0\.0\.1:[0-9]*' "$dir/server.log" | sed -n "$((lines + 1))p" | sed 's/^listening on //' || true)
     [ -n "$url" ] && break
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "velandra-server did not start:" >&2
       cat "$dir/server.log" >&2
-      rm -rf "$dir"
-      exit 1
+      return 1
     fi
     sleep 0.05
   done
@@ -36,9 +38,32 @@ start)
     echo "velandra-server did not report its address:" >&2
     cat "$dir/server.log" >&2
     kill "$pid" 2>/dev/null || true
+    return 1
+  fi
+  echo "$pid $url"
+}
+
+halt() {
+  local pid=$1
+  if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || return 0
+      sleep 0.05
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+}
+
+case "$action" in
+start)
+  server=$3
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/velandra-backend-tests.XXXXXX")
+  if ! started=$(launch "$server" 127.0.0.1:0 "$dir"); then
     rm -rf "$dir"
     exit 1
   fi
+  pid=${started%% *}
+  url=${started#* }
   {
     echo "url=$url"
     echo "key=$(cat "$dir/data/publishable-key")"
@@ -46,27 +71,30 @@ start)
     echo "capture=$dir/requests.jsonl"
     echo "pid=$pid"
     echo "dir=$dir"
+    echo "server=$server"
   } >"$state"
   echo "velandra-server $pid at $url"
   ;;
+restart)
+  url=$(field url)
+  dir=$(field dir)
+  halt "$(field pid)"
+  started=$(launch "$(field server)" "${url#http://}" "$dir")
+  pid=${started%% *}
+  sed -i "s/^pid=.*/pid=$pid/" "$state"
+  echo "velandra-server $pid at $url again"
+  ;;
 stop)
   [ -f "$state" ] || exit 0
-  pid=$(sed -n 's/^pid=//p' "$state")
-  dir=$(sed -n 's/^dir=//p' "$state")
-  if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
-    for _ in $(seq 1 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill -9 "$pid" 2>/dev/null || true
-  fi
+  dir=$(field dir)
+  halt "$(field pid)"
   case "$dir" in
     */velandra-backend-tests.*) rm -rf "$dir" ;;
   esac
   rm -f "$state"
   ;;
 *)
-  echo "usage: $0 start STATE SERVER_BINARY | stop STATE" >&2
+  echo "usage: $0 start STATE SERVER_BINARY | restart STATE | stop STATE" >&2
   exit 2
   ;;
 esac
