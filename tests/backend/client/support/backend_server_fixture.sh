@@ -24,7 +24,9 @@ launch() {
     </dev/null >>"$dir/server.log" 2>&1 &
   local pid=$! url="" lines
   lines=$(grep -c 'listening on' "$dir/server.log" || true)
-  for _ in $(seq 1 400); do
+  # A deadline, not a count of tries: on a loaded machine each try is slow too.
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     url=$(grep -o 'listening on http://127\.0\.0\.1:[0-9]*' "$dir/server.log" | sed -n "$((lines + 1))p" | sed 's/^listening on //' || true)
     [ -n "$url" ] && break
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -32,10 +34,10 @@ launch() {
       cat "$dir/server.log" >&2
       return 1
     fi
-    sleep 0.05
+    sleep 0.1
   done
   if [ -z "$url" ]; then
-    echo "velandra-server did not report its address:" >&2
+    echo "velandra-server did not report its address within 120 s:" >&2
     cat "$dir/server.log" >&2
     kill "$pid" 2>/dev/null || true
     return 1
