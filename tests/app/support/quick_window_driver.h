@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+// Drives a real Qt Quick window the way a user does: finds the visible item with an
+// object name, clicks its centre, types into a CustomTextField.
+class QuickWindowDriver
+{
+public:
+    explicit QuickWindowDriver(QQuickWindow *window) : m_window(window) {}
+
+    // The application's main window, by its title.
+    static QQuickWindow *mainWindow()
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->title() == QStringLiteral("Velandra"))
+                return quick;
+        return nullptr;
+    }
+
+    QQuickWindow *window() const { return m_window; }
+
+    QQuickItem *item(const QString &objectName) const
+    {
+        for (QQuickItem *candidate : m_window->findChildren<QQuickItem *>(objectName)) {
+            if (candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
+    }
+
+    // The text input inside a CustomTextField.
+    QQuickItem *input(const QString &fieldName) const
+    {
+        QQuickItem *field = item(fieldName);
+        if (!field)
+            return nullptr;
+        for (QQuickItem *child : field->findChildren<QQuickItem *>()) {
+            if (child->inherits("QQuickTextInput"))
+                return child;
+        }
+        return nullptr;
+    }
+
+    void click(const QString &objectName) const
+    {
+        QQuickItem *target = item(objectName);
+        QVERIFY2(target, qPrintable(objectName));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // Key by key, as typed (QTest::keyClicks takes only widgets).
+    void type(const QString &text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+
+    // Focuses the field by clicking it, then types. Clicks again while something still
+    // covers the field (a dialog sliding away).
+    void fill(const QString &fieldName, const QString &text) const
+    {
+        QQuickItem *field = input(fieldName);
+        QVERIFY2(field, qPrintable(fieldName));
+        for (int attempt = 0; attempt < 50 && !field->hasActiveFocus(); ++attempt) {
+            const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+            QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+            QTest::qWait(100);
+        }
+        QVERIFY2(field->hasActiveFocus(), qPrintable(fieldName));
+        type(text);
+    }
+
+private:
+    QQuickWindow *m_window;
+};
