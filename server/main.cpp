@@ -13,6 +13,8 @@
 #include "realtime/change_hub.h"
 #include "realtime/realtime_routes.h"
 #include "security/server_keys.h"
+#include "store/postgres/pg_connection.h"
+#include "store/postgres/postgres_storage.h"
 #include "store/sqlite/sqlite_storage.h"
 
 #include <sys/stat.h>
@@ -45,17 +47,21 @@ int serve(const ServerConfig &config)
     const std::filesystem::path dataDir = config.dataDir;
     prepareDataDir(dataDir);
     ServerKeys keys = loadOrCreateServerKeys(dataDir);
-    SqliteStorage storage(dataDir / "velandra.sqlite3");
+    ChangeHub hub; // before the storage: a PostgreSQL storage feeds it from its own thread until destroyed
+    std::unique_ptr<Storage> storage;
+    if (config.databaseUrl.empty())
+        storage = std::make_unique<SqliteStorage>(dataDir / "velandra.sqlite3");
+    else
+        storage = std::make_unique<PostgresStorage>(config.databaseUrl, config.threads + 2);
     std::unique_ptr<Mailer> mailer;
     if (config.smtpUrl.empty())
         mailer = std::make_unique<OutboxMailer>(dataDir / "outbox", config.mailFrom);
     else
         mailer = std::make_unique<SmtpMailer>(config.smtpUrl, config.smtpUser, config.smtpPassword, config.mailFrom);
     SystemClock clock;
-    ServerContext context(config, storage, std::move(keys), *mailer, clock);
+    ServerContext context(config, *storage, std::move(keys), *mailer, clock);
 
-    ChangeHub hub;
-    storage.setChangeListener([&hub](const RowChange &change) { hub.publish(change); });
+    storage->setChangeListener([&hub](const RowChange &change) { hub.publish(change); });
 
     Router router;
     addServerRoutes(router, context);
@@ -79,12 +85,17 @@ int serve(const ServerConfig &config)
 
     std::cout << "velandra-server listening on " << base << "\n"
               << "  data folder:     " << std::filesystem::absolute(dataDir).string() << "\n"
+              << "  database:        "
+              << (config.databaseUrl.empty() ? (dataDir / "velandra.sqlite3").string() + " (SQLite)"
+                                             : redactedDatabaseUrl(config.databaseUrl) + " (PostgreSQL)")
+              << "\n"
               << "  publishable key: " << context.keys.publishableKey << "\n"
               << "  mail:            "
               << (config.smtpUrl.empty() ? (dataDir / "outbox").string() + " (outbox folder)" : withoutCredentials(config.smtpUrl))
               << (capture ? "\n  capturing every request to " + config.captureRequestsFile + " (tests only)" : std::string())
               << std::endl;
     server.run(config.threads);
+    hub.stop();
     std::cout << "velandra-server stopped" << std::endl;
     return 0;
 }

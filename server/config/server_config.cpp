@@ -40,6 +40,14 @@ std::string applyDataDir(ServerConfig &config, const std::string &value)
     return {};
 }
 
+std::string applyDatabase(ServerConfig &config, const std::string &value)
+{
+    if (!value.empty() && value.rfind("postgres://", 0) != 0 && value.rfind("postgresql://", 0) != 0)
+        return "must be empty (SQLite in the data folder) or start with postgres:// or postgresql://";
+    config.databaseUrl = value;
+    return {};
+}
+
 template <unsigned ServerConfig::*Member, unsigned Min, unsigned Max>
 std::string applyUnsigned(ServerConfig &config, const std::string &value)
 {
@@ -110,6 +118,7 @@ std::string applyText(ServerConfig &config, const std::string &value)
 const Setting kSettings[] = {
     {"--listen", "VELANDRA_SERVER_LISTEN", "address and port to serve on (default 127.0.0.1:54321; port 0 picks a free one)", applyListen},
     {"--data-dir", "VELANDRA_SERVER_DATA_DIR", "folder for the database, keys and outbox; created on first start (default ./velandra-data)", applyDataDir},
+    {"--database", "VELANDRA_SERVER_DATABASE", "PostgreSQL database shared by every instance, e.g. postgres://velandra@db/velandra (default: SQLite in the data folder; prefer the environment variable when the URL holds a password)", applyDatabase},
     {"--threads", "VELANDRA_SERVER_THREADS", "worker threads (default 2)", applyUnsigned<&ServerConfig::threads, 1, 256>},
     {"--public-url", "VELANDRA_SERVER_PUBLIC_URL", "the address clients use, e.g. https://vault.example.org (default http://LISTEN); issuer of access tokens", applyPublicUrl},
     {"--access-token-seconds", "VELANDRA_SERVER_ACCESS_TOKEN_SECONDS", "lifetime of an access token (default 3600)", applyUnsigned<&ServerConfig::accessTokenSeconds, 30, 604800>},

@@ -17,6 +17,7 @@ struct ServerConfig
     std::string listenAddress = "127.0.0.1";
     std::uint16_t listenPort = 54321;
     std::string dataDir;
+    std::string databaseUrl;               // empty: SQLite in the data folder; else postgres://...
     unsigned threads = 2;
     std::string publicUrl;                 // empty: http://<listen address>
     unsigned accessTokenSeconds = 3600;

@@ -24,6 +24,9 @@ void ChangeHub::publish(const RowChange &change)
 {
     if (!change.table || !isStreamedTable(*change.table))
         return;
+    std::shared_lock delivering(m_delivering);
+    if (m_stopped)
+        return;
     const std::string owner = changeOwner(change);
     if (owner.empty())
         return;
@@ -47,4 +50,12 @@ std::size_t ChangeHub::subscriberCount() const
 {
     std::lock_guard lock(m_mutex);
     return m_subscribers.size();
+}
+
+void ChangeHub::stop()
+{
+    std::unique_lock delivering(m_delivering);
+    m_stopped = true;
+    std::lock_guard lock(m_mutex);
+    m_subscribers.clear();
 }

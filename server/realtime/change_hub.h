@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,13 @@ public:
     void unsubscribe(const ChangeSubscriber *subscriber);
     void publish(const RowChange &change);
     std::size_t subscriberCount() const;
+    // Ends delivery before the transport goes away: returns once no publish is under way,
+    // and later publishes do nothing.
+    void stop();
 
 private:
+    std::shared_mutex m_delivering; // shared by each publish, exclusive for stop
+    bool m_stopped = false;
     mutable std::mutex m_mutex;
     std::vector<std::weak_ptr<ChangeSubscriber>> m_subscribers;
 };

@@ -55,8 +55,10 @@ std::string SqlBuilder::ownerAndFilters(SqlStatement &statement, const std::vect
             const CellValue &value = filter.values.front();
             if (std::holds_alternative<std::monostate>(value))
                 condition = column + " IS NULL";
-            else
+            else if (m_style == PlaceholderStyle::Question)
                 condition = column + " IS " + placeholder(statement, value);
+            else // PostgreSQL takes only literals after IS
+                condition = column + " IS NOT DISTINCT FROM " + placeholder(statement, value);
         } else if (filter.op == FilterOp::In) {
             std::string list;
             for (const CellValue &value : filter.values)
@@ -87,8 +89,10 @@ SqlStatement SqlBuilder::select(const RowSelect &select, const std::string &owne
         order += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
     }
     statement.text += order.empty() ? " ORDER BY \"id\"" : order;
-    if (select.limit || select.offset)
-        statement.text += " LIMIT " + placeholder(statement, select.limit.value_or(-1));
+    if (select.limit)
+        statement.text += " LIMIT " + placeholder(statement, *select.limit);
+    else if (select.offset && m_style == PlaceholderStyle::Question)
+        statement.text += " LIMIT -1"; // SQLite has OFFSET only after a LIMIT
     if (select.offset)
         statement.text += " OFFSET " + placeholder(statement, *select.offset);
     return statement;

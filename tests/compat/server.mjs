@@ -1,9 +1,22 @@
 // Starts a throw-away velandra-server on a free loopback port with its own data folder,
 // the way a person would run it, and reads mail from its outbox.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
+
+// With VELANDRA_TEST_POSTGRES_URL_FILE (CTest's PostgreSQL pass) the server runs on a
+// database of the throw-away cluster named after its data folder, so a restart over the
+// same folder finds its data again.
+function postgresArgs(dataDir) {
+  const file = process.env.VELANDRA_TEST_POSTGRES_URL_FILE;
+  if (!file) return [];
+  const cluster = readFileSync(file, 'utf8').trim();
+  const name = `velandra_${basename(dataDir).toLowerCase().replace(/[^a-z0-9]/g, '_')}`;
+  const created = spawnSync('psql', [cluster, '-qc', `CREATE DATABASE ${name}`], { encoding: 'utf8' });
+  if (created.status !== 0 && !created.stderr.includes('already exists')) throw new Error(created.stderr);
+  return ['--database', cluster.replace(/\/[^/]*$/, `/${name}`)];
+}
 
 // `dataDir` and `port` start it again over the data and address of an earlier run.
 export async function startServer({ dataDir = mkdtempSync(join(tmpdir(), 'velandra-compat-')), port = 0 } = {}) {
@@ -13,6 +26,7 @@ export async function startServer({ dataDir = mkdtempSync(join(tmpdir(), 'veland
     '--listen', `127.0.0.1:${port}`, '--data-dir', dataDir,
     '--password-hash-cost', 'minimal', '--email-interval-seconds', '0',
     '--auth-rate-limit', '100000', '--refresh-rate-limit', '100000',
+    ...postgresArgs(dataDir),
   ], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let output = '';

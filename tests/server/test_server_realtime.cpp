@@ -117,11 +117,23 @@ TEST_P(Realtime, OwnerReceivesInsertUpdateDeleteWithTheRow)
     const std::string byId = "/rest/v1/passwords?id=eq." + std::to_string(row["id"].get<int>());
     ASSERT_EQ(api.call("PATCH", byId, json{{"notes", "changed"}}, a.accessToken).status, 204);
     ASSERT_EQ(api.call("DELETE", byId, std::string(), a.accessToken).status, 204);
-    // A preferencies insert is not what the second binding asked for.
+    // A preferencies insert is not what the second binding asked for; its update is.
     ASSERT_EQ(api.call("POST", "/rest/v1/preferencies", json{{"color", "orange"}, {"salt", "x"}}, a.accessToken).status, 201);
+    ASSERT_EQ(api.call("PATCH", "/rest/v1/preferencies?uid=eq." + a.id, json{{"color", "blue"}}, a.accessToken).status, 204);
 
-    const auto changes = ofEvent(client.drain(), "postgres_changes");
-    ASSERT_EQ(changes.size(), 3u);
+    const auto frames = client.untilChangeOn("realtime:vault");
+    ASSERT_TRUE(frames);
+    std::vector<PhoenixFrame> changes = ofEvent(*frames, "postgres_changes");
+    for (int more = 0; more < 3; ++more) {
+        const auto next = client.next();
+        ASSERT_TRUE(next);
+        changes.push_back(*next);
+    }
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[3].payload["ids"], json::array({ids[1]}));
+    EXPECT_EQ(changes[3].payload["data"]["table"], "preferencies");
+    EXPECT_EQ(changes[3].payload["data"]["type"], "UPDATE");
+    EXPECT_EQ(changes[3].payload["data"]["record"]["color"], "blue");
     const FieldPresence expected[] = {{"INSERT", true, false, false}, {"UPDATE", true, false, true}, {"DELETE", false, true, true}};
     const std::regex timestamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
     for (std::size_t i = 0; i < 3; ++i) {
@@ -157,25 +169,26 @@ TEST_P(Realtime, NoRowsOfAnotherUserWhateverTheFilter)
 {
     const TestUser a = signUpConfirmed(server, "a@example.org");
     const TestUser b = signUpConfirmed(server, "b@example.org");
-    PhoenixClient forged(server, GetParam());
-    joinOk(forged, "realtime:forged", json::array({changesBinding("passwords", "uid=eq." + a.id)}), b.accessToken);
-    PhoenixClient unfiltered(server, GetParam());
-    joinOk(unfiltered, "realtime:all", json::array({changesBinding("passwords", "")}), b.accessToken);
-    PhoenixClient anonymous(server, GetParam());
-    joinOk(anonymous, "realtime:anon", json::array({changesBinding("passwords", "")}), server.publishableKey());
+    // One socket with B's channels (one asking for A's rows) and an anonymous one.
+    PhoenixClient other(server, GetParam());
+    joinOk(other, "realtime:forged", json::array({changesBinding("passwords", "uid=eq." + a.id)}), b.accessToken);
+    joinOk(other, "realtime:all", json::array({changesBinding("passwords", "")}), b.accessToken);
+    joinOk(other, "realtime:anon", json::array({changesBinding("passwords", "")}), server.publishableKey());
     PhoenixClient owner(server, GetParam());
     joinOk(owner, "realtime:mine", json::array({changesBinding("passwords", "uid=eq." + a.id)}), a.accessToken);
 
     const json row = insertEntry(a);
     api.call("DELETE", "/rest/v1/passwords?id=eq." + std::to_string(row["id"].get<int>()), std::string(), a.accessToken);
-    EXPECT_EQ(ofEvent(owner.drain(), "postgres_changes").size(), 2u);
-    for (PhoenixClient *other : {&forged, &unfiltered, &anonymous})
-        EXPECT_TRUE(other->drain().empty());
+    const auto ownerFrames = owner.untilChangeOn("realtime:mine");
+    ASSERT_TRUE(ownerFrames);
+    ASSERT_TRUE(owner.next());
 
-    // B's own row reaches B's unfiltered channel, and the forged filter still shows nothing.
+    // B's own row, written last, reaches B's unfiltered channel; nothing of A's came before it.
     insertEntry(b);
-    EXPECT_EQ(ofEvent(unfiltered.drain(), "postgres_changes").size(), 1u);
-    EXPECT_TRUE(forged.drain().empty());
+    const auto otherFrames = other.untilChangeOn("realtime:all");
+    ASSERT_TRUE(otherFrames);
+    EXPECT_EQ(otherFrames->size(), 1u);
+    EXPECT_EQ(otherFrames->back().payload["data"]["record"]["uid"], b.id);
 }
 
 TEST_P(Realtime, HeartbeatLeaveUnknownTopicAndDuplicateJoin)
@@ -215,8 +228,11 @@ TEST_P(Realtime, HeartbeatLeaveUnknownTopicAndDuplicateJoin)
     ASSERT_TRUE(close);
     EXPECT_EQ(close->event, "phx_close");
     EXPECT_EQ(close->ref, json(secondJoin));
+    joinOk(client, "realtime:marker", bindings, a.accessToken);
     insertEntry(a);
-    EXPECT_TRUE(client.drain().empty()) << "a left channel receives nothing";
+    const auto afterLeave = client.untilChangeOn("realtime:marker");
+    ASSERT_TRUE(afterLeave);
+    EXPECT_EQ(afterLeave->size(), 1u) << "a left channel receives nothing";
     const auto leaveAgain = client.untilReply(client.push("realtime:vault", "phx_leave", json::object()));
     ASSERT_TRUE(leaveAgain);
     EXPECT_EQ(leaveAgain->back().payload["status"], "ok");
@@ -279,9 +295,9 @@ TEST_P(Realtime, AccessTokenUpdatesAndExpiry)
     // A fresh token is taken without a reply, and the stream goes on.
     client.push("realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() + 600)}}, joinRef);
     insertEntry(a);
-    const auto afterRefresh = client.drain();
-    ASSERT_EQ(afterRefresh.size(), 1u);
-    EXPECT_EQ(afterRefresh[0].event, "postgres_changes");
+    const auto afterRefresh = client.untilChangeOn("realtime:vault");
+    ASSERT_TRUE(afterRefresh);
+    EXPECT_EQ(afterRefresh->size(), 1u) << "no reply to a token update";
 
     // An expired one ends the channel with an error, then phx_close.
     client.push("realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() - 5)}}, joinRef);
@@ -292,8 +308,11 @@ TEST_P(Realtime, AccessTokenUpdatesAndExpiry)
     EXPECT_EQ(ended[0].payload["status"], "error");
     EXPECT_NE(ended[0].payload["message"].get<std::string>().find("expired"), std::string::npos);
     EXPECT_EQ(ended[1].event, "phx_close");
+    joinOk(client, "realtime:marker", bindings, a.accessToken);
     insertEntry(a);
-    EXPECT_TRUE(client.drain().empty());
+    const auto afterEnd = client.untilChangeOn("realtime:marker");
+    ASSERT_TRUE(afterEnd);
+    EXPECT_EQ(afterEnd->size(), 1u) << "the ended channel receives nothing";
 
     // A channel whose token runs out while joined is ended the same way, unprompted.
     const std::string shortRef = client.join("realtime:short", bindings, tokenExpiringAt(server, a, nowSeconds() + 2));
@@ -383,7 +402,7 @@ TEST(RealtimeSocket, SlowReaderIsDroppedWithoutHoldingOthersBack)
     int received = 0;
     for (int i = 0; i < rows; ++i) {
         ASSERT_EQ(api.call("POST", "/rest/v1/passwords", big, a.accessToken).status, 201);
-        received += static_cast<int>(ofEvent(fast.drain(), "postgres_changes").size());
+        received += fast.untilChangeOn("realtime:fast", std::chrono::seconds(30)) ? 1 : 0;
     }
     EXPECT_EQ(received, rows);
     EXPECT_TRUE(slow.socket().waitForClose(std::chrono::seconds(30)));

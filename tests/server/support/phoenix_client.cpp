@@ -65,17 +65,23 @@ std::optional<PhoenixFrame> PhoenixClient::next(std::chrono::milliseconds timeou
     return frame;
 }
 
-std::optional<std::vector<PhoenixFrame>> PhoenixClient::untilReply(const std::string &ref,
-                                                                   std::chrono::milliseconds timeout)
+std::optional<std::vector<PhoenixFrame>> PhoenixClient::until(const std::function<bool(const PhoenixFrame &)> &last,
+                                                              std::chrono::milliseconds timeout)
 {
     std::vector<PhoenixFrame> frames;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (auto frame = next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
         frames.push_back(*frame);
-        if (frame->event == "phx_reply" && frame->ref == ref)
+        if (last(*frame))
             return frames;
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<PhoenixFrame>> PhoenixClient::untilReply(const std::string &ref,
+                                                                   std::chrono::milliseconds timeout)
+{
+    return until([&ref](const PhoenixFrame &frame) { return frame.event == "phx_reply" && frame.ref == ref; }, timeout);
 }
 
 std::vector<PhoenixFrame> PhoenixClient::drain()
@@ -85,6 +91,13 @@ std::vector<PhoenixFrame> PhoenixClient::drain()
         throw std::runtime_error("no heartbeat reply");
     frames->pop_back();
     return *frames;
+}
+
+std::optional<std::vector<PhoenixFrame>> PhoenixClient::untilChangeOn(const std::string &topic,
+                                                                      std::chrono::milliseconds timeout)
+{
+    return until([&topic](const PhoenixFrame &frame) { return frame.event == "postgres_changes" && frame.topic == topic; },
+                 timeout);
 }
 
 json changesBinding(const std::string &table, const std::string &filter, const std::string &event)

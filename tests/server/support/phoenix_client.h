@@ -37,12 +37,21 @@ public:
     std::optional<std::vector<PhoenixFrame>> untilReply(const std::string &ref,
                                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Sends a heartbeat and returns every frame that arrived before its reply: the
-    // server queues frames in order, so this shows what it had sent up to now.
+    // server queues its answers in order, so this shows what it had answered up to now.
+    // (Row changes may come later: with PostgreSQL they arrive through the database.)
     std::vector<PhoenixFrame> drain();
+    // Every frame up to the first postgres_changes event on `topic`; none if it never came.
+    // With a marker row written last, this shows every change that came before it.
+    std::optional<std::vector<PhoenixFrame>> untilChangeOn(const std::string &topic,
+                                                           std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     WsClient &socket() { return m_socket; }
 
 private:
+    // Frames up to and including the first for which `last` holds.
+    std::optional<std::vector<PhoenixFrame>> until(const std::function<bool(const PhoenixFrame &)> &last,
+                                                   std::chrono::milliseconds timeout);
+
     std::string m_vsn;
     WsClient m_socket;
     int m_nextRef = 1;

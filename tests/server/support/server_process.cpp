@@ -1,5 +1,7 @@
 #include "support/server_process.h"
 
+#include "support/test_database.h"
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -46,6 +48,14 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::chrono::mi
         m_ownsDataDir = true;
         args.insert(args.end(), {"--data-dir", m_dataDir});
     }
+    const auto database = std::find(extraArgs.begin(), extraArgs.end(), "--database");
+    if (database != extraArgs.end() && std::next(database) != extraArgs.end()) {
+        m_databaseUrl = *std::next(database);
+    } else if (const auto cluster = testClusterUrl()) {
+        m_databaseUrl = ensureTestDatabase(*cluster, std::filesystem::path(m_dataDir).filename().string());
+        m_ownsDatabase = m_ownsDataDir;
+        args.insert(args.end(), {"--database", m_databaseUrl});
+    }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char *> argv;
     for (auto &arg : args)
@@ -90,6 +100,13 @@ ServerProcess::~ServerProcess()
         kill();
     if (m_reader.joinable())
         m_reader.join();
+    if (m_ownsDatabase) {
+        try {
+            dropTestDatabase(*testClusterUrl(), std::filesystem::path(m_dataDir).filename().string());
+        } catch (const std::exception &) {
+            // the cluster goes away after the run anyway
+        }
+    }
     if (m_ownsDataDir) {
         std::error_code ignored;
         std::filesystem::remove_all(m_dataDir, ignored);

@@ -27,7 +27,9 @@ private:
 // Runs the real velandra-server binary as a child process listening on 127.0.0.1 with a
 // free port, and stops it when it goes out of scope. Its standard output is collected.
 // Unless the arguments name a --data-dir, it gets a fresh temporary one, removed at the
-// end. Test settings come first (cheap password hashing, no rate or mail limits), so
+// end. When the suite runs against PostgreSQL (see test_database.h) and the arguments name
+// no --database, it gets a database of the test cluster tied to its data folder. Test
+// settings come first (cheap password hashing, no rate or mail limits), so
 // extra arguments can override them.
 class ServerProcess
 {
@@ -43,6 +45,8 @@ public:
     pid_t pid() const { return m_pid; }
     std::string output() const;
     const std::string &dataDir() const { return m_dataDir; }
+    // The --database it runs on; empty for SQLite.
+    const std::string &databaseUrl() const { return m_databaseUrl; }
     std::string publishableKey() const;
     std::string jwtSecret() const;
     // The one-time code of the newest mail to that address in the outbox ("" if none).
@@ -59,6 +63,8 @@ private:
 
     std::string m_dataDir;
     bool m_ownsDataDir = false;
+    std::string m_databaseUrl;
+    bool m_ownsDatabase = false;
     pid_t m_pid = -1;
     std::uint16_t m_port = 0;
     std::thread m_reader;

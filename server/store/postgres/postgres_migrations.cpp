@@ -1,0 +1,160 @@
+#include "store/postgres/postgres_migrations.h"
+
+#include "store/postgres/pg_connection.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+struct Migration
+{
+    int version;
+    const char *sql;
+};
+
+// The same tables as the SQLite engine, plus the change log that carries committed row
+// changes to every server process (LISTEN/NOTIFY wakes them; the rows say what changed,
+// in commit order). Append new migrations; never edit one that has shipped.
+const Migration kMigrations[] = {
+    {1, R"sql(
+CREATE TABLE users (
+  id TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  user_metadata TEXT NOT NULL DEFAULT '{}',
+  created_at BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  email_confirmed_at BIGINT,
+  confirmation_sent_at BIGINT,
+  recovery_sent_at BIGINT,
+  last_sign_in_at BIGINT
+);
+
+CREATE TABLE one_time_codes (
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL CHECK (purpose IN ('signup', 'recovery')),
+  code_hash TEXT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  failed_attempts INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (user_id, purpose)
+);
+
+CREATE TABLE sessions (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  created_at BIGINT NOT NULL,
+  refresh_counter BIGINT NOT NULL DEFAULT 0,
+  amr_method TEXT NOT NULL
+);
+CREATE INDEX sessions_user_id ON sessions(user_id);
+
+CREATE TABLE refresh_issues (
+  session_id TEXT NOT NULL REFERENCES sessions(id) ON DELETE CASCADE,
+  counter BIGINT NOT NULL,
+  issued_at BIGINT NOT NULL,
+  PRIMARY KEY (session_id, counter)
+);
+
+CREATE TABLE passwords (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  uid TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  username TEXT,
+  provider TEXT,
+  password TEXT,
+  notes TEXT,
+  category TEXT,
+  creato TEXT NOT NULL
+);
+CREATE INDEX passwords_uid ON passwords(uid);
+
+CREATE TABLE preferencies (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  uid TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  color TEXT,
+  dark BOOLEAN,
+  first BOOLEAN,
+  salt TEXT,
+  creato TEXT,
+  CONSTRAINT preferencies_uid_key UNIQUE (uid)
+);
+
+CREATE TABLE log (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  uid TEXT REFERENCES users(id) ON DELETE CASCADE,
+  descrizione TEXT,
+  creato TEXT NOT NULL
+);
+CREATE INDEX log_uid ON log(uid);
+
+CREATE TABLE row_changes (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  table_name TEXT NOT NULL,
+  change_type TEXT NOT NULL,
+  record JSONB,
+  old_record JSONB,
+  committed_at BIGINT NOT NULL
+);
+CREATE INDEX row_changes_committed_at ON row_changes(committed_at);
+
+-- The transaction lock makes writers of streamed rows take change ids in commit order,
+-- so a reader that has seen id N has seen every change before it.
+CREATE FUNCTION velandra_record_change() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  stamp BIGINT;
+BEGIN
+  PERFORM pg_advisory_xact_lock(6151414747271);
+  stamp := (extract(epoch FROM clock_timestamp()) * 1000000)::BIGINT;
+  IF TG_OP = 'INSERT' THEN
+    INSERT INTO row_changes (table_name, change_type, record, committed_at)
+      VALUES (TG_TABLE_NAME, TG_OP, to_jsonb(NEW), stamp);
+  ELSIF TG_OP = 'UPDATE' THEN
+    INSERT INTO row_changes (table_name, change_type, record, old_record, committed_at)
+      VALUES (TG_TABLE_NAME, TG_OP, to_jsonb(NEW), jsonb_build_object('id', OLD.id), stamp);
+  ELSE
+    INSERT INTO row_changes (table_name, change_type, old_record, committed_at)
+      VALUES (TG_TABLE_NAME, TG_OP, to_jsonb(OLD), stamp);
+  END IF;
+  PERFORM pg_notify('velandra_row_changes', '');
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER passwords_changes AFTER INSERT OR UPDATE OR DELETE ON passwords
+  FOR EACH ROW EXECUTE FUNCTION velandra_record_change();
+CREATE TRIGGER preferencies_changes AFTER INSERT OR UPDATE OR DELETE ON preferencies
+  FOR EACH ROW EXECUTE FUNCTION velandra_record_change();
+)sql"},
+};
+
+constexpr std::int64_t kMigrationLock = 6151414747270;
+} // namespace
+
+int latestPostgresSchemaVersion()
+{
+    return kMigrations[std::size(kMigrations) - 1].version;
+}
+
+void migratePostgres(PgConnection &db)
+{
+    db.execute("SELECT pg_advisory_lock($1)", {kMigrationLock});
+    try {
+        db.execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
+        const auto current = db.execute("SELECT coalesce(max(version), 0) FROM schema_migrations").integer(0, 0);
+        if (current > latestPostgresSchemaVersion())
+            throw std::runtime_error("the database has schema version " + std::to_string(current)
+                                     + ", newer than this server knows ("
+                                     + std::to_string(latestPostgresSchemaVersion()) + "); run a newer velandra-server");
+        for (const Migration &migration : kMigrations) {
+            if (migration.version <= current)
+                continue;
+            db.transaction([&] {
+                db.execute(migration.sql);
+                db.execute("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, extract(epoch FROM now())::BIGINT)",
+                           {std::int64_t{migration.version}});
+            });
+        }
+    } catch (...) {
+        db.execute("SELECT pg_advisory_unlock($1)", {kMigrationLock});
+        throw;
+    }
+    db.execute("SELECT pg_advisory_unlock($1)", {kMigrationLock});
+}
