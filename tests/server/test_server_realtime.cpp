@@ -61,6 +61,20 @@ protected:
         return jsonOf(result).at(0);
     }
 
+    static json ownPasswords(const TestUser &user)
+    {
+        return json::array({changesBinding("passwords", "uid=eq." + user.id)});
+    }
+
+    // Joins "realtime:vault" for the user's own passwords; returns the join ref.
+    std::string joinVault(PhoenixClient &client, const TestUser &user)
+    {
+        const std::string ref = client.join("realtime:vault", ownPasswords(user), user.accessToken);
+        EXPECT_TRUE(client.untilReply(ref));
+        EXPECT_TRUE(client.next()) << "the subscription notice";
+        return ref;
+    }
+
     // Joins and checks the reply and the subscription notice; returns the binding ids.
     std::vector<std::int64_t> joinOk(PhoenixClient &client, const std::string &topic, const json &bindings,
                                      const std::string &token)
@@ -287,10 +301,9 @@ TEST_P(Realtime, AccessTokenUpdatesAndExpiry)
 {
     const TestUser a = signUpConfirmed(server, "a@example.org");
     PhoenixClient client(server, GetParam());
-    const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id)});
-    const std::string joinRef = client.join("realtime:vault", bindings, a.accessToken);
-    ASSERT_TRUE(client.untilReply(joinRef));
-    ASSERT_TRUE(client.next());
+    const json bindings = ownPasswords(a);
+    const std::string joinRef = joinVault(client, a);
+    ASSERT_FALSE(HasFailure());
 
     // A fresh token is taken without a reply, and the stream goes on.
     client.push("realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() + 600)}}, joinRef);
@@ -333,10 +346,9 @@ TEST_P(Realtime, TokenUpdatesRacingWritesNeverStall)
 {
     const TestUser a = signUpConfirmed(server, "a@example.org");
     PhoenixClient client(server, GetParam());
-    const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id)});
-    const std::string joinRef = client.join("realtime:vault", bindings, a.accessToken);
-    ASSERT_TRUE(client.untilReply(joinRef));
-    ASSERT_TRUE(client.next());
+    const json bindings = ownPasswords(a);
+    const std::string joinRef = joinVault(client, a);
+    ASSERT_FALSE(HasFailure());
 
     constexpr int kWrites = 40;
     std::thread writer([&] {
