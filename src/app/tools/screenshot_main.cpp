@@ -6,6 +6,7 @@
 #include "app/navigation/navigator.h"
 #include "app/navigation/notices.h"
 #include "app/theme/theme_palette.h"
+#include "app/tools/screenshot_vault_backend.h"
 #include "backend/client/backend_client.h"
 #include "backend/client/session_storage.h"
 #include "core/config/build_config.h"
@@ -25,13 +26,18 @@
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 
 namespace {
-// The tool never signs in: pages are drawn signed out, and nothing is kept.
-class NoSessionStorage final : public SessionStorage
+// The tool never signs in: pages are drawn signed out, or with the stand-in backend's
+// session, and nothing is kept.
+class ToolSessionStorage final : public SessionStorage
 {
 public:
-    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
+    explicit ToolSessionStorage(std::optional<QString> session) : m_session(std::move(session)) {}
+    QCoro::Task<std::optional<QString>> read(QString) override { co_return m_session; }
     QCoro::Task<> write(QString, QString) override { co_return; }
     QCoro::Task<> remove(QString) override { co_return; }
+
+private:
+    std::optional<QString> m_session;
 };
 } // namespace
 
@@ -59,8 +65,10 @@ int main(int argc, char *argv[])
         QStringLiteral("name=value"));
     const QCommandLineOption invokeOption(QStringLiteral("invoke"),
         QStringLiteral("a function of the page to call once it is shown, e.g. openResetDialog"), QStringLiteral("function"));
+    const QCommandLineOption vaultOption(QStringLiteral("vault-has-entries"),
+        QStringLiteral("draw as a signed-in user whose vault holds an entry (a stand-in backend on loopback)"));
     parser.addOptions({pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption, propertyOption,
-                       invokeOption});
+                       invokeOption, vaultOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -83,9 +91,17 @@ int main(int argc, char *argv[])
     Notices notices(nullptr);
     Notices::setInstance(&notices);
     // Pages create their controllers over the published services, as in the application.
-    NoSessionStorage sessionStorage;
-    BackendClient backend(BackendEndpoints(QUrl(BuildConfig::instance().backendUrl)),
+    ScreenshotVaultBackend vaultBackend;
+    const bool signedIn = parser.isSet(vaultOption);
+    if (signedIn && !vaultBackend.listen()) {
+        std::fprintf(stderr, "velandra-screenshot: no loopback port for the stand-in backend\n");
+        return 1;
+    }
+    ToolSessionStorage sessionStorage(signedIn ? std::optional(ScreenshotVaultBackend::storedSession()) : std::nullopt);
+    BackendClient backend(BackendEndpoints(signedIn ? vaultBackend.url() : QUrl(BuildConfig::instance().backendUrl)),
                           BuildConfig::instance().publishableKey, sessionStorage);
+    if (signedIn)
+        QCoro::waitFor(backend.initialize());
     AppServices services;
     services.backend = &backend;
     services.navigator = &navigator;
@@ -115,14 +131,6 @@ int main(int argc, char *argv[])
                               ? QUrl::fromLocalFile(QFileInfo(parser.value(fileOption)).absoluteFilePath())
                               : QUrl(QStringLiteral("qrc:/qt/qml/Velandra/") + parser.value(pageOption));
         QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
-        if (parser.isSet(invokeOption)) {
-            auto *shown = window->property("page").value<QObject *>();
-            if (!shown || !QMetaObject::invokeMethod(shown, qPrintable(parser.value(invokeOption)))) {
-                std::fprintf(stderr, "velandra-screenshot: the page has no function %s\n",
-                             qPrintable(parser.value(invokeOption)));
-                return 2;
-            }
-        }
     } else {
         engine.load(AppRoot::mainQmlUrl());
         if (engine.rootObjects().isEmpty())
@@ -133,16 +141,35 @@ int main(int argc, char *argv[])
         return 1;
     window->resize(width, height);
     window->show();
+    window->requestActivate();
 
     int exitCode = 0;
-    QTimer::singleShot(parser.value(delayOption).toInt(), &app, [&] {
+    const auto grab = [&] {
         const QImage image = window->grabWindow();
         if (image.isNull() || !image.save(output)) {
             std::fprintf(stderr, "velandra-screenshot: could not write %s\n", qPrintable(output));
             exitCode = 1;
         }
         QCoreApplication::quit();
-    });
+    };
+    const int delay = parser.value(delayOption).toInt();
+    if (parser.isSet(invokeOption)) {
+        // Once the window is up and active, as a user's action would come: a dialog opened
+        // before that loses the focus it takes to the window's own activation.
+        QTimer::singleShot(delay, &app, [&] {
+            auto *shown = window->property("page").value<QObject *>();
+            if (!shown || !QMetaObject::invokeMethod(shown, qPrintable(parser.value(invokeOption)))) {
+                std::fprintf(stderr, "velandra-screenshot: the page has no function %s\n",
+                             qPrintable(parser.value(invokeOption)));
+                exitCode = 2;
+                QCoreApplication::quit();
+                return;
+            }
+            QTimer::singleShot(delay, &app, grab);
+        });
+    } else {
+        QTimer::singleShot(delay, &app, grab);
+    }
     QApplication::exec();
     return exitCode;
 }

@@ -35,7 +35,7 @@ AuroraBackground {
 
                 GlassPanel {
                     Layout.fillWidth: true
-                    backdrop: gallery
+                    backdrop: gallery.glassBackdrop
                     glow: true
 
                     ColumnLayout {

@@ -3,6 +3,7 @@
 #include "app/theme/theme_palette.h"
 #include "core/errors/error_messages.h"
 
+#include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,6 +13,8 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
+
+using namespace Qt::StringLiterals;
 
 // The real signed-out pages in the real window, driven by keyboard and mouse, against the
 // real velandra-server.
@@ -84,6 +87,35 @@ class TestAuthPages : public QObject
                 return it->objectName();
         }
         return {};
+    }
+
+    // What a screen reader gets from the focused control: its name, and for a password
+    // field the password state and the label (Qt withholds the name of a password edit),
+    // never the typed text.
+    void checkFocusedControlForScreenReaders() const
+    {
+        QQuickItem *focused = window->activeFocusItem();
+        QVERIFY(focused);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
+        QVERIFY(accessible);
+        const QQuickItem *field = item(focusedField());
+        if (field && focused->inherits("QQuickTextInput") && field->property("isPassword").toBool()) {
+            QCOMPARE(focused->property("echoMode").toInt(), 2); // TextInput.Password
+            QVERIFY(accessible->state().passwordEdit);
+            QCOMPARE(accessible->text(QAccessible::Description), field->property("label").toString());
+        } else {
+            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(focusedField()));
+        }
+    }
+
+    // The page under test: the signed-out screens, the one a button there opens, or another
+    // screen put in their place.
+    void showScreen(const QString &page, const QString &opener)
+    {
+        if (!page.isEmpty())
+            screen->navigator.replaceAll(page, {}, Navigator::Instant);
+        if (!opener.isEmpty())
+            click(opener);
     }
 
 private slots:
@@ -159,9 +191,31 @@ private slots:
         QTRY_COMPARE(input(QStringLiteral("codeField"))->hasActiveFocus(), true);
         // The confirmation screen starts with the address typed on the sign-in page.
         QCOMPARE(input(QStringLiteral("confirmEmailField"))->property("text").toString(), unconfirmedEmail);
-        // Escape closes it.
+        // Escape closes it, and the button that opened it has the focus again.
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_COMPARE(screen->navigator.depth(), 1);
+        QTRY_COMPARE(focusedField(), QStringLiteral("loginButton"));
+    }
+
+    // Keyboard alone: Enter on the password field opens the confirmation dialog, Tab stays
+    // inside it while the sign-in page waits behind it, and Escape hands the focus back to
+    // the password field.
+    void confirmationDialogByKeyboard()
+    {
+        QTRY_COMPARE(focusedField(), QStringLiteral("emailField"));
+        type(unconfirmedEmail);
+        QTest::keyClick(window, Qt::Key_Tab);
+        type(password);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(item(QStringLiteral("verifyButton")));
+        QTRY_COMPARE(focusedField(), QStringLiteral("codeField"));
+        for (const QString &stop : {u"verifyButton"_s, u"confirmEmailField"_s, u"codeField"_s}) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(focusedField(), stop);
+        }
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_COMPARE(screen->navigator.depth(), 1);
+        QTRY_COMPARE(focusedField(), QStringLiteral("passwordField"));
     }
 
     void switchBetweenSignInAndRegistration()
@@ -193,6 +247,7 @@ private slots:
         QTRY_COMPARE(noticeOnScreen(), QStringLiteral("Controlla la tua casella di posta elettronica, se l'email non "
                                                       "è presente controlla lo spam"));
         QTRY_VERIFY(!item(QStringLiteral("resetEmailField")));
+        QTRY_COMPARE(focusedField(), QStringLiteral("forgotButton"));
     }
 
     void resetDialogClosesOnEscape()
@@ -202,6 +257,65 @@ private slots:
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!item(QStringLiteral("resetEmailField")));
         QCOMPARE(screen->notices.shownCount(), 0);
+        QTRY_COMPARE(focusedField(), QStringLiteral("forgotButton"));
+    }
+
+    // Tab walks the controls in reading order and comes back round to the first; each stop
+    // has a name for screen readers, and password fields are announced as such.
+    void tabOrderFollowsTheReadingOrder_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QStringList>("stops");
+        QTest::newRow("sign-in") << QString() << QStringList{u"emailField"_s, u"passwordField"_s,
+            u"visibilityToggle"_s, u"loginButton"_s, u"forgotButton"_s, u"switchButton"_s, u"emailField"_s};
+        QTest::newRow("registration") << u"switchButton"_s << QStringList{u"emailField"_s, u"usernameField"_s,
+            u"passwordField"_s, u"visibilityToggle"_s, u"confirmationField"_s, u"visibilityToggle"_s,
+            u"registerButton"_s, u"switchButton"_s, u"emailField"_s};
+        QTest::newRow("reset dialog") << u"forgotButton"_s << QStringList{u"resetEmailField"_s, u"cancelButton"_s,
+            u"sendButton"_s, u"resetEmailField"_s};
+    }
+
+    void tabOrderFollowsTheReadingOrder()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QStringList, stops);
+        showScreen({}, opener);
+        QTRY_COMPARE(focusedField(), stops.constFirst());
+        checkFocusedControlForScreenReaders();
+        for (const QString &stop : stops.sliced(1)) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(focusedField(), stop);
+            checkFocusedControlForScreenReaders();
+        }
+    }
+
+    // Enter in any field submits its form: an empty form answers with the field messages.
+    void enterSubmitsTheForm_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("sign-in") << QString() << QString() << u"passwordField"_s << u"Inserisci una password valida"_s;
+        QTest::newRow("registration") << QString() << u"switchButton"_s << u"confirmationField"_s
+                                      << u"Inserisci una password valida"_s;
+        QTest::newRow("reset dialog") << QString() << u"forgotButton"_s << u"resetEmailField"_s
+                                      << u"Inserisci la tua email"_s;
+        QTest::newRow("unlock screen") << u"MasterPasswordGate"_s << QString() << u"masterPasswordField"_s
+                                       << u"Inserisci una password valida"_s;
+    }
+
+    void enterSubmitsTheForm()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, opener);
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        showScreen(page, opener);
+        QTRY_VERIFY(input(field));
+        input(field)->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(item(field)->property("errorText").toString(), message);
     }
 };
 

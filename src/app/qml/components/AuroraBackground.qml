@@ -10,54 +10,63 @@ Item {
     id: aurora
 
     default property alias content: contentLayer.data
+    // What a GlassPanel on this background blurs: the base and the blobs without the content,
+    // so a panel never blurs itself (its own text and border) into a halo around it.
+    readonly property Item glassBackdrop: sky
     readonly property real downscale: 8
     readonly property real sigma: 90
 
-    Rectangle {
-        anchors.fill: parent
-        color: ThemePalette.backgroundBase
-    }
-
     Item {
-        id: blobs
+        id: sky
 
-        width: Math.ceil(aurora.width / aurora.downscale)
-        height: Math.ceil(aurora.height / aurora.downscale)
-        visible: false
+        anchors.fill: parent
 
-        AuroraBlob {
-            color: ThemePalette.auroraColor
-            opacity: ThemePalette.auroraIntensity
-            diameter: 420 / aurora.downscale
-            x: -100 / aurora.downscale
-            y: -140 / aurora.downscale
+        Rectangle {
+            anchors.fill: parent
+            color: ThemePalette.backgroundBase
         }
-        AuroraBlob {
-            color: ThemePalette.auroraColorWarm
-            opacity: ThemePalette.auroraIntensity
-            diameter: 380 / aurora.downscale
-            x: blobs.width - diameter + 160 / aurora.downscale
-            y: 40 / aurora.downscale
-        }
-        AuroraBlob {
-            color: ThemePalette.auroraColorCool
-            opacity: ThemePalette.auroraIntensity * 0.8
-            diameter: 460 / aurora.downscale
-            x: 140 / aurora.downscale
-            y: blobs.height - diameter + 180 / aurora.downscale
-        }
-    }
 
-    GaussianBlur {
-        width: blobs.width
-        height: blobs.height
-        source: blobs
-        deviation: aurora.sigma / aurora.downscale
-        radius: Math.ceil(deviation * 2.5)
-        samples: radius * 2 + 1
-        transformOrigin: Item.TopLeft
-        scale: aurora.downscale
-        enabled: false
+        Item {
+            id: blobs
+
+            width: Math.ceil(aurora.width / aurora.downscale)
+            height: Math.ceil(aurora.height / aurora.downscale)
+            visible: false
+
+            AuroraBlob {
+                color: ThemePalette.auroraColor
+                opacity: ThemePalette.auroraIntensity
+                diameter: 420 / aurora.downscale
+                x: -100 / aurora.downscale
+                y: -140 / aurora.downscale
+            }
+            AuroraBlob {
+                color: ThemePalette.auroraColorWarm
+                opacity: ThemePalette.auroraIntensity
+                diameter: 380 / aurora.downscale
+                x: blobs.width - diameter + 160 / aurora.downscale
+                y: 40 / aurora.downscale
+            }
+            AuroraBlob {
+                color: ThemePalette.auroraColorCool
+                opacity: ThemePalette.auroraIntensity * 0.8
+                diameter: 460 / aurora.downscale
+                x: 140 / aurora.downscale
+                y: blobs.height - diameter + 180 / aurora.downscale
+            }
+        }
+
+        GaussianBlur {
+            width: blobs.width
+            height: blobs.height
+            source: blobs
+            deviation: aurora.sigma / aurora.downscale
+            radius: Math.ceil(deviation * 2.5)
+            samples: radius * 2 + 1
+            transformOrigin: Item.TopLeft
+            scale: aurora.downscale
+            enabled: false
+        }
     }
 
     Item {

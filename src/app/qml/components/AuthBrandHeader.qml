@@ -56,7 +56,9 @@ Column {
     }
 
     Text {
-        anchors.horizontalCenter: parent.horizontalCenter
+        width: header.width
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
         text: header.title
         color: ThemePalette.onSurface
         font.pixelSize: header.compact ? 16 : 22

@@ -2,16 +2,17 @@ import QtQuick
 import QtQuick.Controls
 import Velandra
 
-// The frame of the sign-in, registration and confirmation screens: one glass panel at most
-// 480 wide, centred on the aurora, scrolling when the window is too short for it.
+// The frame of the sign-in, registration, confirmation and unlock screens and of the session
+// gate's messages: one glass panel, 480 wide unless told otherwise and narrower in a narrow
+// window, centred on the aurora, scrolling when the window is too short for it. One frame
+// keeps margins, padding and spacing the same on all of them.
 Item {
     id: frame
 
     default property alias content: form.data
-    readonly property real panelWidth: Math.min(480, frame.width - 32)
+    property real maxPanelWidth: 480
+    readonly property real panelWidth: Math.min(frame.maxPanelWidth, frame.width - 32)
 
-    // The panel blurs only the aurora behind it: a backdrop holding the panel itself would
-    // blur the panel's own text into a halo around it.
     AuroraBackground {
         id: aurora
 
@@ -37,7 +38,7 @@ Item {
             height: form.implicitHeight + 2 * panel.padding
             radius: 24
             padding: frame.width < 480 ? 22 : 32
-            backdrop: aurora
+            backdrop: aurora.glassBackdrop
 
             Column {
                 id: form

@@ -100,7 +100,9 @@ Column {
                                                                                            : Qt.ImhNone
             focus: field.autofocus
             Accessible.name: field.label
-            Accessible.description: field.errorText
+            // Qt reports no name for a password edit, so there the label leads the description.
+            Accessible.description: !field.isPassword ? field.errorText
+                                  : field.invalid ? field.label + ": " + field.errorText : field.label
             Accessible.passwordEdit: field.isPassword
             onTextEdited: field.edited()
             onAccepted: field.submitted()
@@ -109,6 +111,7 @@ Column {
         ToolButton {
             id: toggle
 
+            objectName: "visibilityToggle"
             visible: field.isPassword
             anchors.right: parent.right
             anchors.rightMargin: 6

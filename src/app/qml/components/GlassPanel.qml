@@ -12,8 +12,9 @@ Item {
     property real padding: 16
     property bool glow: false
     property real glowStrength: 1
-    // The item drawn behind the panel (usually the screen's AuroraBackground); when set,
-    // the part of it under the panel is blurred into the panel's background.
+    // The item drawn behind the panel (the glassBackdrop of the screen's AuroraBackground);
+    // when set, the part of it under the panel is blurred into the panel's background. It
+    // must not hold the panel itself, or the panel's own text is blurred into a halo.
     property Item backdrop: null
 
     implicitWidth: contentItem.childrenRect.width + 2 * panel.padding

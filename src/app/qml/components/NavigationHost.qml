@@ -10,9 +10,19 @@ Item {
 
     readonly property int duration: 300
     property var pendingDialogRoutes: []
+    // The last control that had the keyboard focus. A dialog remembers it as its opener and
+    // gives the focus back to it when it closes. The window's focus item at that moment
+    // would not do: a busy button has disabled itself and dropped the focus meanwhile.
+    property Item lastControl: null
+    readonly property Item focusedItem: host.Window.activeFocusItem
 
     function pageUrl(page: string): url {
         return Qt.resolvedUrl("../pages/" + page + ".qml");
+    }
+
+    onFocusedItemChanged: {
+        if (host.focusedItem && host.focusedItem.activeFocusOnTab)
+            host.lastControl = host.focusedItem;
     }
 
     function setTransitions(view: StackView, kind: int) {
@@ -38,7 +48,8 @@ Item {
             const view = (dialog || overlay.depth > 0) ? overlay : pages;
             host.setTransitions(view, transition);
             if (dialog) {
-                view.push(dialogFrame, { routeId: routeId, pageUrl: host.pageUrl(page), pageProperties: properties });
+                view.push(dialogFrame, { routeId: routeId, pageUrl: host.pageUrl(page), pageProperties: properties,
+                                         opener: host.lastControl });
             } else {
                 const props = Object.assign({}, properties);
                 view.push(host.pageUrl(page), props);
@@ -98,6 +109,8 @@ Item {
 
         objectName: "pageStack"
         anchors.fill: parent
+        // Under a dialog the page is out of the Tab chain, as it is out of reach of the mouse.
+        enabled: !Navigator.dialogShown
         pushEnter: slideIn
         pushExit: holdStill
         popEnter: holdStillOut
@@ -161,6 +174,7 @@ Item {
             id: frame
 
             property int routeId
+            property Item opener
             property url pageUrl
             property var pageProperties: ({})
 
@@ -176,6 +190,27 @@ Item {
             }
 
             Keys.onEscapePressed: Navigator.popTo(frame.routeId)
+
+            Connections {
+                target: Navigator
+
+                function onPopped(routeId: int, dialog: bool) {
+                    if (routeId === frame.routeId)
+                        giveFocusBack.start();
+                }
+            }
+
+            // The focus goes back to the opener once the page below is enabled again, which
+            // happens right after the pop is announced.
+            Timer {
+                id: giveFocusBack
+
+                interval: 0
+                onTriggered: {
+                    if (frame.opener)
+                        frame.opener.forceActiveFocus(Qt.OtherFocusReason);
+                }
+            }
         }
     }
 }

@@ -13,7 +13,7 @@ ColumnLayout {
     // The failure's text, for any other failure.
     property string errorText
 
-    spacing: 14
+    spacing: 16
 
     VaultUnreadableController {
         id: controller

@@ -1,14 +1,15 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Velandra
 
 // The unlock screen, in create mode (choose a master password) or unlock mode (type it),
 // with the biometric unlock when it is on. The session gate swaps it out once unlocked.
-AuroraBackground {
+AuthFrame {
     id: page
 
     property alias salt: gate.salt
+
+    maxPanelWidth: 520
 
     MasterPasswordGateController {
         id: gate
@@ -16,149 +17,134 @@ AuroraBackground {
 
     Component.onCompleted: gate.start()
 
-    CenteredScroll {
-        anchors.fill: parent
+    AuthBrandHeader {
+        width: parent.width
+        title: gate.unlockMode ? "Sblocca il tuo vault" : "Crea la tua master password"
+        subtitle: gate.unlockMode
+            ? "Questa password decifra il tuo database. Non è salvata sui nostri server: se la perdi, i dati non sono recuperabili."
+            : "Questa password serve per decifrare il tuo database. Mettila al sicuro: senza, non potrai accedervi."
+        bottomPadding: 8
+    }
 
-        GlassPanel {
-            width: Math.min(520, page.width - 48)
-            radius: 24
-            padding: 28
-            backdrop: page
+    CustomButton {
+        visible: gate.biometricsOffered
+        width: parent.width
+        text: "Sblocca con la biometria"
+        iconName: "fingerprint"
+        backgroundColor: ThemePalette.surface
+        busy: gate.biometricRunning
+        enabled: !gate.biometricRunning
+        onClicked: gate.unlockWithBiometrics()
+    }
+    RowLayout {
+        visible: gate.biometricsOffered
+        width: parent.width
+        spacing: 12
 
-            ColumnLayout {
-                width: parent.width
-                spacing: 16
-
-                AuthBrandHeader {
-                    Layout.fillWidth: true
-                    title: gate.unlockMode ? "Sblocca il tuo vault" : "Crea la tua master password"
-                    subtitle: gate.unlockMode
-                        ? "Questa password decifra il tuo database. Non è salvata sui nostri server: se la perdi, i dati non sono recuperabili."
-                        : "Questa password serve per decifrare il tuo database. Mettila al sicuro: senza, non potrai accedervi."
-                }
-
-                CustomButton {
-                    visible: gate.biometricsOffered
-                    Layout.fillWidth: true
-                    text: "Sblocca con la biometria"
-                    iconName: "fingerprint"
-                    backgroundColor: ThemePalette.surface
-                    busy: gate.biometricRunning
-                    enabled: !gate.biometricRunning
-                    onClicked: gate.unlockWithBiometrics()
-                }
-                RowLayout {
-                    visible: gate.biometricsOffered
-                    Layout.fillWidth: true
-                    spacing: 12
-
-                    Rectangle {
-                        Layout.fillWidth: true
-                        implicitHeight: 1
-                        color: Qt.alpha(ThemePalette.onSurface, 0.18)
-                    }
-                    Text {
-                        text: "oppure"
-                        color: Qt.alpha(ThemePalette.onSurface, 0.6)
-                        font.pixelSize: 13
-                    }
-                    Rectangle {
-                        Layout.fillWidth: true
-                        implicitHeight: 1
-                        color: Qt.alpha(ThemePalette.onSurface, 0.18)
-                    }
-                }
-
-                CustomTextField {
-                    id: passwordField
-
-                    objectName: "masterPasswordField"
-                    Layout.fillWidth: true
-                    icon: "key"
-                    label: "Inserisci una password"
-                    isPassword: true
-                    validation: FieldValidation.Required
-                    errorText: gate.passwordError
-                    onTextChanged: gate.password = passwordField.text
-                    onSubmitted: gate.submit()
-                }
-
-                RowLayout {
-                    visible: gate.errorMessage !== ""
-                    Layout.fillWidth: true
-                    spacing: 8
-
-                    Icon {
-                        Layout.alignment: Qt.AlignTop
-                        name: "error_outline"
-                        size: 18
-                        color: ThemePalette.error
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: gate.errorMessage
-                        color: ThemePalette.error
-                        font.pixelSize: 13
-                        wrapMode: Text.Wrap
-                        Accessible.role: Accessible.AlertMessage
-                        Accessible.name: gate.errorMessage
-                    }
-                }
-
-                GridLayout {
-                    visible: gate.showIndicators
-                    Layout.fillWidth: true
-                    columns: 2
-                    rowSpacing: 8
-                    columnSpacing: 16
-
-                    PswManagerStrength {
-                        Layout.fillWidth: true
-                        met: gate.hasLower
-                        text: "Minuscole"
-                    }
-                    PswManagerStrength {
-                        Layout.fillWidth: true
-                        met: gate.hasUpper
-                        text: "Maiuscole"
-                    }
-                    PswManagerStrength {
-                        Layout.fillWidth: true
-                        met: gate.hasNumber
-                        text: "Numeri"
-                    }
-                    PswManagerStrength {
-                        Layout.fillWidth: true
-                        met: gate.hasSymbol
-                        text: "Simboli"
-                    }
-                    PswManagerStrength {
-                        Layout.columnSpan: 2
-                        Layout.fillWidth: true
-                        met: gate.ruleMet
-                        text: gate.ruleMet ? "Ottima password, rispetta tutti i requisiti" : "La password è troppo debole"
-                    }
-                }
-
-                CustomButton {
-                    objectName: "masterPasswordButton"
-                    Layout.fillWidth: true
-                    text: gate.unlockMode ? "Sblocca" : "Salva"
-                    busy: gate.busy
-                    enabled: !gate.busy
-                    onClicked: gate.submit()
-                }
-                Text {
-                    visible: gate.busy
-                    Layout.fillWidth: true
-                    text: "Derivazione della chiave in corso…"
-                    color: Qt.alpha(ThemePalette.onSurface, 0.7)
-                    font.pixelSize: 13
-                    horizontalAlignment: Text.AlignHCenter
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
-            }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Qt.alpha(ThemePalette.onSurface, 0.18)
         }
+        Text {
+            text: "oppure"
+            color: Qt.alpha(ThemePalette.onSurface, 0.6)
+            font.pixelSize: 13
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Qt.alpha(ThemePalette.onSurface, 0.18)
+        }
+    }
+
+    CustomTextField {
+        id: passwordField
+
+        objectName: "masterPasswordField"
+        width: parent.width
+        icon: "key"
+        label: "Inserisci una password"
+        isPassword: true
+        validation: FieldValidation.Required
+        errorText: gate.passwordError
+        onTextChanged: gate.password = passwordField.text
+        onSubmitted: gate.submit()
+    }
+
+    RowLayout {
+        visible: gate.errorMessage !== ""
+        width: parent.width
+        spacing: 8
+
+        Icon {
+            Layout.alignment: Qt.AlignTop
+            name: "error_outline"
+            size: 18
+            color: ThemePalette.error
+        }
+        Text {
+            Layout.fillWidth: true
+            text: gate.errorMessage
+            color: ThemePalette.error
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: gate.errorMessage
+        }
+    }
+
+    GridLayout {
+        visible: gate.showIndicators
+        width: parent.width
+        columns: 2
+        rowSpacing: 8
+        columnSpacing: 12
+
+        PswManagerStrength {
+            Layout.fillWidth: true
+            met: gate.hasLower
+            text: "Minuscole"
+        }
+        PswManagerStrength {
+            Layout.fillWidth: true
+            met: gate.hasUpper
+            text: "Maiuscole"
+        }
+        PswManagerStrength {
+            Layout.fillWidth: true
+            met: gate.hasNumber
+            text: "Numeri"
+        }
+        PswManagerStrength {
+            Layout.fillWidth: true
+            met: gate.hasSymbol
+            text: "Simboli"
+        }
+        PswManagerStrength {
+            Layout.columnSpan: 2
+            Layout.fillWidth: true
+            met: gate.ruleMet
+            text: gate.ruleMet ? "Ottima password, rispetta tutti i requisiti" : "La password è troppo debole"
+        }
+    }
+
+    CustomButton {
+        objectName: "masterPasswordButton"
+        width: parent.width
+        text: gate.unlockMode ? "Sblocca" : "Salva"
+        busy: gate.busy
+        enabled: !gate.busy
+        onClicked: gate.submit()
+    }
+    Text {
+        visible: gate.busy
+        width: parent.width
+        text: "Derivazione della chiave in corso…"
+        color: Qt.alpha(ThemePalette.onSurface, 0.7)
+        font.pixelSize: 13
+        horizontalAlignment: Text.AlignHCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

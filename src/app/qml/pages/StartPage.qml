@@ -11,7 +11,7 @@ AuroraBackground {
         width: Math.min(440, page.width - 48)
         radius: 24
         padding: 32
-        backdrop: page
+        backdrop: page.glassBackdrop
 
         ColumnLayout {
             width: parent.width

@@ -16,7 +16,7 @@ AuroraBackground {
             width: Math.min(480, page.width - 48)
             radius: 24
             padding: 28
-            backdrop: page
+            backdrop: page.glassBackdrop
 
             ColumnLayout {
                 width: parent.width
