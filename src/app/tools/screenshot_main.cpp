@@ -22,6 +22,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <cstdio>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 
@@ -143,8 +144,22 @@ int main(int argc, char *argv[])
     window->show();
     window->requestActivate();
 
+    // Qt Quick moves animations on by one vsync interval per drawn frame, however long a frame
+    // takes to draw under Xvfb: the grab waits for enough frames after the page (and what
+    // --invoke opened) is shown for the screens' short animations to have ended.
+    constexpr int kSettleFrames = 40;
+    int frames = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (++frames < kSettleFrames)
+            window->update();
+    });
     int exitCode = 0;
-    const auto grab = [&] {
+    const int delay = parser.value(delayOption).toInt();
+    std::function<void()> grab = [&] {
+        if (frames < kSettleFrames) {
+            QTimer::singleShot(50, &app, grab);
+            return;
+        }
         const QImage image = window->grabWindow();
         if (image.isNull() || !image.save(output)) {
             std::fprintf(stderr, "velandra-screenshot: could not write %s\n", qPrintable(output));
@@ -152,7 +167,6 @@ int main(int argc, char *argv[])
         }
         QCoreApplication::quit();
     };
-    const int delay = parser.value(delayOption).toInt();
     if (parser.isSet(invokeOption)) {
         // Once the window is up and active, as a user's action would come: a dialog opened
         // before that loses the focus it takes to the window's own activation.
@@ -165,6 +179,8 @@ int main(int argc, char *argv[])
                 QCoreApplication::quit();
                 return;
             }
+            frames = 0;
+            window->update();
             QTimer::singleShot(delay, &app, grab);
         });
     } else {
