@@ -17,6 +17,9 @@ Column {
     property bool obscured: true
     property bool autofocus: false
     readonly property bool invalid: field.errorText !== ""
+    // The label and icon at rest: on the light theme's pale input fill 60 % would fall under
+    // a 4.5:1 contrast.
+    readonly property color restColor: Qt.alpha(ThemePalette.onSurface, ThemePalette.dark ? 0.6 : 0.72)
 
     signal edited()
     signal submitted()
@@ -57,7 +60,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             name: field.icon
             size: 20
-            color: input.activeFocus ? ThemePalette.primary : Qt.alpha(ThemePalette.onSurface, 0.6)
+            color: input.activeFocus ? ThemePalette.primary : field.restColor
         }
 
         Text {
@@ -69,7 +72,7 @@ Column {
             y: floatingLabel.raised ? 7 : (box.height - height) / 2
             text: field.label
             color: field.invalid ? ThemePalette.error
-                                 : input.activeFocus ? ThemePalette.primary : Qt.alpha(ThemePalette.onSurface, 0.6)
+                                 : input.activeFocus ? ThemePalette.primary : field.restColor
             font.pixelSize: floatingLabel.raised ? 11 : 15
             Behavior on y { NumberAnimation { duration: 120 } }
             Behavior on font.pixelSize { NumberAnimation { duration: 120 } }

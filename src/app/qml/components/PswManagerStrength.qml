@@ -9,7 +9,11 @@ Row {
     property bool met: false
     property string text
     property string icon: requirement.met ? "check_circle" : "cancel"
-    readonly property color tint: requirement.met ? ThemePalette.success : Qt.alpha(ThemePalette.onSurface, 0.55)
+    // On the light theme's white glass the green and the 55 % grey would fall under a 4.5:1
+    // contrast, so there both are taken darker.
+    readonly property color tint: requirement.met
+        ? (ThemePalette.dark ? ThemePalette.success : Qt.darker(ThemePalette.success, 1.5))
+        : Qt.alpha(ThemePalette.onSurface, ThemePalette.dark ? 0.55 : 0.7)
 
     spacing: 8
     Accessible.role: Accessible.StaticText

@@ -31,7 +31,7 @@ AuthFrame {
         width: parent.width
         text: "Sblocca con la biometria"
         iconName: "fingerprint"
-        backgroundColor: ThemePalette.surface
+        backgroundColor: ThemePalette.primaryContainer
         busy: gate.biometricRunning
         enabled: !gate.biometricRunning
         onClicked: gate.unlockWithBiometrics()
@@ -48,7 +48,7 @@ AuthFrame {
         }
         Text {
             text: "oppure"
-            color: Qt.alpha(ThemePalette.onSurface, 0.6)
+            color: Qt.alpha(ThemePalette.onSurface, ThemePalette.dark ? 0.6 : 0.72)
             font.pixelSize: 13
         }
         Rectangle {
