@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
 import Velandra
 
 // Follows the Navigator: pages in a stack with the slide transitions, and pages presented
@@ -9,6 +10,7 @@ Item {
     id: host
 
     readonly property int duration: 300
+    readonly property int sheetRadius: 24
     property var pendingDialogRoutes: []
     // The last control that had the keyboard focus. A dialog remembers it as its opener and
     // gives the focus back to it when it closes. The window's focus item at that moment
@@ -178,6 +180,17 @@ Item {
             property url pageUrl
             property var pageProperties: ({})
 
+            // A soft shadow over the page above the sheet's top edge.
+            Rectangle {
+                anchors.bottom: dialogPage.top
+                width: parent.width
+                height: 28
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.35) }
+                }
+            }
+
             Loader {
                 id: dialogPage
 
@@ -186,7 +199,37 @@ Item {
                 width: parent.width
                 height: parent.height * 0.9
                 clip: true
+                // A sheet: rounded top corners over the page it came up from. The linter of
+                // Qt 6.4 cannot resolve ids of this file inside the effect's Component, which
+                // QML itself does.
+                layer.enabled: true
+                // qmllint disable unqualified
+                layer.effect: OpacityMask {
+                    maskSource: Item {
+                        width: dialogPage.width
+                        height: dialogPage.height
+
+                        Rectangle {
+                            width: parent.width
+                            height: parent.height + radius
+                            radius: host.sheetRadius
+                        }
+                    }
+                }
+                // qmllint enable unqualified
                 Component.onCompleted: dialogPage.setSource(frame.pageUrl, frame.pageProperties)
+            }
+
+            Rectangle {
+                // The grab handle: reads as a sheet that can go back down (Escape).
+                anchors.top: dialogPage.top
+                anchors.topMargin: 10
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 40
+                height: 5
+                radius: 2.5
+                color: ThemePalette.onSurfaceVariant
+                opacity: 0.5
             }
 
             Keys.onEscapePressed: Navigator.popTo(frame.routeId)
