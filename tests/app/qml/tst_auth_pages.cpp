@@ -1,4 +1,5 @@
 #include "../controllers/support/auth_screen_harness.h"
+#include "../support/quick_window_driver.h"
 #include "app/app_root.h"
 #include "app/theme/theme_palette.h"
 #include "core/errors/error_messages.h"
@@ -31,43 +32,7 @@ class TestAuthPages : public QObject
     std::unique_ptr<AuthScreenHarness> screen;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
-
-    QQuickItem *item(const QString &objectName) const
-    {
-        for (QQuickItem *candidate : window->findChildren<QQuickItem *>(objectName)) {
-            if (candidate->isVisible())
-                return candidate;
-        }
-        return nullptr;
-    }
-
-    // The text input inside a CustomTextField.
-    QQuickItem *input(const QString &fieldName) const
-    {
-        QQuickItem *field = item(fieldName);
-        if (!field)
-            return nullptr;
-        for (QQuickItem *child : field->findChildren<QQuickItem *>()) {
-            if (child->inherits("QQuickTextInput"))
-                return child;
-        }
-        return nullptr;
-    }
-
-    void click(const QString &objectName)
-    {
-        QQuickItem *target = item(objectName);
-        QVERIFY2(target, qPrintable(objectName));
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    // QTest::keyClicks takes only widgets.
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(window, c.toLatin1());
-    }
+    QuickWindowDriver ui{nullptr};
 
     QString noticeOnScreen() const
     {
@@ -98,7 +63,7 @@ class TestAuthPages : public QObject
         QVERIFY(focused);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
         QVERIFY(accessible);
-        const QQuickItem *field = item(focusedField());
+        const QQuickItem *field = ui.item(focusedField());
         if (field && focused->inherits("QQuickTextInput") && field->property("isPassword").toBool()) {
             QCOMPARE(focused->property("echoMode").toInt(), 2); // TextInput.Password
             QVERIFY(accessible->state().passwordEdit);
@@ -115,7 +80,7 @@ class TestAuthPages : public QObject
         if (!page.isEmpty())
             screen->navigator.replaceAll(page, {}, Navigator::Instant);
         if (!opener.isEmpty())
-            click(opener);
+            ui.click(opener);
     }
 
 private slots:
@@ -140,16 +105,18 @@ private slots:
         engine->load(AppRoot::mainQmlUrl());
         QCOMPARE(engine->rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        ui = QuickWindowDriver(window);
         window->show(); // start-up decides when the main window appears
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->requestActivate();
-        QTRY_VERIFY(item(QStringLiteral("loginButton")));
+        QTRY_VERIFY(ui.item(QStringLiteral("loginButton")));
     }
 
     void cleanup()
     {
         engine.reset();
         window = nullptr;
+        ui = QuickWindowDriver(nullptr);
         AppServices::publish({});
         screen.reset();
     }
@@ -158,39 +125,39 @@ private slots:
     void signInByKeyboard()
     {
         QTRY_COMPARE(focusedField(), QStringLiteral("emailField"));
-        type(confirmedEmail);
+        ui.type(confirmedEmail);
         QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(focusedField(), QStringLiteral("passwordField"));
-        QQuickItem *passwordInput = input(QStringLiteral("passwordField"));
+        QQuickItem *passwordInput = ui.input(QStringLiteral("passwordField"));
         QCOMPARE(passwordInput->property("echoMode").toInt(), 2); // TextInput.Password
-        type(QStringLiteral("Wrong-horse-7"));
+        ui.type(QStringLiteral("Wrong-horse-7"));
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE(noticeOnScreen(), error_messages::kSignInFallback);
-        QCOMPARE(input(QStringLiteral("emailField"))->property("text").toString(), confirmedEmail); // kept
+        QCOMPARE(ui.input(QStringLiteral("emailField"))->property("text").toString(), confirmedEmail); // kept
     }
 
     void emptyFormShowsTheFieldMessages()
     {
-        click(QStringLiteral("loginButton"));
-        QTRY_VERIFY(item(QStringLiteral("emailField"))->property("errorText").toString()
+        ui.click(QStringLiteral("loginButton"));
+        QTRY_VERIFY(ui.item(QStringLiteral("emailField"))->property("errorText").toString()
                     == QStringLiteral("Inserisci un'email valida"));
-        QCOMPARE(item(QStringLiteral("passwordField"))->property("errorText").toString(),
+        QCOMPARE(ui.item(QStringLiteral("passwordField"))->property("errorText").toString(),
                  QStringLiteral("Inserisci una password valida"));
         QCOMPARE(noticeOnScreen(), QString());
     }
 
     void unconfirmedAddressOpensTheConfirmationScreen()
     {
-        type(unconfirmedEmail);
+        ui.type(unconfirmedEmail);
         QTest::keyClick(window, Qt::Key_Tab);
-        type(password);
-        click(QStringLiteral("loginButton"));
-        QTRY_VERIFY(item(QStringLiteral("verifyButton")));
+        ui.type(password);
+        ui.click(QStringLiteral("loginButton"));
+        QTRY_VERIFY(ui.item(QStringLiteral("verifyButton")));
         QTRY_COMPARE(noticeOnScreen(),
                      QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice."));
-        QTRY_COMPARE(input(QStringLiteral("codeField"))->hasActiveFocus(), true);
+        QTRY_COMPARE(ui.input(QStringLiteral("codeField"))->hasActiveFocus(), true);
         // The confirmation screen starts with the address typed on the sign-in page.
-        QCOMPARE(input(QStringLiteral("confirmEmailField"))->property("text").toString(), unconfirmedEmail);
+        QCOMPARE(ui.input(QStringLiteral("confirmEmailField"))->property("text").toString(), unconfirmedEmail);
         // Escape closes it, and the button that opened it has the focus again.
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_COMPARE(screen->navigator.depth(), 1);
@@ -203,11 +170,11 @@ private slots:
     void confirmationDialogByKeyboard()
     {
         QTRY_COMPARE(focusedField(), QStringLiteral("emailField"));
-        type(unconfirmedEmail);
+        ui.type(unconfirmedEmail);
         QTest::keyClick(window, Qt::Key_Tab);
-        type(password);
+        ui.type(password);
         QTest::keyClick(window, Qt::Key_Return);
-        QTRY_VERIFY(item(QStringLiteral("verifyButton")));
+        QTRY_VERIFY(ui.item(QStringLiteral("verifyButton")));
         QTRY_COMPARE(focusedField(), QStringLiteral("codeField"));
         for (const QString &stop : {u"verifyButton"_s, u"confirmEmailField"_s, u"codeField"_s}) {
             QTest::keyClick(window, Qt::Key_Tab);
@@ -220,42 +187,42 @@ private slots:
 
     void switchBetweenSignInAndRegistration()
     {
-        click(QStringLiteral("switchButton"));
-        QTRY_VERIFY(item(QStringLiteral("registerButton")));
-        QVERIFY(!item(QStringLiteral("matchLine")));
+        ui.click(QStringLiteral("switchButton"));
+        QTRY_VERIFY(ui.item(QStringLiteral("registerButton")));
+        QVERIFY(!ui.item(QStringLiteral("matchLine")));
         QTRY_COMPARE(focusedField(), QStringLiteral("emailField"));
         QTest::keyClick(window, Qt::Key_Tab);
         QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(focusedField(), QStringLiteral("passwordField"));
-        type(QStringLiteral("a"));
-        QTRY_VERIFY(item(QStringLiteral("matchLine")));
-        QCOMPARE(item(QStringLiteral("matchLine"))->property("text").toString(), QStringLiteral("Le password non coincidono"));
-        QCOMPARE(item(QStringLiteral("strengthLine"))->property("text").toString(),
+        ui.type(QStringLiteral("a"));
+        QTRY_VERIFY(ui.item(QStringLiteral("matchLine")));
+        QCOMPARE(ui.item(QStringLiteral("matchLine"))->property("text").toString(), QStringLiteral("Le password non coincidono"));
+        QCOMPARE(ui.item(QStringLiteral("strengthLine"))->property("text").toString(),
                  QStringLiteral("La password è troppo debole"));
-        click(QStringLiteral("switchButton"));
-        QTRY_VERIFY(item(QStringLiteral("loginButton")));
+        ui.click(QStringLiteral("switchButton"));
+        QTRY_VERIFY(ui.item(QStringLiteral("loginButton")));
     }
 
     void resetDialogSendsAndCloses()
     {
-        click(QStringLiteral("forgotButton"));
-        QTRY_VERIFY(input(QStringLiteral("resetEmailField")));
-        QTRY_VERIFY(input(QStringLiteral("resetEmailField"))->hasActiveFocus());
-        QCOMPARE(input(QStringLiteral("resetEmailField"))->property("text").toString(), QString());
-        type(confirmedEmail);
+        ui.click(QStringLiteral("forgotButton"));
+        QTRY_VERIFY(ui.input(QStringLiteral("resetEmailField")));
+        QTRY_VERIFY(ui.input(QStringLiteral("resetEmailField"))->hasActiveFocus());
+        QCOMPARE(ui.input(QStringLiteral("resetEmailField"))->property("text").toString(), QString());
+        ui.type(confirmedEmail);
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE(noticeOnScreen(), QStringLiteral("Controlla la tua casella di posta elettronica, se l'email non "
                                                       "è presente controlla lo spam"));
-        QTRY_VERIFY(!item(QStringLiteral("resetEmailField")));
+        QTRY_VERIFY(!ui.item(QStringLiteral("resetEmailField")));
         QTRY_COMPARE(focusedField(), QStringLiteral("forgotButton"));
     }
 
     void resetDialogClosesOnEscape()
     {
-        click(QStringLiteral("forgotButton"));
-        QTRY_VERIFY(input(QStringLiteral("resetEmailField")));
+        ui.click(QStringLiteral("forgotButton"));
+        QTRY_VERIFY(ui.input(QStringLiteral("resetEmailField")));
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(!item(QStringLiteral("resetEmailField")));
+        QTRY_VERIFY(!ui.item(QStringLiteral("resetEmailField")));
         QCOMPARE(screen->notices.shownCount(), 0);
         QTRY_COMPARE(focusedField(), QStringLiteral("forgotButton"));
     }
@@ -312,10 +279,10 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, message);
         showScreen(page, opener);
-        QTRY_VERIFY(input(field));
-        input(field)->forceActiveFocus();
+        QTRY_VERIFY(ui.input(field));
+        ui.input(field)->forceActiveFocus();
         QTest::keyClick(window, Qt::Key_Return);
-        QTRY_COMPARE(item(field)->property("errorText").toString(), message);
+        QTRY_COMPARE(ui.item(field)->property("errorText").toString(), message);
     }
 };
 
