@@ -31,3 +31,8 @@ RestError invalidValue(const char *typeName, const std::string &value)
     return {400, "22P02", std::string("invalid input syntax for type ") + typeName + ": \"" + value + "\"",
             std::nullopt, std::nullopt};
 }
+
+RestError nulInText()
+{
+    return {400, "22P05", "unsupported Unicode escape sequence", "\\u0000 cannot be converted to text.", std::nullopt};
+}

@@ -215,6 +215,8 @@ std::variant<CellValue, RestError> typedValue(const ColumnSchema &column, const 
         return invalidValue("boolean", text);
     }
     case ColumnType::Text:
+        if (text.find('\0') != std::string::npos)
+            return nulInText();
         break;
     }
     return CellValue{text};

@@ -39,8 +39,12 @@ std::variant<CellValue, RestError> cellFromJson(const ColumnSchema &column, cons
             return CellValue{value.get<bool>()};
         break;
     case ColumnType::Text:
-        if (value.is_string())
-            return CellValue{value.get<std::string>()};
+        if (value.is_string()) {
+            std::string text = value.get<std::string>();
+            if (text.find('\0') != std::string::npos)
+                return nulInText();
+            return CellValue{std::move(text)};
+        }
         // PostgreSQL reads a JSON number into a text column as its text.
         if (value.is_number())
             return CellValue{value.dump()};

@@ -167,6 +167,9 @@ TEST_F(Rest, BadRequestsGetPostgrestErrors)
         {"server-assigned column", "POST", "/rest/v1/passwords", R"({"id":7})", {}, 400, "428C9"},
         {"wrong value type", "POST", "/rest/v1/preferencies", R"({"first":"maybe"})", {}, 400, "22P02"},
         {"malformed JSON", "POST", "/rest/v1/passwords", R"({"notes":)", {}, 400, "PGRST102"},
+        // Text cannot hold U+0000: refused, never stored or matched up to the NUL.
+        {"NUL in a text value", "POST", "/rest/v1/passwords", R"({"notes":"kept\u0000lost"})", {}, 400, "22P05"},
+        {"NUL in a text filter", "DELETE", "/rest/v1/passwords?provider=eq.kept%00lost", "", {}, 400, "22P05"},
         {"not an object", "PATCH", "/rest/v1/passwords?id=eq.1", R"([1])", {}, 400, "PGRST102"},
         {"other schema", "GET", "/rest/v1/passwords", "", {{"Accept-Profile", "private"}}, 406, "PGRST106"},
         {"single object of none", "GET", "/rest/v1/passwords?id=eq.-1", "", {{"Accept", "application/vnd.pgrst.object+json"}}, 406, "PGRST116"},
