@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/storage.h"
+#include "store/transaction.h"
 
 #include <memory>
 #include <utility>
@@ -50,20 +51,7 @@ public:
     template <typename Fn>
     auto transaction(Fn &&fn)
     {
-        execute("BEGIN");
-        try {
-            if constexpr (std::is_void_v<decltype(fn())>) {
-                fn();
-                execute("COMMIT");
-            } else {
-                auto result = fn();
-                execute("COMMIT");
-                return result;
-            }
-        } catch (...) {
-            rollback();
-            throw;
-        }
+        return runTransaction(*this, "BEGIN", std::forward<Fn>(fn), [this] { rollback(); });
     }
 
     // For LISTEN: the socket to wait on, and the names of notifications that arrived.

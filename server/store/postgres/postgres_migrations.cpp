@@ -2,20 +2,16 @@
 
 #include "store/postgres/pg_connection.h"
 
+#include "store/schema_migration.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace {
-struct Migration
-{
-    int version;
-    const char *sql;
-};
-
 // The same tables as the SQLite engine, plus the change log that carries committed row
 // changes to every server process (LISTEN/NOTIFY wakes them; the rows say what changed,
 // in commit order). Append new migrations; never edit one that has shipped.
-const Migration kMigrations[] = {
+const SchemaMigration kMigrations[] = {
     {1, R"sql(
 CREATE TABLE users (
   id TEXT PRIMARY KEY,
@@ -140,10 +136,8 @@ void migratePostgres(PgConnection &db)
         db.execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
         const auto current = db.execute("SELECT coalesce(max(version), 0) FROM schema_migrations").integer(0, 0);
         if (current > latestPostgresSchemaVersion())
-            throw std::runtime_error("the database has schema version " + std::to_string(current)
-                                     + ", newer than this server knows ("
-                                     + std::to_string(latestPostgresSchemaVersion()) + "); run a newer velandra-server");
-        for (const Migration &migration : kMigrations) {
+            throw schemaNewerThanServer(current, latestPostgresSchemaVersion());
+        for (const SchemaMigration &migration : kMigrations) {
             if (migration.version <= current)
                 continue;
             db.transaction([&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/storage.h"
+#include "store/transaction.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -56,20 +57,7 @@ public:
     template <typename Fn>
     auto transaction(Fn &&fn)
     {
-        execute("BEGIN IMMEDIATE");
-        try {
-            if constexpr (std::is_void_v<decltype(fn())>) {
-                fn();
-                execute("COMMIT");
-            } else {
-                auto result = fn();
-                execute("COMMIT");
-                return result;
-            }
-        } catch (...) {
-            execute("ROLLBACK");
-            throw;
-        }
+        return runTransaction(*this, "BEGIN IMMEDIATE", std::forward<Fn>(fn), [this] { execute("ROLLBACK"); });
     }
 
 private:

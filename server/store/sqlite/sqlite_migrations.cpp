@@ -2,18 +2,14 @@
 
 #include "store/sqlite/sqlite_connection.h"
 
+#include "store/schema_migration.h"
+
 #include <stdexcept>
 #include <string>
 
 namespace {
-struct Migration
-{
-    int version;
-    const char *sql;
-};
-
 // Append new migrations; never edit one that has shipped.
-const Migration kMigrations[] = {
+const SchemaMigration kMigrations[] = {
     {1, R"sql(
 CREATE TABLE users (
   id TEXT PRIMARY KEY,
@@ -99,10 +95,8 @@ void migrateSqlite(SqliteConnection &db)
     query.step();
     const auto current = query.integer(0);
     if (current > latestSqliteSchemaVersion())
-        throw std::runtime_error("the database has schema version " + std::to_string(current)
-                                 + ", newer than this server knows (" + std::to_string(latestSqliteSchemaVersion())
-                                 + "); run a newer velandra-server");
-    for (const Migration &migration : kMigrations) {
+        throw schemaNewerThanServer(current, latestSqliteSchemaVersion());
+    for (const SchemaMigration &migration : kMigrations) {
         if (migration.version <= current)
             continue;
         db.transaction([&] {
