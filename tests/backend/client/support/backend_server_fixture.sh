@@ -14,7 +14,10 @@ field() { sed -n "s/^$1=//p" "$state"; }
 
 # Starts the server on LISTEN with the data in DIR; prints its pid, then its address.
 launch() {
-  local server=$1 listen=$2 dir=$3
+  local server=$1 listen=$2 dir=$3 url="" lines
+  # Counted before the launch: a server that answers at once would otherwise be counted
+  # as an earlier run, and its address looked for on a line that never comes.
+  lines=$(grep -c 'listening on' "$dir/server.log" 2>/dev/null || true)
   # Cheap password hashing and no mail or rate limits: the tests create many accounts
   # from one address and read every code from the outbox at once. Every request is
   # written down, so a test can check what the client sent.
@@ -22,8 +25,7 @@ launch() {
     --email-interval-seconds 0 --auth-rate-limit 1000000 --refresh-rate-limit 1000000 \
     --capture-requests "$dir/requests.jsonl" \
     </dev/null >>"$dir/server.log" 2>&1 &
-  local pid=$! url="" lines
-  lines=$(grep -c 'listening on' "$dir/server.log" || true)
+  local pid=$!
   # A deadline, not a count of tries: on a loaded machine each try is slow too.
   local deadline=$((SECONDS + 120))
   while [ "$SECONDS" -lt "$deadline" ]; do
