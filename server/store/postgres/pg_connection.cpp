@@ -23,8 +23,13 @@ std::optional<std::string> paramText(const CellValue &value)
         return std::to_string(*number);
     if (const auto *flag = std::get_if<bool>(&value))
         return std::string(*flag ? "true" : "false");
-    if (const auto *text = std::get_if<std::string>(&value))
+    if (const auto *text = std::get_if<std::string>(&value)) {
+        // libpq reads text parameters up to their first NUL: refuse rather than store or
+        // match only part of the value.
+        if (text->find('\0') != std::string::npos)
+            throw std::invalid_argument("PostgreSQL text cannot hold U+0000");
         return *text;
+    }
     return std::nullopt;
 }
 } // namespace
