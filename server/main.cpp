@@ -17,11 +17,10 @@
 #include "store/postgres/postgres_storage.h"
 #include "store/sqlite/sqlite_storage.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 // An SMTP URL may carry a user and password; the start-up banner shows neither.
@@ -91,8 +90,10 @@ int serve(const ServerConfig &config)
               << "\n"
               << "  publishable key: " << context.keys.publishableKey << "\n"
               << "  mail:            "
-              << (config.smtpUrl.empty() ? (dataDir / "outbox").string() + " (outbox folder)" : withoutCredentials(config.smtpUrl))
-              << (capture ? "\n  capturing every request to " + config.captureRequestsFile + " (tests only)" : std::string())
+              << (config.smtpUrl.empty() ? (dataDir / "outbox").string() + " (outbox folder)"
+                                         : withoutCredentials(config.smtpUrl))
+              << (capture ? "\n  capturing every request to " + config.captureRequestsFile + " (tests only)"
+                          : std::string())
               << std::endl;
     server.run(config.threads);
     hub.stop();

@@ -4,6 +4,7 @@
 // derivation timed on this thread; the figure is the longest frame gap against it.
 //
 // Needs a velandra-server and a keyring: run it through bench/app/unlock-frames.sh.
+#include "../../tests/app/support/server_account.h"
 #include "app/app_root.h"
 #include "app/controllers/app_services.h"
 #include "app/controllers/master_password_gate_controller.h"
@@ -18,15 +19,14 @@
 #include "backend/supabase/supa_base.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/crypto/pbkdf2.h"
-#include "../../tests/app/support/server_account.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
@@ -44,9 +44,9 @@ int main(int argc, char *argv[])
     SupaBase &supa = account.supa;
     const QByteArray salt = account.salt();
     const QString master = QStringLiteral("Abcdef1!bench");
-    runTask(supa.insertPassword(Passwords{std::nullopt, QStringLiteral("u"), QStringLiteral("Posta"),
-                                          QStringLiteral("p"), {}, {}, std::nullopt},
-                                master, salt));
+    runTask(supa.insertPassword(Passwords {std::nullopt, QStringLiteral("u"), QStringLiteral("Posta"),
+                                    QStringLiteral("p"), {}, {}, std::nullopt},
+        master, salt));
     EncryptionHelper::clearKeyCache();
 
     ThemePalette palette(nullptr);
@@ -57,8 +57,8 @@ int main(int argc, char *argv[])
     Notices::setInstance(&notices);
     BreachCheckCache breaches(nullptr);
     TrayWindowNotifier tray(nullptr);
-    MasterPasswordNotifier notifier(
-        breaches, std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(client.auth())),
+    MasterPasswordNotifier notifier(breaches,
+        std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(client.auth())),
         [&supa] { return supa.hasLegacyRecords(); });
     AppServices services;
     services.backend = &client;
@@ -150,8 +150,9 @@ int main(int argc, char *argv[])
     std::printf("unlock (Sblocca to unlocked): %.1f ms, %lld frames\n", unlockMs, static_cast<long long>(gaps.size()));
     std::printf("frame gap while busy: median %.1f ms, longest %.1f ms\n", medianGapMs, maxGapMs);
     std::printf("event loop: a 5 ms timer fired at most %.1f ms late\n", worstLateNs / 1e6);
-    std::printf("reference, drawing with nothing else running: median frame %.1f ms, longest %.1f ms, timer at most %.1f ms late\n",
-                idleMedianGapMs, idleMaxGapMs, idleLateMs);
+    std::printf("reference, drawing with nothing else running: median frame %.1f ms, longest %.1f ms, timer at most "
+                "%.1f ms late\n",
+        idleMedianGapMs, idleMaxGapMs, idleLateMs);
     std::printf("longest gap while unlocking / longest gap drawing alone: %.2f\n", maxGapMs / idleMaxGapMs);
     std::printf("reference, the same derivation on the UI thread: %.1f ms\n", derivationMs);
     std::printf("longest gap / derivation: %.3f\n", maxGapMs / derivationMs);

@@ -1,13 +1,11 @@
 #include "core/crypto/encryption_helper.h"
 #include "core/vault/decrypt_passwords.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
-
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-
-#include <array>
 #include <vector>
 
 namespace {
@@ -35,8 +33,7 @@ const Vault &vault()
             const QString text = EncryptionHelper::encryptData(plain, kMaster, kSalt);
             const QStringList parts = text.split(u':');
             v.fields.push_back({QByteArray::fromBase64(parts[2].toLatin1()),
-                                QByteArray::fromBase64(parts[3].toLatin1()),
-                                QByteArray::fromBase64(parts[4].toLatin1())});
+                QByteArray::fromBase64(parts[3].toLatin1()), QByteArray::fromBase64(parts[4].toLatin1())});
             return text;
         };
         for (int n = 0; n < kRows; ++n) {
@@ -71,8 +68,8 @@ void bare_openssl_loop_10000_rows(benchmark::State &state)
     EVP_MAC *hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     EVP_MAC_CTX *mac = EVP_MAC_CTX_new(hmac);
     char digest[] = "SHA256";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 OSSL_PARAM_construct_end()};
+    const OSSL_PARAM params[]
+        = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
     EVP_MAC_init(mac, keys->macKey(), 32, params);
     EVP_CIPHER *aes = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
     EVP_CIPHER_CTX *cipher = EVP_CIPHER_CTX_new();

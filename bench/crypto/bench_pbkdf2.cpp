@@ -1,7 +1,6 @@
 #include "core/crypto/pbkdf2.h"
 
 #include <benchmark/benchmark.h>
-
 #include <openssl/evp.h>
 
 namespace {
@@ -20,8 +19,8 @@ void pbkdf2_openssl(benchmark::State &state)
     unsigned char out[64];
     for (auto _ : state) {
         PKCS5_PBKDF2_HMAC(kPassword.constData(), int(kPassword.size()),
-                          reinterpret_cast<const unsigned char *>(kSalt.constData()), int(kSalt.size()),
-                          int(state.range(0)), EVP_sha256(), sizeof out, out);
+            reinterpret_cast<const unsigned char *>(kSalt.constData()), int(kSalt.size()), int(state.range(0)),
+            EVP_sha256(), sizeof out, out);
         benchmark::DoNotOptimize(out);
     }
 }

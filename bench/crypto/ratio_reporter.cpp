@@ -4,8 +4,7 @@
 
 RatioReporter::RatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
     : m_pairs(std::move(pairs))
-{
-}
+{ }
 
 void RatioReporter::ReportRuns(const std::vector<Run> &runs)
 {

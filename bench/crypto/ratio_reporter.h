@@ -1,10 +1,9 @@
 #pragma once
 
+#include <utility>
 #include <benchmark/benchmark.h>
-
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 // Prints the usual console table, then each pair's ratio (ours / reference) from the

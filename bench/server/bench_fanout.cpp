@@ -8,12 +8,11 @@
 #include "support/phoenix_client.h"
 #include "support/server_process.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 using json = nlohmann::json;
@@ -44,9 +43,9 @@ Figures measure(const ServerProcess &server, const TestUser &user, std::size_t s
             throw std::runtime_error("a subscriber could not join");
         clients.push_back(std::move(client));
     }
-    const json row{{"username", "v3:600000:AAAA:BBBB:CCCC"}, {"provider", "v3:600000:AAAA:BBBB:CCCC"},
-                   {"password", "v3:600000:AAAA:BBBB:CCCC"}, {"notes", "v3:600000:AAAA:BBBB:CCCC"},
-                   {"category", "v3:600000:AAAA:BBBB:CCCC"}};
+    const json row {{"username", "v3:600000:AAAA:BBBB:CCCC"}, {"provider", "v3:600000:AAAA:BBBB:CCCC"},
+        {"password", "v3:600000:AAAA:BBBB:CCCC"}, {"notes", "v3:600000:AAAA:BBBB:CCCC"},
+        {"category", "v3:600000:AAAA:BBBB:CCCC"}};
     std::vector<double> millis;
     for (int i = 0; i < inserts; ++i) {
         const auto start = Clock::now();
@@ -64,7 +63,7 @@ Figures measure(const ServerProcess &server, const TestUser &user, std::size_t s
 
 int run(int argc, char *argv[])
 {
-    std::vector<std::string> serverArgs{"--threads", "2", "--realtime-queue-frames", "100000"};
+    std::vector<std::string> serverArgs {"--threads", "2", "--realtime-queue-frames", "100000"};
     std::vector<std::size_t> counts;
     int inserts = 50;
     for (int i = 1; i < argc; ++i) {
@@ -79,7 +78,7 @@ int run(int argc, char *argv[])
     if (counts.empty())
         counts = {10, 100, 1000};
     // Each subscriber holds a socket here and one in the server (a child, which inherits this).
-    rlimit files{};
+    rlimit files {};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
@@ -92,7 +91,8 @@ int run(int argc, char *argv[])
     std::printf("| 1 (reference) | %.2f ms | %.2f ms | 1 |\n", reference.p50Ms, reference.p99Ms);
     for (std::size_t n : counts) {
         const Figures figures = measure(server, user, n, inserts);
-        std::printf("| %zu | %.2f ms | %.2f ms | %.1f |\n", n, figures.p50Ms, figures.p99Ms, figures.p50Ms / reference.p50Ms);
+        std::printf(
+            "| %zu | %.2f ms | %.2f ms | %.1f |\n", n, figures.p50Ms, figures.p99Ms, figures.p50Ms / reference.p50Ms);
     }
     return 0;
 }

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!message)
         return 0;
     const std::optional<PhoenixMessage> again = PhoenixMessage::decode(message->encode());
-    if (!again || again->topic != message->topic || again->event != message->event
-        || again->payload != message->payload || again->ref != message->ref || again->joinRef != message->joinRef)
+    if (!again || again->topic != message->topic || again->event != message->event || again->payload != message->payload
+        || again->ref != message->ref || again->joinRef != message->joinRef)
         std::abort();
     return 0;
 }

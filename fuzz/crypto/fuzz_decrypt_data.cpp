@@ -34,8 +34,7 @@ void decryptText(const QString &text)
         (void)EncryptionHelper::decryptData(text, kMaster, kSalt);
     } catch (const InvalidCiphertextException &) {
     } catch (const WrongMasterPasswordException &) {
-    } catch (const PlainTextEncodingException &) {
-    }
+    } catch (const PlainTextEncodingException &) { }
 }
 
 void roundTripBytes(const QByteArray &plain)
@@ -49,8 +48,7 @@ void roundTripBytes(const QByteArray &plain)
     try {
         if (EncryptionHelper::decryptData(text, kMaster, kSalt).toUtf8() != plain)
             std::abort(); // a good MAC must give back exactly the bytes sealed
-    } catch (const PlainTextEncodingException &) {
-    }
+    } catch (const PlainTextEncodingException &) { }
 }
 
 } // namespace

@@ -16,7 +16,7 @@ CellValue sampleCell(const ColumnSchema &column)
 {
     switch (column.type) {
     case ColumnType::Integer:
-        return std::int64_t{7};
+        return std::int64_t {7};
     case ColumnType::Boolean:
         return true;
     case ColumnType::Text:
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue;
         for (ChangeType type : {ChangeType::Insert, ChangeType::Update, ChangeType::Delete}) {
             const RowValues row = sampleRow(*binding.table);
-            const RowChange change{binding.table, type, row, row, 0};
+            const RowChange change {binding.table, type, row, row, 0};
             if (bindingMatches(binding, change))
                 (void)postgresChangesFrame(version, message->topic, {binding.id}, changeDataJson(change));
         }

@@ -1,9 +1,8 @@
 #include "app/data_dir.h"
 
-#include <unistd.h>
-
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -14,7 +13,7 @@ void prepareDataDir(const fs::path &dir)
         fs::create_directories(dir, error);
         if (error)
             throw std::runtime_error("cannot create the data folder " + dir.string() + ": " + error.message()
-                                     + " (set --data-dir or VELANDRA_SERVER_DATA_DIR)");
+                + " (set --data-dir or VELANDRA_SERVER_DATA_DIR)");
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, error);
     }
     if (!fs::is_directory(dir, error))

@@ -34,11 +34,11 @@ Router capturingRouter(const Router &inner, RequestCapture &capture)
     });
     // Upgrade requests too (the frames that follow are not written down).
     for (const auto &route : inner.webSocketRoutes()) {
-        router.addWebSocket(route.first, [&capture, &route](const HttpRequest &request,
-                                                            const std::shared_ptr<WebSocketSender> &sender) {
-            capture.record(request);
-            return route.second(request, sender);
-        });
+        router.addWebSocket(route.first,
+            [&capture, &route](const HttpRequest &request, const std::shared_ptr<WebSocketSender> &sender) {
+                capture.record(request);
+                return route.second(request, sender);
+            });
     }
     return router;
 }

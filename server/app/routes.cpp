@@ -11,7 +11,7 @@
 void addServerRoutes(Router &router, ServerContext &context)
 {
     router.add("GET", "/health", [](const HttpRequest &) {
-        return HttpResponse::json(200, nlohmann::json{{"status", "ok"}, {"version", VELANDRA_SERVER_VERSION}}.dump());
+        return HttpResponse::json(200, nlohmann::json {{"status", "ok"}, {"version", VELANDRA_SERVER_VERSION}}.dump());
     });
     addAuthRoutes(router, context);
     addRestRoutes(router, context);

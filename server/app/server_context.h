@@ -24,8 +24,7 @@ struct ServerContext
         , authLimiter(clock, config.authRequestsPerWindow, config.rateWindowSeconds)
         , refreshLimiter(clock, config.refreshRequestsPerWindow, config.rateWindowSeconds)
         , unknownUserHash(hasher.hash("velandra: no such user"))
-    {
-    }
+    { }
 
     const ServerConfig &config;
     Storage &storage;

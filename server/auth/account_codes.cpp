@@ -7,8 +7,8 @@
 #include "security/hmac.h"
 
 namespace {
-std::string codeHash(const ServerContext &context, const std::string &userId, CodePurpose purpose,
-                     const std::string &code)
+std::string codeHash(
+    const ServerContext &context, const std::string &userId, CodePurpose purpose, const std::string &code)
 {
     const std::string label = purpose == CodePurpose::Signup ? "signup" : "recovery";
     return hexEncode(hmacSha256(context.keys.jwtSecret, "one-time-code:" + userId + ":" + label + ":" + code));
@@ -18,41 +18,39 @@ MailMessage codeMail(const std::string &to, CodePurpose purpose, const std::stri
 {
     if (purpose == CodePurpose::Signup)
         return {to, "Conferma il tuo account Velandra",
-                "Il tuo codice di conferma Velandra è: " + code
-                    + "\n\nInseriscilo nell'applicazione per confermare il tuo indirizzo e-mail.\n"
-                      "Se non hai creato un account, ignora questo messaggio.\n"};
+            "Il tuo codice di conferma Velandra è: " + code
+                + "\n\nInseriscilo nell'applicazione per confermare il tuo indirizzo e-mail.\n"
+                  "Se non hai creato un account, ignora questo messaggio.\n"};
     return {to, "Recupero dell'account Velandra",
-            "Il tuo codice per reimpostare la password di Velandra è: " + code
-                + "\n\nInseriscilo nell'applicazione per scegliere una nuova password.\n"
-                  "Se non hai chiesto il recupero, ignora questo messaggio.\n"};
+        "Il tuo codice per reimpostare la password di Velandra è: " + code
+            + "\n\nInseriscilo nell'applicazione per scegliere una nuova password.\n"
+              "Se non hai chiesto il recupero, ignora questo messaggio.\n"};
 }
 } // namespace
 
-std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRequest &request, UserRecord &user,
-                                            CodePurpose purpose)
+std::optional<HttpResponse> sendAccountCode(
+    ServerContext &context, const HttpRequest &request, UserRecord &user, CodePurpose purpose)
 {
     const std::int64_t now = context.clock.nowMicros();
     auto &sentAt = purpose == CodePurpose::Signup ? user.confirmationSentAt : user.recoverySentAt;
-    const std::int64_t interval = std::int64_t{context.config.emailIntervalSeconds} * 1000000;
+    const std::int64_t interval = std::int64_t {context.config.emailIntervalSeconds} * 1000000;
     if (sentAt && now - *sentAt < interval) {
         const auto wait = (*sentAt + interval - now + 999999) / 1000000;
         return authError(request, 429, "over_email_send_rate_limit",
-                         "For security purposes, you can only request this after " + std::to_string(wait)
-                             + " seconds.");
+            "For security purposes, you can only request this after " + std::to_string(wait) + " seconds.");
     }
     const std::string code = randomDigits(6);
     context.storage.saveCode({user.id, purpose, codeHash(context, user.id, purpose, code),
-                              now + std::int64_t{context.config.codeSeconds} * 1000000, 0});
+        now + std::int64_t {context.config.codeSeconds} * 1000000, 0});
     sentAt = now;
     context.storage.saveUser(user);
     context.mailer.send(codeMail(user.email, purpose, code));
     logInfo(std::string("queued a ") + (purpose == CodePurpose::Signup ? "confirmation" : "recovery")
-            + " code mail for user " + user.id);
+        + " code mail for user " + user.id);
     return std::nullopt;
 }
 
-bool redeemAccountCode(ServerContext &context, const std::string &userId, CodePurpose purpose,
-                       const std::string &code)
+bool redeemAccountCode(ServerContext &context, const std::string &userId, CodePurpose purpose, const std::string &code)
 {
     const auto stored = context.storage.findCode(userId, purpose);
     if (!stored || stored->failedAttempts >= static_cast<int>(context.config.codeAttempts)

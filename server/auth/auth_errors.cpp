@@ -13,7 +13,7 @@ bool wantsVersionedErrors(const HttpRequest &request)
 }
 
 HttpResponse render(const HttpRequest &request, int status, const std::string &code, const std::string &message,
-                    const nlohmann::json &extra, bool codeHeader)
+    const nlohmann::json &extra, bool codeHeader)
 {
     nlohmann::json body;
     HttpResponse response;
@@ -43,5 +43,5 @@ HttpResponse weakPasswordError(const HttpRequest &request, const std::vector<std
 {
     // As the hosted service does, the versioned shape omits the header for this one code.
     return render(request, 422, "weak_password", "Password should be at least 6 characters.",
-                  {{"weak_password", {{"reasons", reasons}}}}, !wantsVersionedErrors(request));
+        {{"weak_password", {{"reasons", reasons}}}}, !wantsVersionedErrors(request));
 }

@@ -20,9 +20,9 @@ void addAuthRoutes(Router &router, ServerContext &context)
     addTokenRoutes(router, context);
     addUserRoutes(router, context);
     router.add("GET", "/auth/v1/health", requireApiKey(context.keys.publishableKey, [](const HttpRequest &) {
-        return HttpResponse::json(200, nlohmann::json{{"name", "GoTrue"},
-                                                      {"version", VELANDRA_SERVER_VERSION},
-                                                      {"description", "velandra-server auth"}}
-                                           .dump());
+        return HttpResponse::json(200,
+            nlohmann::json {
+                {"name", "GoTrue"}, {"version", VELANDRA_SERVER_VERSION}, {"description", "velandra-server auth"}}
+                .dump());
     }));
 }

@@ -4,7 +4,6 @@
 #include "http/http_types.h"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <variant>

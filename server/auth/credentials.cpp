@@ -20,8 +20,8 @@ std::optional<std::string> normalizeEmail(const std::string &text)
     if (first == std::string::npos)
         return std::nullopt;
     std::string email = text.substr(first, last - first + 1);
-    std::transform(email.begin(), email.end(), email.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        email.begin(), email.end(), email.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const auto at = email.find('@');
     if (email.size() > 254 || at == 0 || at == std::string::npos || email.find('@', at + 1) != std::string::npos)
         return std::nullopt;
@@ -29,8 +29,8 @@ std::optional<std::string> normalizeEmail(const std::string &text)
     if (dot == std::string::npos || email.back() == '.')
         return std::nullopt;
     const bool clean = std::none_of(email.begin(), email.end(), [](unsigned char c) {
-        return c <= ' ' || c == 0x7f || c == '<' || c == '>' || c == '(' || c == ')' || c == ',' || c == ';'
-               || c == ':' || c == '\\' || c == '"' || c == '[' || c == ']';
+        return c <= ' ' || c == 0x7f || c == '<' || c == '>' || c == '(' || c == ')' || c == ',' || c == ';' || c == ':'
+            || c == '\\' || c == '"' || c == '[' || c == ']';
     });
     return clean ? std::optional(email) : std::nullopt;
 }

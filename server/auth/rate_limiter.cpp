@@ -9,10 +9,9 @@ constexpr std::size_t kKeysBeforeCleanup = 10000;
 RateLimiter::RateLimiter(const Clock &clock, unsigned capacity, unsigned windowSeconds)
     : m_clock(clock)
     , m_capacity(capacity)
-    , m_windowMicros(std::int64_t{windowSeconds} * 1000000)
+    , m_windowMicros(std::int64_t {windowSeconds} * 1000000)
     , m_fullUnits(m_capacity * m_windowMicros)
-{
-}
+{ }
 
 void RateLimiter::refill(Bucket &bucket, std::int64_t now) const
 {
@@ -35,7 +34,7 @@ bool RateLimiter::allow(const std::string &key)
     std::lock_guard lock(m_mutex);
     if (m_buckets.size() >= kKeysBeforeCleanup)
         forgetFullBuckets(now);
-    auto [it, inserted] = m_buckets.try_emplace(key, Bucket{m_fullUnits, now});
+    auto [it, inserted] = m_buckets.try_emplace(key, Bucket {m_fullUnits, now});
     refill(it->second, now);
     if (it->second.units < m_windowMicros)
         return false;

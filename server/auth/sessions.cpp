@@ -9,7 +9,7 @@ nlohmann::json sessionResponse(const ServerContext &context, const UserRecord &u
 {
     const std::int64_t now = context.clock.nowSeconds();
     const std::int64_t expiresAt = now + context.config.accessTokenSeconds;
-    const nlohmann::json claims{
+    const nlohmann::json claims {
         {"iss", context.issuer},
         {"sub", user.id},
         {"aud", "authenticated"},
@@ -25,12 +25,10 @@ nlohmann::json sessionResponse(const ServerContext &context, const UserRecord &u
         {"session_id", session.id},
         {"is_anonymous", false},
     };
-    return {{"access_token", signJwt(claims, context.keys.jwtSecret)},
-            {"token_type", "bearer"},
-            {"expires_in", context.config.accessTokenSeconds},
-            {"expires_at", expiresAt},
-            {"refresh_token", makeRefreshToken({session.id, session.refreshCounter}, context.keys.jwtSecret)},
-            {"user", userJson(user)}};
+    return {{"access_token", signJwt(claims, context.keys.jwtSecret)}, {"token_type", "bearer"},
+        {"expires_in", context.config.accessTokenSeconds}, {"expires_at", expiresAt},
+        {"refresh_token", makeRefreshToken({session.id, session.refreshCounter}, context.keys.jwtSecret)},
+        {"user", userJson(user)}};
 }
 
 nlohmann::json startSession(ServerContext &context, UserRecord user, const std::string &amrMethod)
@@ -39,7 +37,7 @@ nlohmann::json startSession(ServerContext &context, UserRecord user, const std::
     user.lastSignInAt = now;
     user.updatedAt = now;
     context.storage.saveUser(user);
-    const SessionRecord session{randomUuid(), user.id, now, 0, amrMethod};
+    const SessionRecord session {randomUuid(), user.id, now, 0, amrMethod};
     context.storage.createSession(session, now);
     return sessionResponse(context, user, session);
 }

@@ -74,7 +74,8 @@ HttpResponse verify(ServerContext &context, const HttpRequest &request)
     if (type != "signup" && type != "recovery" && type != "email" && type != "magiclink")
         return authError(request, 400, "validation_failed", "Unsupported verification type");
     if (!stringMember(*body, "token_hash").empty())
-        return authError(request, 400, "validation_failed", "Verification by token_hash is not supported; send email and token");
+        return authError(
+            request, 400, "validation_failed", "Verification by token_hash is not supported; send email and token");
     const auto email = normalizeEmail(stringMember(*body, "email"));
     if (!email)
         return authError(request, 422, "validation_failed", "Unable to validate email address: invalid format");
@@ -87,7 +88,7 @@ HttpResponse verify(ServerContext &context, const HttpRequest &request)
     const bool asSignup = type == "signup" || type == "email" || type == "magiclink";
     const bool asRecovery = type == "recovery" || type == "email" || type == "magiclink";
     const bool accepted = (asSignup && redeemAccountCode(context, user->id, CodePurpose::Signup, token))
-                          || (asRecovery && redeemAccountCode(context, user->id, CodePurpose::Recovery, token));
+        || (asRecovery && redeemAccountCode(context, user->id, CodePurpose::Recovery, token));
     if (!accepted)
         return authError(request, 403, "otp_expired", kOtpInvalid);
     if (!user->emailConfirmedAt) {
@@ -104,7 +105,8 @@ HttpResponse resend(ServerContext &context, const HttpRequest &request)
         return authError(request, 400, "bad_json", kBadJson);
     const std::string type = stringMember(*body, "type");
     if (type != "signup" && type != "email_change")
-        return authError(request, 400, "validation_failed", "Missing one of these types: signup, email_change, sms, phone_change");
+        return authError(
+            request, 400, "validation_failed", "Missing one of these types: signup, email_change, sms, phone_change");
     const auto email = normalizeEmail(stringMember(*body, "email"));
     if (!email)
         return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
@@ -137,10 +139,9 @@ void addSignupRoutes(Router &router, ServerContext &context)
 {
     const auto route = [&](const char *path, HttpResponse (*handler)(ServerContext &, const HttpRequest &)) {
         router.add("POST", path,
-                   requireApiKey(context.keys.publishableKey,
-                                 rateLimited(context.authLimiter, [&context, handler](const HttpRequest &request) {
-                                     return handler(context, request);
-                                 })));
+            requireApiKey(context.keys.publishableKey,
+                rateLimited(context.authLimiter,
+                    [&context, handler](const HttpRequest &request) { return handler(context, request); })));
     };
     route("/auth/v1/signup", signup);
     route("/auth/v1/verify", verify);

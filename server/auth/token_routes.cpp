@@ -62,7 +62,7 @@ HttpResponse refreshGrant(ServerContext &context, const HttpRequest &request, co
         if (parts->counter == session->refreshCounter - 1)
             return issueForSession(context, request, *session);
         const auto rotatedAt = context.storage.refreshIssuedAt(session->id, parts->counter + 1);
-        if (rotatedAt && now - *rotatedAt < std::int64_t{context.config.refreshReuseSeconds} * 1000000)
+        if (rotatedAt && now - *rotatedAt < std::int64_t {context.config.refreshReuseSeconds} * 1000000)
             return issueForSession(context, request, *session);
         context.storage.deleteSession(session->id);
         return authError(request, 400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
@@ -86,12 +86,12 @@ void addTokenRoutes(Router &router, ServerContext &context)
         return refreshGrant(context, request, *body);
     });
     router.add("POST", "/auth/v1/token",
-               requireApiKey(context.keys.publishableKey, [password, refresh](const HttpRequest &request) {
-                   const std::string grant = queryValue(request.query, "grant_type").value_or("");
-                   if (grant == "password")
-                       return password(request);
-                   if (grant == "refresh_token")
-                       return refresh(request);
-                   return authError(request, 400, "invalid_credentials", "unsupported_grant_type");
-               }));
+        requireApiKey(context.keys.publishableKey, [password, refresh](const HttpRequest &request) {
+            const std::string grant = queryValue(request.query, "grant_type").value_or("");
+            if (grant == "password")
+                return password(request);
+            if (grant == "refresh_token")
+                return refresh(request);
+            return authError(request, 400, "invalid_credentials", "unsupported_grant_type");
+        }));
 }

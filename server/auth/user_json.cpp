@@ -11,19 +11,11 @@ void putTime(nlohmann::json &object, const char *name, const std::optional<std::
 }
 
 nlohmann::json baseUser(const std::string &id, const std::string &email, const nlohmann::json &metadata,
-                        std::int64_t created, std::int64_t updated)
+    std::int64_t created, std::int64_t updated)
 {
-    return {{"id", id},
-            {"aud", "authenticated"},
-            {"role", "authenticated"},
-            {"email", email},
-            {"phone", ""},
-            {"app_metadata", emailAppMetadata()},
-            {"user_metadata", metadata},
-            {"identities", nlohmann::json::array()},
-            {"created_at", isoTimestamp(created)},
-            {"updated_at", isoTimestamp(updated)},
-            {"is_anonymous", false}};
+    return {{"id", id}, {"aud", "authenticated"}, {"role", "authenticated"}, {"email", email}, {"phone", ""},
+        {"app_metadata", emailAppMetadata()}, {"user_metadata", metadata}, {"identities", nlohmann::json::array()},
+        {"created_at", isoTimestamp(created)}, {"updated_at", isoTimestamp(updated)}, {"is_anonymous", false}};
 }
 } // namespace
 
@@ -41,18 +33,12 @@ nlohmann::json userJson(const UserRecord &user)
     putTime(json, "recovery_sent_at", user.recoverySentAt);
     putTime(json, "last_sign_in_at", user.lastSignInAt);
     // One e-mail identity; its ids are the user's, as for e-mail sign-ups on the hosted service.
-    json["identities"].push_back({{"identity_id", user.id},
-                                  {"id", user.id},
-                                  {"user_id", user.id},
-                                  {"identity_data",
-                                   {{"sub", user.id},
-                                    {"email", user.email},
-                                    {"email_verified", user.emailConfirmedAt.has_value()},
-                                    {"phone_verified", false}}},
-                                  {"provider", "email"},
-                                  {"email", user.email},
-                                  {"created_at", isoTimestamp(user.createdAt)},
-                                  {"updated_at", isoTimestamp(user.updatedAt)}});
+    json["identities"].push_back({{"identity_id", user.id}, {"id", user.id}, {"user_id", user.id},
+        {"identity_data",
+            {{"sub", user.id}, {"email", user.email}, {"email_verified", user.emailConfirmedAt.has_value()},
+                {"phone_verified", false}}},
+        {"provider", "email"}, {"email", user.email}, {"created_at", isoTimestamp(user.createdAt)},
+        {"updated_at", isoTimestamp(user.updatedAt)}});
     return json;
 }
 

@@ -29,7 +29,8 @@ HttpResponse updateUser(ServerContext &context, const HttpRequest &request)
 
     const std::string email = stringMember(*body, "email");
     if (!email.empty() && normalizeEmail(email) != user.email)
-        return authError(request, 422, "validation_failed", "Changing the e-mail address is not supported by this server");
+        return authError(
+            request, 422, "validation_failed", "Changing the e-mail address is not supported by this server");
     bool passwordChanged = false;
     if (const auto password = body->find("password"); password != body->end() && !password->is_null()) {
         if (!password->is_string())
@@ -86,11 +87,12 @@ void addUserRoutes(Router &router, ServerContext &context)
 {
     const auto bind = [&context](HttpResponse (*handler)(ServerContext &, const HttpRequest &)) {
         return requireApiKey(context.keys.publishableKey,
-                             [&context, handler](const HttpRequest &request) { return handler(context, request); });
+            [&context, handler](const HttpRequest &request) { return handler(context, request); });
     };
     router.add("GET", "/auth/v1/user", bind(getUser));
-    router.add("PUT", "/auth/v1/user", requireApiKey(context.keys.publishableKey, rateLimited(context.authLimiter, [&context](const HttpRequest &request) {
-                                           return updateUser(context, request);
-                                       })));
+    router.add("PUT", "/auth/v1/user",
+        requireApiKey(context.keys.publishableKey,
+            rateLimited(
+                context.authLimiter, [&context](const HttpRequest &request) { return updateUser(context, request); })));
     router.add("POST", "/auth/v1/logout", bind(logout));
 }

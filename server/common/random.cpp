@@ -3,7 +3,6 @@
 #include "common/encoding.h"
 
 #include <sodium.h>
-
 #include <stdexcept>
 
 namespace {
@@ -30,7 +29,7 @@ std::string randomUuid()
     bytes[8] = static_cast<char>((bytes[8] & 0x3f) | 0x80);
     const std::string hex = hexEncode(bytes);
     return hex.substr(0, 8) + '-' + hex.substr(8, 4) + '-' + hex.substr(12, 4) + '-' + hex.substr(16, 4) + '-'
-           + hex.substr(20);
+        + hex.substr(20);
 }
 
 std::string randomDigits(std::size_t count)

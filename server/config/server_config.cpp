@@ -48,7 +48,7 @@ std::string applyDatabase(ServerConfig &config, const std::string &value)
     return {};
 }
 
-template <unsigned ServerConfig::*Member, unsigned Min, unsigned Max>
+template<unsigned ServerConfig::*Member, unsigned Min, unsigned Max>
 std::string applyUnsigned(ServerConfig &config, const std::string &value)
 {
     unsigned number = 0;
@@ -65,7 +65,7 @@ std::string applyMaxBody(ServerConfig &config, const std::string &value)
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), kib);
     if (value.empty() || ec != std::errc() || end != value.data() + value.size() || kib < 16 || kib > 65536)
         return "must be a number of KiB from 16 to 65536";
-    config.maxBodyBytes = std::size_t{kib} << 10;
+    config.maxBodyBytes = std::size_t {kib} << 10;
     return {};
 }
 
@@ -108,36 +108,73 @@ std::string applySmtpUrl(ServerConfig &config, const std::string &value)
     return {};
 }
 
-template <std::string ServerConfig::*Member>
-std::string applyText(ServerConfig &config, const std::string &value)
+template<std::string ServerConfig::*Member> std::string applyText(ServerConfig &config, const std::string &value)
 {
     config.*Member = value;
     return {};
 }
 
 const Setting kSettings[] = {
-    {"--listen", "VELANDRA_SERVER_LISTEN", "address and port to serve on (default 127.0.0.1:54321; port 0 picks a free one)", applyListen},
-    {"--data-dir", "VELANDRA_SERVER_DATA_DIR", "folder for the database, keys and outbox; created on first start (default ./velandra-data)", applyDataDir},
-    {"--database", "VELANDRA_SERVER_DATABASE", "PostgreSQL database shared by every instance, e.g. postgres://velandra@db/velandra (default: SQLite in the data folder; prefer the environment variable when the URL holds a password)", applyDatabase},
-    {"--threads", "VELANDRA_SERVER_THREADS", "worker threads (default 2)", applyUnsigned<&ServerConfig::threads, 1, 256>},
-    {"--public-url", "VELANDRA_SERVER_PUBLIC_URL", "the address clients use, e.g. https://vault.example.org (default http://LISTEN); issuer of access tokens", applyPublicUrl},
-    {"--access-token-seconds", "VELANDRA_SERVER_ACCESS_TOKEN_SECONDS", "lifetime of an access token (default 3600)", applyUnsigned<&ServerConfig::accessTokenSeconds, 30, 604800>},
-    {"--code-seconds", "VELANDRA_SERVER_CODE_SECONDS", "lifetime of an e-mailed one-time code (default 3600)", applyUnsigned<&ServerConfig::codeSeconds, 60, 86400>},
-    {"--code-attempts", "VELANDRA_SERVER_CODE_ATTEMPTS", "wrong guesses after which a one-time code is void (default 5)", applyUnsigned<&ServerConfig::codeAttempts, 1, 100>},
-    {"--refresh-reuse-seconds", "VELANDRA_SERVER_REFRESH_REUSE_SECONDS", "how long an already rotated refresh token is still honoured (default 10)", applyUnsigned<&ServerConfig::refreshReuseSeconds, 0, 3600>},
-    {"--email-interval-seconds", "VELANDRA_SERVER_EMAIL_INTERVAL_SECONDS", "minimum time between two mails to one address (default 60)", applyUnsigned<&ServerConfig::emailIntervalSeconds, 0, 86400>},
-    {"--auth-rate-limit", "VELANDRA_SERVER_AUTH_RATE_LIMIT", "sign-in, sign-up, verify, recover and resend requests per client address per window (default 30)", applyUnsigned<&ServerConfig::authRequestsPerWindow, 1, 1000000>},
-    {"--refresh-rate-limit", "VELANDRA_SERVER_REFRESH_RATE_LIMIT", "token refreshes per client address per window (default 150)", applyUnsigned<&ServerConfig::refreshRequestsPerWindow, 1, 1000000>},
-    {"--rate-window-seconds", "VELANDRA_SERVER_RATE_WINDOW_SECONDS", "length of the rate-limit window (default 300)", applyUnsigned<&ServerConfig::rateWindowSeconds, 1, 86400>},
-    {"--password-hash-cost", "VELANDRA_SERVER_PASSWORD_HASH_COST", "Argon2id cost for account passwords: interactive (default, 64 MiB), moderate (256 MiB) or minimal (tests only: cheap to brute-force)", applyHashCost},
-    {"--max-body-kib", "VELANDRA_SERVER_MAX_BODY_KIB", "largest request body accepted, in KiB (default 1024)", applyMaxBody},
-    {"--read-timeout-seconds", "VELANDRA_SERVER_READ_TIMEOUT_SECONDS", "time allowed to send a whole request, and idle time before a connection is closed (default 30)", applyUnsigned<&ServerConfig::readTimeoutSeconds, 1, 3600>},
-    {"--realtime-queue-frames", "VELANDRA_SERVER_REALTIME_QUEUE_FRAMES", "realtime frames queued for one client before it is dropped as too slow (default 1024)", applyUnsigned<&ServerConfig::realtimeQueueFrames, 1, 1000000>},
-    {"--smtp-url", "VELANDRA_SERVER_SMTP_URL", "send mail through this server, e.g. smtps://mail.example.org:465 (default: write .eml files to DATA_DIR/outbox)", applySmtpUrl},
+    {"--listen", "VELANDRA_SERVER_LISTEN",
+        "address and port to serve on (default 127.0.0.1:54321; port 0 picks a free one)", applyListen},
+    {"--data-dir", "VELANDRA_SERVER_DATA_DIR",
+        "folder for the database, keys and outbox; created on first start (default ./velandra-data)", applyDataDir},
+    {"--database", "VELANDRA_SERVER_DATABASE",
+        "PostgreSQL database shared by every instance, e.g. postgres://velandra@db/velandra (default: SQLite in the "
+        "data folder; prefer the environment variable when the URL holds a password)",
+        applyDatabase},
+    {"--threads", "VELANDRA_SERVER_THREADS", "worker threads (default 2)",
+        applyUnsigned<&ServerConfig::threads, 1, 256>},
+    {"--public-url", "VELANDRA_SERVER_PUBLIC_URL",
+        "the address clients use, e.g. https://vault.example.org (default http://LISTEN); issuer of access tokens",
+        applyPublicUrl},
+    {"--access-token-seconds", "VELANDRA_SERVER_ACCESS_TOKEN_SECONDS", "lifetime of an access token (default 3600)",
+        applyUnsigned<&ServerConfig::accessTokenSeconds, 30, 604800>},
+    {"--code-seconds", "VELANDRA_SERVER_CODE_SECONDS", "lifetime of an e-mailed one-time code (default 3600)",
+        applyUnsigned<&ServerConfig::codeSeconds, 60, 86400>},
+    {"--code-attempts", "VELANDRA_SERVER_CODE_ATTEMPTS",
+        "wrong guesses after which a one-time code is void (default 5)",
+        applyUnsigned<&ServerConfig::codeAttempts, 1, 100>},
+    {"--refresh-reuse-seconds", "VELANDRA_SERVER_REFRESH_REUSE_SECONDS",
+        "how long an already rotated refresh token is still honoured (default 10)",
+        applyUnsigned<&ServerConfig::refreshReuseSeconds, 0, 3600>},
+    {"--email-interval-seconds", "VELANDRA_SERVER_EMAIL_INTERVAL_SECONDS",
+        "minimum time between two mails to one address (default 60)",
+        applyUnsigned<&ServerConfig::emailIntervalSeconds, 0, 86400>},
+    {"--auth-rate-limit", "VELANDRA_SERVER_AUTH_RATE_LIMIT",
+        "sign-in, sign-up, verify, recover and resend requests per client address per window (default 30)",
+        applyUnsigned<&ServerConfig::authRequestsPerWindow, 1, 1000000>},
+    {"--refresh-rate-limit", "VELANDRA_SERVER_REFRESH_RATE_LIMIT",
+        "token refreshes per client address per window (default 150)",
+        applyUnsigned<&ServerConfig::refreshRequestsPerWindow, 1, 1000000>},
+    {"--rate-window-seconds", "VELANDRA_SERVER_RATE_WINDOW_SECONDS", "length of the rate-limit window (default 300)",
+        applyUnsigned<&ServerConfig::rateWindowSeconds, 1, 86400>},
+    {"--password-hash-cost", "VELANDRA_SERVER_PASSWORD_HASH_COST",
+        "Argon2id cost for account passwords: interactive (default, 64 MiB), moderate (256 MiB) or minimal (tests "
+        "only: cheap to brute-force)",
+        applyHashCost},
+    {"--max-body-kib", "VELANDRA_SERVER_MAX_BODY_KIB", "largest request body accepted, in KiB (default 1024)",
+        applyMaxBody},
+    {"--read-timeout-seconds", "VELANDRA_SERVER_READ_TIMEOUT_SECONDS",
+        "time allowed to send a whole request, and idle time before a connection is closed (default 30)",
+        applyUnsigned<&ServerConfig::readTimeoutSeconds, 1, 3600>},
+    {"--realtime-queue-frames", "VELANDRA_SERVER_REALTIME_QUEUE_FRAMES",
+        "realtime frames queued for one client before it is dropped as too slow (default 1024)",
+        applyUnsigned<&ServerConfig::realtimeQueueFrames, 1, 1000000>},
+    {"--smtp-url", "VELANDRA_SERVER_SMTP_URL",
+        "send mail through this server, e.g. smtps://mail.example.org:465 (default: write .eml files to "
+        "DATA_DIR/outbox)",
+        applySmtpUrl},
     {"--smtp-user", "VELANDRA_SERVER_SMTP_USER", "SMTP user name", applyText<&ServerConfig::smtpUser>},
-    {"--smtp-password", "VELANDRA_SERVER_SMTP_PASSWORD", "SMTP password (prefer the environment variable: flags show in the process list)", applyText<&ServerConfig::smtpPassword>},
-    {"--mail-from", "VELANDRA_SERVER_MAIL_FROM", "sender address of outgoing mail (default velandra@localhost)", applyText<&ServerConfig::mailFrom>},
-    {"--capture-requests", "VELANDRA_SERVER_CAPTURE_REQUESTS", "for tests only: append every request (method, target, headers, body) to FILE as JSON lines; the file holds passwords and tokens in the clear (default off)", applyCaptureFile},
+    {"--smtp-password", "VELANDRA_SERVER_SMTP_PASSWORD",
+        "SMTP password (prefer the environment variable: flags show in the process list)",
+        applyText<&ServerConfig::smtpPassword>},
+    {"--mail-from", "VELANDRA_SERVER_MAIL_FROM", "sender address of outgoing mail (default velandra@localhost)",
+        applyText<&ServerConfig::mailFrom>},
+    {"--capture-requests", "VELANDRA_SERVER_CAPTURE_REQUESTS",
+        "for tests only: append every request (method, target, headers, body) to FILE as JSON lines; the file holds "
+        "passwords and tokens in the clear (default off)",
+        applyCaptureFile},
 };
 
 } // namespace
@@ -155,7 +192,7 @@ ServerConfigResult parseServerConfig(const std::vector<std::string> &args, const
 {
     ServerConfig config;
     config.dataDir = "velandra-data";
-    auto fail = [](std::string message) { return ServerConfigResult{std::nullopt, 2, std::move(message)}; };
+    auto fail = [](std::string message) { return ServerConfigResult {std::nullopt, 2, std::move(message)}; };
 
     for (const Setting &s : kSettings) {
         if (const auto value = env(s.variable)) {

@@ -17,33 +17,33 @@ struct ServerConfig
     std::string listenAddress = "127.0.0.1";
     std::uint16_t listenPort = 54321;
     std::string dataDir;
-    std::string databaseUrl;               // empty: SQLite in the data folder; else postgres://...
+    std::string databaseUrl; // empty: SQLite in the data folder; else postgres://...
     unsigned threads = 2;
-    std::string publicUrl;                 // empty: http://<listen address>
+    std::string publicUrl; // empty: http://<listen address>
     unsigned accessTokenSeconds = 3600;
-    unsigned codeSeconds = 3600;           // lifetime of an e-mailed one-time code
-    unsigned codeAttempts = 5;             // wrong guesses before a code is void
-    unsigned refreshReuseSeconds = 10;     // grace for a refresh token already rotated
-    unsigned emailIntervalSeconds = 60;    // between two mails to one address
-    unsigned authRequestsPerWindow = 30;   // per client address, sign-in/up/verify/recover/resend
+    unsigned codeSeconds = 3600; // lifetime of an e-mailed one-time code
+    unsigned codeAttempts = 5; // wrong guesses before a code is void
+    unsigned refreshReuseSeconds = 10; // grace for a refresh token already rotated
+    unsigned emailIntervalSeconds = 60; // between two mails to one address
+    unsigned authRequestsPerWindow = 30; // per client address, sign-in/up/verify/recover/resend
     unsigned refreshRequestsPerWindow = 150;
     unsigned rateWindowSeconds = 300;
     PasswordHashCost passwordHashCost = PasswordHashCost::Interactive;
     std::size_t maxBodyBytes = 1 << 20;
     unsigned readTimeoutSeconds = 30;
-    unsigned realtimeQueueFrames = 1024;   // per realtime connection, before a slow client is dropped
-    std::string smtpUrl;                   // empty: mails go to the outbox folder
+    unsigned realtimeQueueFrames = 1024; // per realtime connection, before a slow client is dropped
+    std::string smtpUrl; // empty: mails go to the outbox folder
     std::string smtpUser;
     std::string smtpPassword;
     std::string mailFrom = "velandra@localhost";
-    std::string captureRequestsFile;       // empty: off (tests only: holds credentials in the clear)
+    std::string captureRequestsFile; // empty: off (tests only: holds credentials in the clear)
 };
 
 struct ServerConfigResult
 {
     std::optional<ServerConfig> config; // empty when the process should exit
-    int exitCode = 0;                    // for an early exit: 0 after --help, 2 on a bad setting
-    std::string message;                 // help text or the error, naming the setting
+    int exitCode = 0; // for an early exit: 0 after --help, 2 on a bad setting
+    std::string message; // help text or the error, naming the setting
 };
 
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string &name)>;

@@ -9,7 +9,7 @@
 namespace {
 HttpResponse platformError(int status, const std::string &message)
 {
-    return HttpResponse::json(status, nlohmann::json{{"code", status}, {"message", message}}.dump());
+    return HttpResponse::json(status, nlohmann::json {{"code", status}, {"message", message}}.dump());
 }
 
 // Deletes the caller's account: the user, their sessions, codes and every row they own.
@@ -23,21 +23,20 @@ HttpResponse deleteAccount(ServerContext &context, const HttpRequest &request)
         return platformError(401, "Invalid JWT");
     const auto session = context.storage.findSession(bearer.sessionId());
     if (!session || session->userId != bearer.userId() || !context.storage.userById(bearer.userId()))
-        return HttpResponse::json(401, nlohmann::json{{"error", "Invalid or expired session"}}.dump());
+        return HttpResponse::json(401, nlohmann::json {{"error", "Invalid or expired session"}}.dump());
     context.storage.deleteUser(bearer.userId());
     logInfo("deleted account " + bearer.userId() + " at its owner's request");
-    return HttpResponse::json(200, nlohmann::json{{"success", true}}.dump());
+    return HttpResponse::json(200, nlohmann::json {{"success", true}}.dump());
 }
 } // namespace
 
 void addFunctionRoutes(Router &router, ServerContext &context)
 {
     router.add("POST", "/functions/v1/delete-account",
-               requireApiKey(context.keys.publishableKey,
-                             [&context](const HttpRequest &request) { return deleteAccount(context, request); }));
+        requireApiKey(context.keys.publishableKey,
+            [&context](const HttpRequest &request) { return deleteAccount(context, request); }));
     router.addFallback("/functions/v1/", requireApiKey(context.keys.publishableKey, [](const HttpRequest &) {
-                           return HttpResponse::json(
-                               404, nlohmann::json{{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}}
-                                        .dump());
-                       }));
+        return HttpResponse::json(
+            404, nlohmann::json {{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}}.dump());
+    }));
 }

@@ -8,14 +8,15 @@ std::optional<HttpResponse> rejectWithoutApiKey(const HttpRequest &request, cons
 {
     const auto key = request.header("apikey");
     if (!key || key->empty())
-        return HttpResponse::json(401, nlohmann::json{{"message", "No API key found in request"},
-                                                      {"hint", "No `apikey` request header or url param was found."}}
-                                           .dump());
+        return HttpResponse::json(401,
+            nlohmann::json {{"message", "No API key found in request"},
+                {"hint", "No `apikey` request header or url param was found."}}
+                .dump());
     if (!constantTimeEquals(*key, publishableKey))
-        return HttpResponse::json(
-            401, nlohmann::json{{"message", "Invalid API key"},
-                                {"hint", "Double check your Supabase `anon` or `service_role` API key."}}
-                     .dump());
+        return HttpResponse::json(401,
+            nlohmann::json {{"message", "Invalid API key"},
+                {"hint", "Double check your Supabase `anon` or `service_role` API key."}}
+                .dump());
     return std::nullopt;
 }
 

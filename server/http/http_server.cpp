@@ -1,21 +1,20 @@
 // The one translation unit that includes Boost.Beast for HTTP: it is slow to compile,
 // so everything else talks to it through http_types.h.
-#include <utility>
-
 #include "http/http_server.h"
+
 #include "common/log.h"
 #include "http/router.h"
 #include "http/websocket_session.h"
 
+#include <utility>
+#include <algorithm>
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
-
-#include <algorithm>
-#include <array>
 #include <cctype>
 #include <stdexcept>
 #include <thread>
@@ -45,8 +44,8 @@ HttpRequest toHttpRequest(const http::request<http::string_body> &in, const std:
         out.query = out.target.substr(queryStart + 1);
     for (const auto &field : in) {
         std::string name(field.name_string());
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(
+            name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         out.headers.emplace_back(std::move(name), std::string(field.value()));
     }
     out.body = in.body();
@@ -56,7 +55,7 @@ HttpRequest toHttpRequest(const http::request<http::string_body> &in, const std:
 
 http::response<http::string_body> toBeastResponse(HttpResponse &&in, unsigned version, bool keepAlive)
 {
-    http::response<http::string_body> out{static_cast<http::status>(in.status), version};
+    http::response<http::string_body> out {static_cast<http::status>(in.status), version};
     out.set(http::field::server, "velandra-server");
     for (auto &[name, value] : in.headers)
         out.set(name, value);
@@ -71,7 +70,9 @@ class Session : public std::enable_shared_from_this<Session>
 {
 public:
     Session(tcp::socket &&socket, const Router &router, const HttpServerLimits &limits)
-        : m_stream(std::move(socket)), m_router(router), m_limits(limits)
+        : m_stream(std::move(socket))
+        , m_router(router)
+        , m_limits(limits)
     {
         beast::error_code ec;
         const auto endpoint = m_stream.socket().remote_endpoint(ec);
@@ -91,8 +92,8 @@ private:
         m_parser->body_limit(m_limits.maxBodyBytes);
         m_parser->header_limit(static_cast<std::uint32_t>(m_limits.maxHeaderBytes));
         m_stream.expires_after(m_limits.readTimeout);
-        http::async_read(m_stream, m_buffer, *m_parser,
-                         beast::bind_front_handler(&Session::onRead, shared_from_this()));
+        http::async_read(
+            m_stream, m_buffer, *m_parser, beast::bind_front_handler(&Session::onRead, shared_from_this()));
     }
 
     void onRead(beast::error_code ec, std::size_t)
@@ -110,15 +111,17 @@ private:
         if (beast::websocket::is_upgrade(request)) {
             const HttpRequest upgrade = toHttpRequest(request, m_remote);
             if (const WebSocketAcceptor *acceptor = m_router.webSocketRoute(upgrade.path))
-                return startWebSocketSession(std::move(m_stream), std::move(request), upgrade, *acceptor,
-                                             m_limits.webSocket);
+                return startWebSocketSession(
+                    std::move(m_stream), std::move(request), upgrade, *acceptor, m_limits.webSocket);
         }
         HttpResponse response;
         try {
             response = m_router.dispatch(toHttpRequest(request, m_remote));
         } catch (const std::exception &e) {
             // Details stay in the server's log; the client learns only that it failed.
-            logError(std::string(request.method_string()) + " " + std::string(toPath(std::string_view(request.target().data(), request.target().size()))) + " failed: " + e.what());
+            logError(std::string(request.method_string()) + " "
+                + std::string(toPath(std::string_view(request.target().data(), request.target().size())))
+                + " failed: " + e.what());
             response = HttpResponse::json(500, R"({"message":"Internal server error"})");
         }
         reply(std::move(response), request.version(), request.keep_alive());
@@ -132,14 +135,14 @@ private:
         auto message = std::make_shared<http::response<http::string_body>>(
             toBeastResponse(std::move(response), version, keepAlive));
         m_stream.expires_after(m_limits.readTimeout);
-        http::async_write(m_stream, *message,
-                          [self = shared_from_this(), message, unreadInput](beast::error_code ec, std::size_t) {
-                              if (!ec && unreadInput)
-                                  return self->drainAndClose();
-                              if (ec || !message->keep_alive())
-                                  return self->close();
-                              self->read();
-                          });
+        http::async_write(
+            m_stream, *message, [self = shared_from_this(), message, unreadInput](beast::error_code ec, std::size_t) {
+                if (!ec && unreadInput)
+                    return self->drainAndClose();
+                if (ec || !message->keep_alive())
+                    return self->close();
+                self->read();
+            });
     }
 
     void close()
@@ -158,12 +161,12 @@ private:
 
     void drainSome()
     {
-        m_stream.async_read_some(asio::buffer(m_drainBuffer),
-                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                                     self->m_drained += n;
-                                     if (!ec && self->m_drained < kMaxDrainBytes)
-                                         self->drainSome();
-                                 });
+        m_stream.async_read_some(
+            asio::buffer(m_drainBuffer), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                self->m_drained += n;
+                if (!ec && self->m_drained < kMaxDrainBytes)
+                    self->drainSome();
+            });
     }
 
     beast::tcp_stream m_stream;
@@ -173,7 +176,7 @@ private:
     const HttpServerLimits &m_limits;
     std::string m_remote;
     static constexpr std::size_t kMaxDrainBytes = 4 << 20;
-    std::array<char, 8192> m_drainBuffer{};
+    std::array<char, 8192> m_drainBuffer {};
     std::size_t m_drained = 0;
 };
 
@@ -181,7 +184,10 @@ private:
 
 struct HttpServer::Impl
 {
-    Impl(const Router &r, HttpServerLimits l) : router(r), limits(l) {}
+    Impl(const Router &r, HttpServerLimits l)
+        : router(r)
+        , limits(l)
+    { }
 
     void accept()
     {
@@ -197,14 +203,13 @@ struct HttpServer::Impl
     const Router &router;
     HttpServerLimits limits;
     asio::io_context io;
-    tcp::acceptor acceptor{io};
-    asio::signal_set signals{io, SIGINT, SIGTERM};
+    tcp::acceptor acceptor {io};
+    asio::signal_set signals {io, SIGINT, SIGTERM};
 };
 
 HttpServer::HttpServer(const Router &router, HttpServerLimits limits)
     : m_impl(std::make_unique<Impl>(router, limits))
-{
-}
+{ }
 
 HttpServer::~HttpServer() = default;
 
@@ -214,7 +219,7 @@ std::uint16_t HttpServer::listen(const std::string &address, std::uint16_t port)
     const auto ip = asio::ip::make_address(address, ec);
     if (ec)
         throw std::runtime_error("invalid listen address '" + address + "': " + ec.message());
-    const tcp::endpoint endpoint{ip, port};
+    const tcp::endpoint endpoint {ip, port};
     auto &acceptor = m_impl->acceptor;
     acceptor.open(endpoint.protocol(), ec);
     if (!ec)

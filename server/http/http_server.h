@@ -2,9 +2,9 @@
 
 #include "http/websocket.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -14,7 +14,7 @@ struct HttpServerLimits
 {
     std::size_t maxBodyBytes = 1 << 20;
     std::size_t maxHeaderBytes = 16 << 10;
-    std::chrono::seconds readTimeout{30};
+    std::chrono::seconds readTimeout {30};
     WebSocketLimits webSocket;
 };
 

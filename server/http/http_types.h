@@ -1,18 +1,18 @@
 #pragma once
 
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // Transport-neutral request and response, so handlers never include Boost.Beast.
 struct HttpRequest
 {
-    std::string method;           // "GET", "POST", ...
-    std::string target;           // path and query as sent
-    std::string path;             // percent-encoded path, without the query
-    std::string query;            // raw query string, without '?'
+    std::string method; // "GET", "POST", ...
+    std::string target; // path and query as sent
+    std::string path; // percent-encoded path, without the query
+    std::string query; // raw query string, without '?'
     std::vector<std::pair<std::string, std::string>> headers; // names in lower case
     std::string body;
     std::string remoteAddress;

@@ -45,8 +45,8 @@ std::vector<std::pair<std::string, std::string>> parseQueryString(std::string_vi
             if (equals == std::string_view::npos)
                 pairs.emplace_back(percentDecode(part, true), std::string());
             else
-                pairs.emplace_back(percentDecode(part.substr(0, equals), true),
-                                   percentDecode(part.substr(equals + 1), true));
+                pairs.emplace_back(
+                    percentDecode(part.substr(0, equals), true), percentDecode(part.substr(equals + 1), true));
         }
         start = end + 1;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <utility>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // URL query strings as web frameworks read them: pairs split on '&' and the first '=',

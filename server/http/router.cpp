@@ -5,7 +5,7 @@
 namespace {
 HttpResponse errorResponse(int status, const char *message)
 {
-    return HttpResponse::json(status, nlohmann::json{{"message", message}}.dump());
+    return HttpResponse::json(status, nlohmann::json {{"message", message}}.dump());
 }
 } // namespace
 

@@ -17,7 +17,7 @@ struct WebSocketLimits
 {
     std::size_t maxMessageBytes = 1 << 20;
     std::size_t maxQueuedFrames = 1024; // a client further behind is dropped
-    std::chrono::seconds idleTimeout{60};
+    std::chrono::seconds idleTimeout {60};
 };
 
 // The transport's side: text frames out. Callable from any thread.
@@ -39,7 +39,7 @@ class WebSocketHandler
 public:
     virtual ~WebSocketHandler() = default;
     virtual void onText(std::string_view text) = 0;
-    virtual void onTick() = 0;   // about once a second while open
+    virtual void onTick() = 0; // about once a second while open
     virtual void onClosed() = 0; // once, whatever ended the connection
 };
 

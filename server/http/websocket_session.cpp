@@ -1,13 +1,11 @@
 // The one translation unit that includes Boost.Beast's WebSocket support.
-#include <utility>
-
 #include "http/websocket_session.h"
 
+#include <utility>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-
 #include <deque>
 #include <mutex>
 
@@ -18,23 +16,26 @@ namespace websocket = beast::websocket;
 
 namespace {
 
-class WebSocketSession final : public WebSocketSender, public std::enable_shared_from_this<WebSocketSession>
+class WebSocketSession final
+    : public WebSocketSender
+    , public std::enable_shared_from_this<WebSocketSession>
 {
 public:
     WebSocketSession(beast::tcp_stream &&stream, WebSocketLimits limits)
-        : m_ws(std::move(stream)), m_tick(m_ws.get_executor()), m_limits(limits)
-    {
-    }
+        : m_ws(std::move(stream))
+        , m_tick(m_ws.get_executor())
+        , m_limits(limits)
+    { }
 
-    void start(http::request<http::string_body> &&upgrade, const HttpRequest &request,
-               const WebSocketAcceptor &acceptor)
+    void start(
+        http::request<http::string_body> &&upgrade, const HttpRequest &request, const WebSocketAcceptor &acceptor)
     {
         auto decision = acceptor(request, shared_from_this());
         if (auto *refusal = std::get_if<HttpResponse>(&decision))
             return refuse(std::move(*refusal), upgrade.version());
         m_handler = std::get<std::shared_ptr<WebSocketHandler>>(std::move(decision));
         beast::get_lowest_layer(m_ws).expires_never();
-        websocket::stream_base::timeout timeouts{};
+        websocket::stream_base::timeout timeouts {};
         timeouts.handshake_timeout = std::chrono::seconds(30);
         timeouts.idle_timeout = m_limits.idleTimeout;
         timeouts.keep_alive_pings = false;
@@ -77,8 +78,8 @@ public:
 private:
     void refuse(HttpResponse &&refusal, unsigned version)
     {
-        auto response = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(refusal.status), version);
+        auto response
+            = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(refusal.status), version);
         response->set(http::field::server, "velandra-server");
         for (auto &[name, value] : refusal.headers)
             response->set(name, value);
@@ -86,11 +87,11 @@ private:
         response->keep_alive(false);
         response->prepare_payload();
         beast::get_lowest_layer(m_ws).expires_after(std::chrono::seconds(30));
-        http::async_write(m_ws.next_layer(), *response,
-                          [self = shared_from_this(), response](beast::error_code, std::size_t) {
-                              beast::error_code ignored;
-                              self->m_ws.next_layer().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-                          });
+        http::async_write(
+            m_ws.next_layer(), *response, [self = shared_from_this(), response](beast::error_code, std::size_t) {
+                beast::error_code ignored;
+                self->m_ws.next_layer().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+            });
     }
 
     void onAccept(beast::error_code ec)
@@ -109,10 +110,7 @@ private:
         read();
     }
 
-    void read()
-    {
-        m_ws.async_read(m_input, beast::bind_front_handler(&WebSocketSession::onRead, shared_from_this()));
-    }
+    void read() { m_ws.async_read(m_input, beast::bind_front_handler(&WebSocketSession::onRead, shared_from_this())); }
 
     void onRead(beast::error_code ec, std::size_t)
     {
@@ -152,9 +150,8 @@ private:
 
     void closeNow()
     {
-        m_ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
-            self->finish();
-        });
+        m_ws.async_close(
+            websocket::close_code::normal, [self = shared_from_this()](beast::error_code) { self->finish(); });
     }
 
     // Drops the connection at once: a client that cannot keep up, or a broken write.
@@ -212,7 +209,7 @@ private:
 } // namespace
 
 void startWebSocketSession(beast::tcp_stream &&stream, http::request<http::string_body> &&upgrade,
-                           const HttpRequest &request, const WebSocketAcceptor &acceptor, WebSocketLimits limits)
+    const HttpRequest &request, const WebSocketAcceptor &acceptor, WebSocketLimits limits)
 {
     std::make_shared<WebSocketSession>(std::move(stream), limits)->start(std::move(upgrade), request, acceptor);
 }

@@ -24,11 +24,11 @@ std::string withCrlf(const std::string &text)
 }
 } // namespace
 
-std::string formatMail(const MailMessage &message, const std::string &from, const std::string &messageId,
-                       const std::string &date)
+std::string formatMail(
+    const MailMessage &message, const std::string &from, const std::string &messageId, const std::string &date)
 {
-    return "From: " + headerValue(from) + "\r\nTo: " + headerValue(message.to) + "\r\nSubject: "
-           + headerValue(message.subject) + "\r\nDate: " + headerValue(date) + "\r\nMessage-ID: <"
-           + headerValue(messageId) + ">\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
-           + "Content-Transfer-Encoding: 8bit\r\n\r\n" + withCrlf(message.body);
+    return "From: " + headerValue(from) + "\r\nTo: " + headerValue(message.to)
+        + "\r\nSubject: " + headerValue(message.subject) + "\r\nDate: " + headerValue(date) + "\r\nMessage-ID: <"
+        + headerValue(messageId) + ">\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        + "Content-Transfer-Encoding: 8bit\r\n\r\n" + withCrlf(message.body);
 }

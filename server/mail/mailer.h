@@ -19,5 +19,5 @@ public:
 };
 
 // The whole RFC 5322 message, CRLF line ends, UTF-8 body.
-std::string formatMail(const MailMessage &message, const std::string &from, const std::string &messageId,
-                       const std::string &date);
+std::string formatMail(
+    const MailMessage &message, const std::string &from, const std::string &messageId, const std::string &date);

@@ -4,20 +4,19 @@
 #include "common/encoding.h"
 #include "common/random.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 std::string rfc5322Date(std::time_t when)
 {
-    std::tm utc{};
+    std::tm utc {};
     gmtime_r(&when, &utc);
     char text[64];
     std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S +0000", &utc);
@@ -25,7 +24,9 @@ std::string rfc5322Date(std::time_t when)
 }
 } // namespace
 
-OutboxMailer::OutboxMailer(fs::path folder, std::string from) : m_folder(std::move(folder)), m_from(std::move(from))
+OutboxMailer::OutboxMailer(fs::path folder, std::string from)
+    : m_folder(std::move(folder))
+    , m_from(std::move(from))
 {
     fs::create_directories(m_folder);
     fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::replace);

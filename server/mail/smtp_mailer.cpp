@@ -3,11 +3,10 @@
 #include "common/encoding.h"
 #include "common/random.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <curl/curl.h>
 #include <stdexcept>
 
 namespace {
@@ -37,7 +36,10 @@ std::string envelopeAddress(const std::string &address)
 } // namespace
 
 SmtpMailer::SmtpMailer(std::string url, std::string user, std::string password, std::string from)
-    : m_url(std::move(url)), m_user(std::move(user)), m_password(std::move(password)), m_from(std::move(from))
+    : m_url(std::move(url))
+    , m_user(std::move(user))
+    , m_password(std::move(password))
+    , m_from(std::move(from))
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }
@@ -46,10 +48,10 @@ void SmtpMailer::send(const MailMessage &message)
 {
     char date[64];
     const std::time_t now = std::time(nullptr);
-    std::tm utc{};
+    std::tm utc {};
     gmtime_r(&now, &utc);
     std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S +0000", &utc);
-    Upload upload{formatMail(message, m_from, hexEncode(randomBytes(8)) + "@velandra", date)};
+    Upload upload {formatMail(message, m_from, hexEncode(randomBytes(8)) + "@velandra", date)};
 
     CURL *curl = curl_easy_init();
     if (!curl)

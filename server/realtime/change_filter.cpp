@@ -9,9 +9,8 @@ struct OpName
     ChangeFilterOp op;
 };
 
-constexpr OpName kOps[] = {{"eq", ChangeFilterOp::Eq},   {"neq", ChangeFilterOp::Neq}, {"lte", ChangeFilterOp::Lte},
-                           {"lt", ChangeFilterOp::Lt},   {"gte", ChangeFilterOp::Gte}, {"gt", ChangeFilterOp::Gt},
-                           {"in", ChangeFilterOp::In}};
+constexpr OpName kOps[] = {{"eq", ChangeFilterOp::Eq}, {"neq", ChangeFilterOp::Neq}, {"lte", ChangeFilterOp::Lte},
+    {"lt", ChangeFilterOp::Lt}, {"gte", ChangeFilterOp::Gte}, {"gt", ChangeFilterOp::Gt}, {"in", ChangeFilterOp::In}};
 
 // Splits at `separator` where it is outside double quotes and parentheses.
 std::optional<std::vector<std::string_view>> splitTopLevel(std::string_view text, char separator)
@@ -73,16 +72,16 @@ std::optional<CellValue> typedValue(const ColumnSchema &column, std::string_view
         const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), number);
         if (text->empty() || ec != std::errc() || end != text->data() + text->size())
             return std::nullopt;
-        return CellValue{number};
+        return CellValue {number};
     }
     case ColumnType::Boolean:
         if (*text == "true" || *text == "false")
-            return CellValue{*text == "true"};
+            return CellValue {*text == "true"};
         return std::nullopt;
     case ColumnType::Text:
         break;
     }
-    return CellValue{*text};
+    return CellValue {*text};
 }
 
 std::optional<ChangeFilter> parseExpression(const TableSchema &table, std::string_view text)
@@ -136,7 +135,8 @@ std::optional<ChangeFilter> parseExpression(const TableSchema &table, std::strin
 // -1, 0 or 1; none when either side is null (SQL's unknown).
 std::optional<int> compare(const CellValue &a, const CellValue &b)
 {
-    if (std::holds_alternative<std::monostate>(a) || std::holds_alternative<std::monostate>(b) || a.index() != b.index())
+    if (std::holds_alternative<std::monostate>(a) || std::holds_alternative<std::monostate>(b)
+        || a.index() != b.index())
         return std::nullopt;
     return a < b ? -1 : (b < a ? 1 : 0);
 }

@@ -17,11 +17,11 @@ std::string dump(const json &value)
 std::string commitTimestamp(std::int64_t micros)
 {
     const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
-    std::tm utc{};
+    std::tm utc {};
     gmtime_r(&seconds, &utc);
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(micros % 1000000 / 1000));
+        utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(micros % 1000000 / 1000));
     return text;
 }
 
@@ -34,7 +34,7 @@ std::string changeDataJson(const RowChange &change)
     data["type"] = changeTypeName(change.type);
     json columns = json::array();
     for (const ColumnSchema &column : change.table->columns)
-        columns.push_back(json{{"name", column.name}, {"type", std::string(postgresTypeName(column.type))}});
+        columns.push_back(json {{"name", column.name}, {"type", std::string(postgresTypeName(column.type))}});
     data["columns"] = std::move(columns);
     if (change.type != ChangeType::Delete)
         data["record"] = rowJson(change.record);
@@ -44,12 +44,12 @@ std::string changeDataJson(const RowChange &change)
     return dump(data);
 }
 
-std::string postgresChangesFrame(PhoenixVersion version, const std::string &topic,
-                                 const std::vector<std::int64_t> &ids, const std::string &dataJson)
+std::string postgresChangesFrame(
+    PhoenixVersion version, const std::string &topic, const std::vector<std::int64_t> &ids, const std::string &dataJson)
 {
     const std::string payload = "{\"ids\":" + dump(json(ids)) + ",\"data\":" + dataJson + "}";
     if (version == PhoenixVersion::V2)
         return "[null,null," + dump(json(topic)) + ",\"postgres_changes\"," + payload + "]";
     return "{\"topic\":" + dump(json(topic)) + ",\"event\":\"postgres_changes\",\"payload\":" + payload
-           + ",\"ref\":null}";
+        + ",\"ref\":null}";
 }

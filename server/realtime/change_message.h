@@ -12,8 +12,8 @@
 std::string changeDataJson(const RowChange &change);
 
 // A whole postgres_changes frame for one channel, spliced around the shared data text.
-std::string postgresChangesFrame(PhoenixVersion version, const std::string &topic,
-                                 const std::vector<std::int64_t> &ids, const std::string &dataJson);
+std::string postgresChangesFrame(PhoenixVersion version, const std::string &topic, const std::vector<std::int64_t> &ids,
+    const std::string &dataJson);
 
 // "2026-01-02T03:04:05.123Z": UTC with milliseconds, as realtime stamps commits.
 std::string commitTimestamp(std::int64_t micros);

@@ -10,8 +10,8 @@
 struct ChannelIdentity
 {
     std::string token;
-    std::string userId;          // empty for the anonymous role: it is sent no rows
-    std::int64_t expiresAt = 0;  // seconds; 0 for the publishable key, which does not expire
+    std::string userId; // empty for the anonymous role: it is sent no rows
+    std::int64_t expiresAt = 0; // seconds; 0 for the publishable key, which does not expire
 };
 
 struct TokenRejection

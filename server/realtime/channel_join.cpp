@@ -25,8 +25,8 @@ std::optional<ChangeType> eventType(const std::string &name)
 }
 
 // A stable id for equal bindings (FNV-1a), small enough for any client's integers.
-std::int64_t bindingId(const std::string &event, const std::string &schema, const std::string &table,
-                       const std::string &filter)
+std::int64_t bindingId(
+    const std::string &event, const std::string &schema, const std::string &table, const std::string &filter)
 {
     std::uint32_t hash = 2166136261u;
     for (const std::string *part : {&event, &schema, &table, &filter}) {
@@ -84,13 +84,12 @@ std::optional<ChannelJoin> parseChannelJoin(const json &payload)
         const TableSchema *schemaTable = findTable(*table);
         if (*schema != "public" || !schemaTable || !isStreamedTable(*schemaTable)) {
             join.problem = "Unable to subscribe to changes with given parameters: no table public." + *table
-                           + " in the realtime publication";
+                + " in the realtime publication";
         } else if (auto filters = parseChangeFilter(*schemaTable, *filter)) {
             binding.table = schemaTable;
             binding.filters = std::move(*filters);
         } else {
-            join.problem = "Unable to subscribe to changes with given parameters: invalid filter for table "
-                           + *table;
+            join.problem = "Unable to subscribe to changes with given parameters: invalid filter for table " + *table;
         }
         join.bindings.push_back(std::move(binding));
     }

@@ -3,9 +3,8 @@
 #include "realtime/change_filter.h"
 #include "store/row_change.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -8,12 +8,12 @@ bool isRef(const json &value)
     return value.is_null() || value.is_string() || value.is_number_integer() || value.is_number_unsigned();
 }
 
-std::optional<PhoenixMessage> fromParts(const json &joinRef, const json &ref, const json &topic, const json &event,
-                                        const json &payload)
+std::optional<PhoenixMessage> fromParts(
+    const json &joinRef, const json &ref, const json &topic, const json &event, const json &payload)
 {
     if (!isRef(joinRef) || !isRef(ref) || !topic.is_string() || !event.is_string() || !payload.is_object())
         return std::nullopt;
-    return PhoenixMessage{joinRef, ref, topic.get<std::string>(), event.get<std::string>(), payload};
+    return PhoenixMessage {joinRef, ref, topic.get<std::string>(), event.get<std::string>(), payload};
 }
 
 const json &memberOrNull(const json &object, const char *name)
@@ -45,7 +45,7 @@ std::optional<PhoenixMessage> parsePhoenixMessage(std::string_view text, Phoenix
         return std::nullopt;
     const json &payload = memberOrNull(value, "payload");
     return fromParts(memberOrNull(value, "join_ref"), memberOrNull(value, "ref"), memberOrNull(value, "topic"),
-                     memberOrNull(value, "event"), payload.is_null() ? json::object() : payload);
+        memberOrNull(value, "event"), payload.is_null() ? json::object() : payload);
 }
 
 std::string encodePhoenixMessage(const PhoenixMessage &message, PhoenixVersion version)

@@ -8,7 +8,7 @@
 namespace {
 HttpResponse refuse(int status, const std::string &reason)
 {
-    return HttpResponse::json(status, nlohmann::json{{"error", reason}}.dump());
+    return HttpResponse::json(status, nlohmann::json {{"error", reason}}.dump());
 }
 
 // The key comes as the "apikey" query parameter from browsers, which cannot set headers
@@ -28,18 +28,18 @@ std::optional<std::string> socketKey(const HttpRequest &request)
 void addRealtimeRoutes(Router &router, ServerContext &context, ChangeHub &hub)
 {
     router.addWebSocket("/realtime/v1/websocket",
-                        [&context, &hub](const HttpRequest &request, const std::shared_ptr<WebSocketSender> &sender)
-                            -> std::variant<std::shared_ptr<WebSocketHandler>, HttpResponse> {
-                            const auto key = socketKey(request);
-                            if (!key || key->empty())
-                                return refuse(401, "No API key found in request");
-                            if (!constantTimeEquals(*key, context.keys.publishableKey))
-                                return refuse(401, "Invalid API key");
-                            const auto version = phoenixVersion(queryValue(request.query, "vsn"));
-                            if (!version)
-                                return refuse(400, "Unsupported protocol version; use vsn 1.0.0 or 2.0.0");
-                            auto session = std::make_shared<RealtimeSession>(context, hub, *version, sender);
-                            hub.subscribe(session);
-                            return session;
-                        });
+        [&context, &hub](const HttpRequest &request, const std::shared_ptr<WebSocketSender> &sender)
+            -> std::variant<std::shared_ptr<WebSocketHandler>, HttpResponse> {
+            const auto key = socketKey(request);
+            if (!key || key->empty())
+                return refuse(401, "No API key found in request");
+            if (!constantTimeEquals(*key, context.keys.publishableKey))
+                return refuse(401, "Invalid API key");
+            const auto version = phoenixVersion(queryValue(request.query, "vsn"));
+            if (!version)
+                return refuse(400, "Unsupported protocol version; use vsn 1.0.0 or 2.0.0");
+            auto session = std::make_shared<RealtimeSession>(context, hub, *version, sender);
+            hub.subscribe(session);
+            return session;
+        });
 }

@@ -13,11 +13,13 @@ std::string channelName(const std::string &topic)
 }
 } // namespace
 
-RealtimeSession::RealtimeSession(ServerContext &context, ChangeHub &hub, PhoenixVersion version,
-                                 std::weak_ptr<WebSocketSender> sender)
-    : m_context(context), m_hub(hub), m_version(version), m_sender(std::move(sender))
-{
-}
+RealtimeSession::RealtimeSession(
+    ServerContext &context, ChangeHub &hub, PhoenixVersion version, std::weak_ptr<WebSocketSender> sender)
+    : m_context(context)
+    , m_hub(hub)
+    , m_version(version)
+    , m_sender(std::move(sender))
+{ }
 
 void RealtimeSession::send(std::string frame)
 {
@@ -25,26 +27,24 @@ void RealtimeSession::send(std::string frame)
         sender->send(std::move(frame));
 }
 
-void RealtimeSession::push(const std::string &topic, const json &joinRef, const json &ref, const char *event,
-                           json payload)
+void RealtimeSession::push(
+    const std::string &topic, const json &joinRef, const json &ref, const char *event, json payload)
 {
-    send(encodePhoenixMessage(PhoenixMessage{joinRef, ref, topic, event, std::move(payload)}, m_version));
+    send(encodePhoenixMessage(PhoenixMessage {joinRef, ref, topic, event, std::move(payload)}, m_version));
 }
 
 void RealtimeSession::reply(const PhoenixMessage &request, bool ok, json response)
 {
     push(request.topic, request.joinRef, request.ref, "phx_reply",
-         json{{"status", ok ? "ok" : "error"}, {"response", std::move(response)}});
+        json {{"status", ok ? "ok" : "error"}, {"response", std::move(response)}});
 }
 
-void RealtimeSession::systemMessage(const std::string &topic, const Channel &channel, const char *extension, bool ok,
-                                    const std::string &text)
+void RealtimeSession::systemMessage(
+    const std::string &topic, const Channel &channel, const char *extension, bool ok, const std::string &text)
 {
     push(topic, channel.joinRef, nullptr, "system",
-         json{{"extension", extension},
-              {"status", ok ? "ok" : "error"},
-              {"message", text},
-              {"channel", channelName(topic)}});
+        json {{"extension", extension}, {"status", ok ? "ok" : "error"}, {"message", text},
+            {"channel", channelName(topic)}});
 }
 
 void RealtimeSession::closeChannel(Channels::iterator channel)
@@ -80,7 +80,7 @@ void RealtimeSession::onText(std::string_view text)
         return leave(*message);
     const auto channel = m_channels.find(message->topic);
     if (channel == m_channels.end())
-        return reply(*message, false, json{{"reason", "unmatched topic"}});
+        return reply(*message, false, json {{"reason", "unmatched topic"}});
     if (message->event == "access_token" && checked.identity)
         refreshToken(channel, *checked.identity);
     // Broadcast and presence are not offered; their pushes are dropped like a server
@@ -110,28 +110,28 @@ RealtimeSession::CheckedToken RealtimeSession::checkTokenOf(const PhoenixMessage
 void RealtimeSession::join(const PhoenixMessage &message, const CheckedToken &checked)
 {
     if (channelName(message.topic).empty() || message.topic.rfind("realtime:", 0) != 0)
-        return reply(message, false, json{{"reason", "TopicNameRequired: You must provide a topic name"}});
+        return reply(message, false, json {{"reason", "TopicNameRequired: You must provide a topic name"}});
     const auto &request = checked.join;
     if (!request || request->bindings.size() > kMaxBindings)
-        return reply(message, false, json{{"reason", "Unknown Error on Channel"}});
+        return reply(message, false, json {{"reason", "Unknown Error on Channel"}});
     if (const auto old = m_channels.find(message.topic); old != m_channels.end())
         closeChannel(old);
     else if (m_channels.size() >= kMaxChannels)
-        return reply(message, false, json{{"reason", "ChannelRateLimitReached: Too many channels"}});
+        return reply(message, false, json {{"reason", "ChannelRateLimitReached: Too many channels"}});
 
     if (const auto *rejection = std::get_if<TokenRejection>(&*checked.identity))
-        return reply(message, false, json{{"reason", rejection->code + ": " + rejection->text}});
+        return reply(message, false, json {{"reason", rejection->code + ": " + rejection->text}});
 
-    Channel channel{message.joinRef, std::get<ChannelIdentity>(*checked.identity), {}};
+    Channel channel {message.joinRef, std::get<ChannelIdentity>(*checked.identity), {}};
     json echoed = json::array();
     for (const ChangeBinding &binding : request->bindings)
         echoed.push_back(binding.echoed);
-    reply(message, true, json{{"postgres_changes", std::move(echoed)}});
+    reply(message, true, json {{"postgres_changes", std::move(echoed)}});
     if (!request->bindings.empty()) {
         if (request->problem.empty())
             channel.bindings = request->bindings;
         systemMessage(message.topic, channel, "postgres_changes", request->problem.empty(),
-                      request->problem.empty() ? "Subscribed to PostgreSQL" : request->problem);
+            request->problem.empty() ? "Subscribed to PostgreSQL" : request->problem);
     }
     m_channels.insert_or_assign(message.topic, std::move(channel));
 }

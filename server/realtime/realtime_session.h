@@ -18,13 +18,14 @@
 // bindings. Incoming frames arrive on the connection's strand; changes arrive from any
 // committing thread. Both take m_mutex and only queue frames, so the order a client sees
 // is the order the frames were queued in.
-class RealtimeSession final : public WebSocketHandler,
-                              public ChangeSubscriber,
-                              public std::enable_shared_from_this<RealtimeSession>
+class RealtimeSession final
+    : public WebSocketHandler
+    , public ChangeSubscriber
+    , public std::enable_shared_from_this<RealtimeSession>
 {
 public:
-    RealtimeSession(ServerContext &context, ChangeHub &hub, PhoenixVersion version,
-                    std::weak_ptr<WebSocketSender> sender);
+    RealtimeSession(
+        ServerContext &context, ChangeHub &hub, PhoenixVersion version, std::weak_ptr<WebSocketSender> sender);
 
     void onText(std::string_view text) override;
     void onTick() override;
@@ -58,9 +59,9 @@ private:
     void refreshToken(Channels::iterator channel, const TokenCheck &identity);
     void reply(const PhoenixMessage &request, bool ok, nlohmann::ordered_json response);
     void push(const std::string &topic, const nlohmann::ordered_json &joinRef, const nlohmann::ordered_json &ref,
-              const char *event, nlohmann::ordered_json payload);
-    void systemMessage(const std::string &topic, const Channel &channel, const char *extension, bool ok,
-                       const std::string &text);
+        const char *event, nlohmann::ordered_json payload);
+    void systemMessage(
+        const std::string &topic, const Channel &channel, const char *extension, bool ok, const std::string &text);
     void closeChannel(Channels::iterator channel);
     void shutDownChannel(Channels::iterator channel, const std::string &reason);
     void send(std::string frame);

@@ -4,18 +4,16 @@
 
 HttpResponse RestError::toResponse() const
 {
-    const auto optional = [](const std::optional<std::string> &text) {
-        return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-    };
-    return HttpResponse::json(
-        status,
-        nlohmann::json{{"code", code}, {"details", optional(details)}, {"hint", optional(hint)}, {"message", message}}
+    const auto optional
+        = [](const std::optional<std::string> &text) { return text ? nlohmann::json(*text) : nlohmann::json(nullptr); };
+    return HttpResponse::json(status,
+        nlohmann::json {{"code", code}, {"details", optional(details)}, {"hint", optional(hint)}, {"message", message}}
             .dump());
 }
 
 RestError parseError(const std::string &message, const std::string &details)
 {
-    RestError error{400, "PGRST100", message, std::nullopt, std::nullopt};
+    RestError error {400, "PGRST100", message, std::nullopt, std::nullopt};
     if (!details.empty())
         error.details = details;
     return error;
@@ -29,7 +27,7 @@ RestError unknownColumn(const std::string &table, const std::string &column)
 RestError invalidValue(const char *typeName, const std::string &value)
 {
     return {400, "22P02", std::string("invalid input syntax for type ") + typeName + ": \"" + value + "\"",
-            std::nullopt, std::nullopt};
+        std::nullopt, std::nullopt};
 }
 
 RestError nulInText()

@@ -9,16 +9,15 @@
 namespace {
 std::string lowered(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(
+        text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
 std::string withoutSpaces(const std::string &text)
 {
     std::string out;
-    std::copy_if(text.begin(), text.end(), std::back_inserter(out),
-                 [](unsigned char c) { return !std::isspace(c); });
+    std::copy_if(text.begin(), text.end(), std::back_inserter(out), [](unsigned char c) { return !std::isspace(c); });
     return out;
 }
 
@@ -45,8 +44,14 @@ std::optional<std::int64_t> nonNegative(const std::string &text)
 }
 
 const std::pair<const char *, FilterOp> kOperators[] = {
-    {"eq", FilterOp::Eq}, {"neq", FilterOp::Neq}, {"gt", FilterOp::Gt}, {"gte", FilterOp::Gte},
-    {"lt", FilterOp::Lt}, {"lte", FilterOp::Lte}, {"is", FilterOp::Is}, {"in", FilterOp::In},
+    {"eq", FilterOp::Eq},
+    {"neq", FilterOp::Neq},
+    {"gt", FilterOp::Gt},
+    {"gte", FilterOp::Gte},
+    {"lt", FilterOp::Lt},
+    {"lte", FilterOp::Lte},
+    {"is", FilterOp::Is},
+    {"in", FilterOp::In},
 };
 
 std::optional<RestError> addFilter(const ColumnSchema &column, const std::string &expression, RestQuery &query)
@@ -60,28 +65,28 @@ std::optional<RestError> addFilter(const ColumnSchema &column, const std::string
     }
     const auto dot = rest.find('.');
     const std::string_view name = rest.substr(0, dot);
-    const auto op = std::find_if(std::begin(kOperators), std::end(kOperators),
-                                 [&](const auto &entry) { return name == entry.first; });
+    const auto op = std::find_if(
+        std::begin(kOperators), std::end(kOperators), [&](const auto &entry) { return name == entry.first; });
     if (dot == std::string_view::npos || op == std::end(kOperators))
         return parseError("\"failed to parse filter (" + expression + ")\" (line 1, column 1)",
-                          "unknown or unsupported operator in " + column.name + "=" + expression);
+            "unknown or unsupported operator in " + column.name + "=" + expression);
     filter.op = op->second;
     // Everything after the operator's dot is the value, taken literally.
     const std::string value(rest.substr(dot + 1));
     if (filter.op == FilterOp::Is) {
         const std::string word = lowered(value);
         if (word == "null" || word == "unknown")
-            filter.values.emplace_back(std::monostate{});
+            filter.values.emplace_back(std::monostate {});
         else if (word == "true" || word == "false")
             filter.values.emplace_back(word == "true");
         else
             return parseError("\"failed to parse filter (" + expression + ")\" (line 1, column 1)",
-                              "is accepts null, unknown, true or false");
+                "is accepts null, unknown, true or false");
     } else if (filter.op == FilterOp::In) {
         const auto elements = parseInList(value);
         if (!elements)
             return parseError("\"failed to parse filter (" + expression + ")\" (line 1, column 1)",
-                              "expected a list such as in.(a,b)");
+                "expected a list such as in.(a,b)");
         for (const std::string &element : *elements) {
             auto typed = typedValue(column, element);
             if (auto *error = std::get_if<RestError>(&typed))
@@ -110,9 +115,9 @@ std::optional<RestError> parseSelect(const TableSchema &table, const std::string
         const ColumnSchema *column = table.column(name);
         if (!column)
             return name.find_first_of("():!") == std::string::npos
-                       ? unknownColumn(table.name, name)
-                       : parseError("\"failed to parse select parameter (" + value + ")\" (line 1, column 1)",
-                                    "embedding, renaming and casts are not supported");
+                ? unknownColumn(table.name, name)
+                : parseError("\"failed to parse select parameter (" + value + ")\" (line 1, column 1)",
+                    "embedding, renaming and casts are not supported");
         query.select.push_back(column);
     }
     return std::nullopt;
@@ -125,7 +130,7 @@ std::optional<RestError> parseOrder(const TableSchema &table, const std::string 
         const ColumnSchema *column = table.column(parts[0]);
         if (!column)
             return unknownColumn(table.name, parts[0]);
-        RowOrder order{column, false, std::nullopt};
+        RowOrder order {column, false, std::nullopt};
         for (std::size_t i = 1; i < parts.size(); ++i) {
             if (parts[i] == "asc" || parts[i] == "desc")
                 order.descending = parts[i] == "desc";
@@ -133,7 +138,7 @@ std::optional<RestError> parseOrder(const TableSchema &table, const std::string 
                 order.nullsFirst = parts[i] == "nullsfirst";
             else
                 return parseError("\"failed to parse order (" + value + ")\" (line 1, column 1)",
-                                  "expected column.asc|desc[.nullsfirst|.nullslast]");
+                    "expected column.asc|desc[.nullsfirst|.nullslast]");
         }
         query.order.push_back(order);
     }
@@ -204,14 +209,14 @@ std::variant<CellValue, RestError> typedValue(const ColumnSchema &column, const 
         const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
         if (text.empty() || ec != std::errc() || end != text.data() + text.size())
             return invalidValue("bigint", text);
-        return CellValue{value};
+        return CellValue {value};
     }
     case ColumnType::Boolean: {
         const std::string word = lowered(text);
         if (word == "true" || word == "t" || word == "yes" || word == "y" || word == "on" || word == "1")
-            return CellValue{true};
+            return CellValue {true};
         if (word == "false" || word == "f" || word == "no" || word == "n" || word == "off" || word == "0")
-            return CellValue{false};
+            return CellValue {false};
         return invalidValue("boolean", text);
     }
     case ColumnType::Text:
@@ -219,7 +224,7 @@ std::variant<CellValue, RestError> typedValue(const ColumnSchema &column, const 
             return nulInText();
         break;
     }
-    return CellValue{text};
+    return CellValue {text};
 }
 
 std::variant<RestQuery, RestError> parseRestQuery(const TableSchema &table, std::string_view rawQuery)

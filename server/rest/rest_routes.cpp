@@ -20,8 +20,8 @@ RestError rowSecurityViolation(const RestRequest &request)
 {
     // As PostgREST: 403 for a signed-in caller, 401 for the anonymous role.
     return {request.caller.authenticated ? 403 : 401, "42501",
-            "new row violates row-level security policy for table \"" + request.table.name + "\"", std::nullopt,
-            std::nullopt};
+        "new row violates row-level security policy for table \"" + request.table.name + "\"", std::nullopt,
+        std::nullopt};
 }
 
 RestError constraintError(const TableSchema &table, const StorageConstraintError &error, const RestRequest &request)
@@ -30,18 +30,18 @@ RestError constraintError(const TableSchema &table, const StorageConstraintError
     switch (error.kind()) {
     case Kind::Unique:
         return {409, "23505", "duplicate key value violates unique constraint \"" + table.name + "_uid_key\"",
-                "Key (uid)=(" + request.caller.userId + ") already exists.", std::nullopt};
+            "Key (uid)=(" + request.caller.userId + ") already exists.", std::nullopt};
     case Kind::ForeignKey:
         return {409, "23503", "insert or update on table \"" + table.name + "\" violates foreign key constraint",
-                std::nullopt, std::nullopt};
+            std::nullopt, std::nullopt};
     case Kind::NotNull:
         return {400, "23502", "null value violates not-null constraint on table \"" + table.name + "\"", std::nullopt,
-                std::nullopt};
+            std::nullopt};
     case Kind::Check:
         break;
     }
     return {400, "23514", "new row for relation \"" + table.name + "\" violates check constraint", std::nullopt,
-            std::nullopt};
+        std::nullopt};
 }
 
 std::string contentRange(std::size_t count, std::int64_t offset)
@@ -57,14 +57,14 @@ bool wantsSingleObject(const HttpRequest &request)
     return accept && accept->find("application/vnd.pgrst.object+json") != std::string_view::npos;
 }
 
-HttpResponse rowsResponse(const RestRequest &request, int status, const std::vector<RowValues> &rows,
-                          std::int64_t offset)
+HttpResponse rowsResponse(
+    const RestRequest &request, int status, const std::vector<RowValues> &rows, std::int64_t offset)
 {
     HttpResponse response;
     if (wantsSingleObject(request.http)) {
         if (rows.size() != 1)
-            return RestError{406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
-                             "The result contains " + std::to_string(rows.size()) + " rows", std::nullopt}
+            return RestError {406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                "The result contains " + std::to_string(rows.size()) + " rows", std::nullopt}
                 .toResponse();
         response = HttpResponse::json(status, rowsJson(rows, request.query.select).at(0).dump());
         response.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
@@ -92,8 +92,8 @@ HttpResponse selectRows(ServerContext &context, const RestRequest &request)
 {
     std::vector<RowValues> rows;
     if (request.caller.authenticated) {
-        const RowSelect select{&request.table, request.query.select, request.query.filters, request.query.order,
-                               request.query.limit, request.query.offset};
+        const RowSelect select {&request.table, request.query.select, request.query.filters, request.query.order,
+            request.query.limit, request.query.offset};
         rows = context.storage.selectRows(select, request.caller.userId);
     }
     return rowsResponse(request, 200, rows, request.query.offset.value_or(0));
@@ -103,19 +103,20 @@ HttpResponse insertRows(ServerContext &context, const RestRequest &request)
 {
     const auto body = nlohmann::json::parse(request.http.body, nullptr, false);
     if (body.is_discarded() || !(body.is_object() || body.is_array()))
-        return RestError{400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt}.toResponse();
+        return RestError {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt}.toResponse();
     std::vector<RowValues> rows;
     for (const nlohmann::json &object : body.is_array() ? body : nlohmann::json::array({body})) {
         auto parsed = rowFromJson(request.table, object, true);
         if (auto *error = std::get_if<RestError>(&parsed))
             return error->toResponse();
         RowValues row = std::get<RowValues>(std::move(parsed));
-        const auto owner = std::find_if(row.begin(), row.end(), [](const auto &cell) { return cell.first->name == "uid"; });
+        const auto owner
+            = std::find_if(row.begin(), row.end(), [](const auto &cell) { return cell.first->name == "uid"; });
         if (!request.caller.authenticated)
             return rowSecurityViolation(request).toResponse();
         if (owner == row.end())
             row.emplace_back(request.table.column("uid"), request.caller.userId); // the column's default: the caller
-        else if (owner->second != CellValue{request.caller.userId})
+        else if (owner->second != CellValue {request.caller.userId})
             return rowSecurityViolation(request).toResponse();
         rows.push_back(std::move(row));
     }
@@ -129,16 +130,16 @@ HttpResponse insertRows(ServerContext &context, const RestRequest &request)
 HttpResponse updateRows(ServerContext &context, const RestRequest &request)
 {
     if (request.query.filters.empty())
-        return RestError{400, "21000", "UPDATE requires a WHERE clause", std::nullopt, std::nullopt}.toResponse();
+        return RestError {400, "21000", "UPDATE requires a WHERE clause", std::nullopt, std::nullopt}.toResponse();
     const auto body = nlohmann::json::parse(request.http.body, nullptr, false);
     if (body.is_discarded() || !body.is_object())
-        return RestError{400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt}.toResponse();
+        return RestError {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt}.toResponse();
     auto parsed = rowFromJson(request.table, body, false);
     if (auto *error = std::get_if<RestError>(&parsed))
         return error->toResponse();
     const RowValues changes = std::get<RowValues>(std::move(parsed));
     for (const auto &[column, value] : changes) {
-        if (column->name == "uid" && value != CellValue{request.caller.userId})
+        if (column->name == "uid" && value != CellValue {request.caller.userId})
             return rowSecurityViolation(request).toResponse();
     }
     std::vector<RowValues> rows;
@@ -148,8 +149,8 @@ HttpResponse updateRows(ServerContext &context, const RestRequest &request)
                 std::vector<const ColumnSchema *> all;
                 for (const ColumnSchema &column : request.table.columns)
                     all.push_back(&column);
-                rows = context.storage.selectRows({&request.table, all, request.query.filters, {}, {}, {}},
-                                                  request.caller.userId);
+                rows = context.storage.selectRows(
+                    {&request.table, all, request.query.filters, {}, {}, {}}, request.caller.userId);
             } else {
                 rows = context.storage.updateRows(request.table, request.query.filters, request.caller.userId, changes);
             }
@@ -163,7 +164,7 @@ HttpResponse updateRows(ServerContext &context, const RestRequest &request)
 HttpResponse deleteRows(ServerContext &context, const RestRequest &request)
 {
     if (request.query.filters.empty())
-        return RestError{400, "21000", "DELETE requires a WHERE clause", std::nullopt, std::nullopt}.toResponse();
+        return RestError {400, "21000", "DELETE requires a WHERE clause", std::nullopt, std::nullopt}.toResponse();
     std::vector<RowValues> rows;
     if (request.caller.authenticated)
         rows = context.storage.deleteRows(request.table, request.query.filters, request.caller.userId);
@@ -173,18 +174,20 @@ HttpResponse deleteRows(ServerContext &context, const RestRequest &request)
 HttpResponse handle(ServerContext &context, const TableSchema &table, const HttpRequest &http)
 {
     const bool reading = http.method == "GET" || http.method == "HEAD";
-    if (const auto profile = http.header(reading ? "accept-profile" : "content-profile"); profile && *profile != "public")
-        return RestError{406, "PGRST106", "Invalid schema: " + std::string(*profile),
-                         "Only the following schemas are exposed: public", std::nullopt}
+    if (const auto profile = http.header(reading ? "accept-profile" : "content-profile");
+        profile && *profile != "public")
+        return RestError {406, "PGRST106", "Invalid schema: " + std::string(*profile),
+            "Only the following schemas are exposed: public", std::nullopt}
             .toResponse();
     auto caller = identifyRestCaller(http, context);
     if (auto *error = std::get_if<RestError>(&caller))
-        return error->toResponse().setHeader("WWW-Authenticate",
-                                             "Bearer error=\"invalid_token\", error_description=\"" + error->message + "\"");
+        return error->toResponse().setHeader(
+            "WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" + error->message + "\"");
     auto query = parseRestQuery(table, http.query);
     if (auto *error = std::get_if<RestError>(&query))
         return error->toResponse();
-    const RestRequest request{http, table, std::get<RestCaller>(caller), std::get<RestQuery>(query), readPreferences(http)};
+    const RestRequest request {
+        http, table, std::get<RestCaller>(caller), std::get<RestQuery>(query), readPreferences(http)};
     if (http.method == "GET")
         return selectRows(context, request);
     if (http.method == "POST")
@@ -200,15 +203,14 @@ void addRestRoutes(Router &router, ServerContext &context)
     for (const TableSchema &table : applicationTables()) {
         const std::string path = "/rest/v1/" + table.name;
         for (const char *method : {"GET", "POST", "PATCH", "DELETE"})
-            router.add(method, path, requireApiKey(context.keys.publishableKey, [&context, &table](const HttpRequest &request) {
-                           return handle(context, table, request);
-                       }));
+            router.add(method, path,
+                requireApiKey(context.keys.publishableKey,
+                    [&context, &table](const HttpRequest &request) { return handle(context, table, request); }));
     }
     router.addFallback("/rest/v1/", requireApiKey(context.keys.publishableKey, [](const HttpRequest &request) {
-                           const std::string name = request.path.substr(std::string("/rest/v1/").size());
-                           return RestError{404, "PGRST205",
-                                            "Could not find the table 'public." + name + "' in the schema cache",
-                                            std::nullopt, std::nullopt}
-                               .toResponse();
-                       }));
+        const std::string name = request.path.substr(std::string("/rest/v1/").size());
+        return RestError {404, "PGRST205", "Could not find the table 'public." + name + "' in the schema cache",
+            std::nullopt, std::nullopt}
+            .toResponse();
+    }));
 }

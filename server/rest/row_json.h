@@ -4,7 +4,6 @@
 #include "store/storage.h"
 
 #include <nlohmann/json.hpp>
-
 #include <variant>
 
 // Rows to JSON (columns in table order) and request bodies to typed rows.

@@ -3,7 +3,6 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-
 #include <stdexcept>
 
 std::string hmacSha256(std::string_view key, std::string_view data)
@@ -11,7 +10,7 @@ std::string hmacSha256(std::string_view key, std::string_view data)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-              reinterpret_cast<const unsigned char *>(data.data()), data.size(), digest, &length))
+            reinterpret_cast<const unsigned char *>(data.data()), data.size(), digest, &length))
         throw std::runtime_error("HMAC-SHA-256 failed");
     return std::string(reinterpret_cast<const char *>(digest), length);
 }

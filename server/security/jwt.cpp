@@ -1,7 +1,6 @@
 #include "security/jwt.h"
 
 #include "common/encoding.h"
-
 #include "security/hmac.h"
 
 namespace {
@@ -19,8 +18,8 @@ std::optional<nlohmann::json> decodeSegment(std::string_view segment)
 
 std::string signJwt(const nlohmann::json &claims, std::string_view secret)
 {
-    const std::string signingInput = base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})") + '.'
-                                     + base64UrlEncode(claims.dump());
+    const std::string signingInput
+        = base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})") + '.' + base64UrlEncode(claims.dump());
     return signingInput + '.' + base64UrlEncode(hmacSha256(secret, signingInput));
 }
 
@@ -61,7 +60,7 @@ std::optional<std::int64_t> jwtExpiryUnchecked(std::string_view token)
     if (secondDot == std::string_view::npos)
         return std::nullopt;
     const auto claims = decodeSegment(token.substr(firstDot + 1, secondDot - firstDot - 1));
-    const auto exp = claims ? claims->find("exp") : nlohmann::json::const_iterator{};
+    const auto exp = claims ? claims->find("exp") : nlohmann::json::const_iterator {};
     if (!claims || exp == claims->end() || !exp->is_number_integer())
         return std::nullopt;
     return exp->get<std::int64_t>();

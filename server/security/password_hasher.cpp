@@ -1,7 +1,6 @@
 #include "security/password_hasher.h"
 
 #include <sodium.h>
-
 #include <stdexcept>
 
 PasswordHasher::PasswordHasher(PasswordHashCost cost)
@@ -27,8 +26,8 @@ PasswordHasher::PasswordHasher(PasswordHashCost cost)
 std::string PasswordHasher::hash(std::string_view password) const
 {
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(out, password.data(), password.size(), m_opsLimit, m_memLimit,
-                              crypto_pwhash_ALG_ARGON2ID13)
+    if (crypto_pwhash_str_alg(
+            out, password.data(), password.size(), m_opsLimit, m_memLimit, crypto_pwhash_ALG_ARGON2ID13)
         != 0)
         throw std::runtime_error("Argon2id ran out of memory");
     return out;

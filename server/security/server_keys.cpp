@@ -3,22 +3,23 @@
 #include "common/encoding.h"
 #include "common/random.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 std::string readOwnerOnlyFile(const fs::path &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0)
         throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(errno));
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
@@ -62,6 +63,7 @@ ServerKeys loadOrCreateServerKeys(const fs::path &dataDir)
 {
     ServerKeys keys;
     keys.jwtSecret = loadOrCreate(dataDir / kJwtSecretFile, base64UrlEncode(randomBytes(48)));
-    keys.publishableKey = loadOrCreate(dataDir / kPublishableKeyFile, "sb_publishable_" + base64UrlEncode(randomBytes(24)));
+    keys.publishableKey
+        = loadOrCreate(dataDir / kPublishableKeyFile, "sb_publishable_" + base64UrlEncode(randomBytes(24)));
     return keys;
 }

@@ -12,7 +12,7 @@ struct RowChange
 {
     const TableSchema *table = nullptr;
     ChangeType type = ChangeType::Insert;
-    RowValues record;    // the new row (insert, update); empty for a delete
+    RowValues record; // the new row (insert, update); empty for a delete
     RowValues oldRecord; // the deleted row; for an update only its primary key
     std::int64_t commitMicros = 0;
 };

@@ -2,9 +2,9 @@
 
 #include "store/table_schema.h"
 
+#include <utility>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <variant>
 #include <vector>
 

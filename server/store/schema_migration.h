@@ -14,6 +14,5 @@ struct SchemaMigration
 inline std::runtime_error schemaNewerThanServer(long long current, int latest)
 {
     return std::runtime_error("the database has schema version " + std::to_string(current)
-                              + ", newer than this server knows (" + std::to_string(latest)
-                              + "); run a newer velandra-server");
+        + ", newer than this server knows (" + std::to_string(latest) + "); run a newer velandra-server");
 }

@@ -44,8 +44,8 @@ std::string SqlBuilder::placeholder(SqlStatement &statement, CellValue value) co
     return m_style == PlaceholderStyle::Question ? "?" : "$" + std::to_string(statement.params.size());
 }
 
-std::string SqlBuilder::ownerAndFilters(SqlStatement &statement, const std::vector<RowFilter> &filters,
-                                        const std::string &ownerUid) const
+std::string SqlBuilder::ownerAndFilters(
+    SqlStatement &statement, const std::vector<RowFilter> &filters, const std::string &ownerUid) const
 {
     std::string where = " WHERE \"uid\" = " + placeholder(statement, ownerUid);
     for (const RowFilter &filter : filters) {
@@ -83,7 +83,8 @@ SqlStatement SqlBuilder::select(const RowSelect &select, const std::string &owne
     statement.text += ownerAndFilters(statement, select.filters, ownerUid);
     std::string order;
     for (const RowOrder &term : select.order) {
-        order += (order.empty() ? " ORDER BY " : ", ") + quoted(term.column->name) + (term.descending ? " DESC" : " ASC");
+        order
+            += (order.empty() ? " ORDER BY " : ", ") + quoted(term.column->name) + (term.descending ? " DESC" : " ASC");
         // PostgreSQL's default: NULLS LAST ascending, NULLS FIRST descending.
         const bool nullsFirst = term.nullsFirst.value_or(term.descending);
         order += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
@@ -108,12 +109,12 @@ SqlStatement SqlBuilder::insert(const TableSchema &table, const RowValues &row, 
         values += ", " + placeholder(statement, value);
     }
     statement.text = "INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + values + ") RETURNING "
-                     + columnList(table);
+        + columnList(table);
     return statement;
 }
 
 SqlStatement SqlBuilder::update(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                const std::string &ownerUid, const RowValues &changes) const
+    const std::string &ownerUid, const RowValues &changes) const
 {
     SqlStatement statement;
     std::string assignments;
@@ -124,8 +125,8 @@ SqlStatement SqlBuilder::update(const TableSchema &table, const std::vector<RowF
     return statement;
 }
 
-SqlStatement SqlBuilder::remove(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                const std::string &ownerUid) const
+SqlStatement SqlBuilder::remove(
+    const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid) const
 {
     SqlStatement statement;
     statement.text = "DELETE FROM " + quoted(table.name);

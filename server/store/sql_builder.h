@@ -19,19 +19,21 @@ struct SqlStatement
 class SqlBuilder
 {
 public:
-    explicit SqlBuilder(PlaceholderStyle style) : m_style(style) {}
+    explicit SqlBuilder(PlaceholderStyle style)
+        : m_style(style)
+    { }
 
     SqlStatement select(const RowSelect &select, const std::string &ownerUid) const;
     SqlStatement insert(const TableSchema &table, const RowValues &row, const std::string &creato) const;
     SqlStatement update(const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid,
-                        const RowValues &changes) const;
-    SqlStatement remove(const TableSchema &table, const std::vector<RowFilter> &filters,
-                        const std::string &ownerUid) const;
+        const RowValues &changes) const;
+    SqlStatement remove(
+        const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid) const;
 
 private:
     std::string placeholder(SqlStatement &statement, CellValue value) const;
-    std::string ownerAndFilters(SqlStatement &statement, const std::vector<RowFilter> &filters,
-                                const std::string &ownerUid) const;
+    std::string ownerAndFilters(
+        SqlStatement &statement, const std::vector<RowFilter> &filters, const std::string &ownerUid) const;
     PlaceholderStyle m_style;
 };
 

@@ -4,9 +4,8 @@
 #include "store/row_values.h"
 #include "store/table_schema.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,7 +48,7 @@ struct SessionRecord
     std::string userId;
     std::int64_t createdAt = 0;
     std::int64_t refreshCounter = 0; // the counter of the one refresh token now valid
-    std::string amrMethod;           // "password" or "otp"
+    std::string amrMethod; // "password" or "otp"
 };
 
 enum class FilterOp { Eq, Neq, Gt, Gte, Lt, Lte, Is, In };
@@ -84,9 +83,9 @@ class StorageConstraintError : public std::runtime_error
 public:
     enum class Kind { Unique, ForeignKey, NotNull, Check };
     StorageConstraintError(Kind kind, std::string detail)
-        : std::runtime_error(detail), m_kind(kind)
-    {
-    }
+        : std::runtime_error(detail)
+        , m_kind(kind)
+    { }
     Kind kind() const { return m_kind; }
 
 private:
@@ -126,12 +125,15 @@ public:
     // Application rows, always restricted to rows whose uid is ownerUid.
     virtual std::vector<RowValues> selectRows(const RowSelect &select, const std::string &ownerUid) = 0;
     // All rows or none. Returns the stored rows with every column.
-    virtual std::vector<RowValues> insertRows(const TableSchema &table, const std::vector<RowValues> &rows,
-                                              std::int64_t now) = 0;
+    virtual std::vector<RowValues> insertRows(
+        const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now)
+        = 0;
     virtual std::vector<RowValues> updateRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                              const std::string &ownerUid, const RowValues &changes) = 0;
-    virtual std::vector<RowValues> deleteRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                              const std::string &ownerUid) = 0;
+        const std::string &ownerUid, const RowValues &changes)
+        = 0;
+    virtual std::vector<RowValues> deleteRows(
+        const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid)
+        = 0;
 
     // Where committed row changes go (set once, before serving). An engine shared by
     // several server processes reports the changes every one of them commits.

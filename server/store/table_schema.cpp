@@ -12,29 +12,17 @@ const ColumnSchema *TableSchema::column(std::string_view wanted) const
 const std::vector<TableSchema> &applicationTables()
 {
     using T = ColumnType;
-    static const std::vector<TableSchema> tables{
+    static const std::vector<TableSchema> tables {
         {"passwords",
-         {{"id", T::Integer, false, false},
-          {"uid", T::Text, true, false},
-          {"username", T::Text},
-          {"provider", T::Text},
-          {"password", T::Text},
-          {"notes", T::Text},
-          {"category", T::Text},
-          {"creato", T::Text, false, false}}},
+            {{"id", T::Integer, false, false}, {"uid", T::Text, true, false}, {"username", T::Text},
+                {"provider", T::Text}, {"password", T::Text}, {"notes", T::Text}, {"category", T::Text},
+                {"creato", T::Text, false, false}}},
         {"preferencies",
-         {{"id", T::Integer, false, false},
-          {"uid", T::Text, true, false},
-          {"color", T::Text},
-          {"dark", T::Boolean},
-          {"first", T::Boolean},
-          {"salt", T::Text},
-          {"creato", T::Text, false, true}}},
+            {{"id", T::Integer, false, false}, {"uid", T::Text, true, false}, {"color", T::Text}, {"dark", T::Boolean},
+                {"first", T::Boolean}, {"salt", T::Text}, {"creato", T::Text, false, true}}},
         {"log",
-         {{"id", T::Integer, false, false},
-          {"uid", T::Text, true, true},
-          {"descrizione", T::Text},
-          {"creato", T::Text, false, false}}},
+            {{"id", T::Integer, false, false}, {"uid", T::Text, true, true}, {"descrizione", T::Text},
+                {"creato", T::Text, false, false}}},
     };
     return tables;
 }

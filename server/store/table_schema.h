@@ -13,7 +13,7 @@ struct ColumnSchema
 {
     std::string name;
     ColumnType type;
-    bool writable = true;  // false: assigned by the server (id, creato)
+    bool writable = true; // false: assigned by the server (id, creato)
     bool nullable = true;
 };
 

@@ -17,8 +17,11 @@ QUrl mainQmlUrl()
 void loadFonts()
 {
     static const char *const files[] = {
-        ":/fonts/Inter-Regular.otf", ":/fonts/Inter-Medium.otf",        ":/fonts/Inter-SemiBold.otf",
-        ":/fonts/Inter-Bold.otf",    ":/fonts/MaterialIcons-Regular.ttf",
+        ":/fonts/Inter-Regular.otf",
+        ":/fonts/Inter-Medium.otf",
+        ":/fonts/Inter-SemiBold.otf",
+        ":/fonts/Inter-Bold.otf",
+        ":/fonts/MaterialIcons-Regular.ttf",
     };
     for (const char *file : files) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0)

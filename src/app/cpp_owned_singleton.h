@@ -9,8 +9,7 @@
 // Without an instance (a tool or a test that needs none), QML gets a fresh default one.
 // The class must not be default-constructible: QML prefers a default constructor over
 // create() and would silently make a second, separate object.
-template<typename T>
-class CppOwnedSingleton
+template<typename T> class CppOwnedSingleton
 {
 public:
     static void setInstance(T *instance) { s_instance = instance; }

@@ -38,11 +38,13 @@ int main(int argc, char *argv[])
     AppShell shell;
     QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::bringToFront);
     QTimer::singleShot(0, &shell, [&shell] {
-        (void)[](AppShell &shell) -> QCoro::Task<void> {
+        (void)[](AppShell & shell)->QCoro::Task<void>
+        {
             QStringList arguments = QApplication::arguments();
             if (!co_await shell.start(std::move(arguments)))
                 QCoreApplication::exit(1);
-        }(shell);
+        }
+        (shell);
     });
     return QApplication::exec();
 }

@@ -5,7 +5,7 @@ BackendEndpoints::BackendEndpoints(const QUrl &baseUrl)
 {
     const QString scheme = m_base.scheme();
     m_valid = m_base.isValid() && !m_base.host().isEmpty()
-              && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QUrl BackendEndpoints::under(const QString &servicePath) const

@@ -1,6 +1,5 @@
-#include "platform/biometric_service.h"
-
 #include "core/logging/log_categories.h"
+#include "platform/biometric_service.h"
 
 #include <exception>
 
@@ -22,7 +21,7 @@ QCoro::Task<bool> availableOn(std::shared_ptr<LocalAuthentication> platform)
     // Both questions are always asked, even when the first already says no.
     const bool supported = co_await answerOrFalse(platform->isDeviceSupported());
     const bool biometrics = co_await answerOrFalse(platform->canCheckBiometrics());
-    co_return supported && biometrics;
+    co_return supported &&biometrics;
 }
 
 QCoro::Task<bool> authenticateOn(std::shared_ptr<LocalAuthentication> platform, QString reason)
@@ -32,12 +31,13 @@ QCoro::Task<bool> authenticateOn(std::shared_ptr<LocalAuthentication> platform, 
 
 } // namespace
 
-DeviceBiometricService::DeviceBiometricService() : DeviceBiometricService(platformLocalAuthentication()) {}
+DeviceBiometricService::DeviceBiometricService()
+    : DeviceBiometricService(platformLocalAuthentication())
+{ }
 
 DeviceBiometricService::DeviceBiometricService(std::shared_ptr<LocalAuthentication> platform)
     : m_platform(std::move(platform))
-{
-}
+{ }
 
 QCoro::Task<bool> DeviceBiometricService::isAvailable()
 {

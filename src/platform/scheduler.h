@@ -1,9 +1,9 @@
 #pragma once
 
+#include <utility>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <utility>
 
 // A pending call of a Scheduler. Cancelling it (or a call that already ran) is harmless;
 // dropping the handle does not cancel the call.
@@ -11,7 +11,9 @@ class ScheduledCall
 {
 public:
     ScheduledCall() = default;
-    explicit ScheduledCall(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
+    explicit ScheduledCall(std::function<void()> cancel)
+        : m_cancel(std::move(cancel))
+    { }
 
     void cancel()
     {

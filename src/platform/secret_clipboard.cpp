@@ -8,11 +8,13 @@
 #include <QPointer>
 
 SecretClipboard::SecretClipboard(QClipboard *clipboard, std::shared_ptr<Scheduler> scheduler, QObject *parent)
-    : QObject(parent), m_clipboard(clipboard), m_scheduler(std::move(scheduler))
+    : QObject(parent)
+    , m_clipboard(clipboard)
+    , m_scheduler(std::move(scheduler))
 {
     // Direct: at quit the event loop no longer runs.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            &SecretClipboard::clearSecretNow, Qt::DirectConnection);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SecretClipboard::clearSecretNow,
+        Qt::DirectConnection);
 }
 
 ScheduledCall SecretClipboard::copyWithAutoClear(const QString &text)
@@ -53,8 +55,8 @@ void SecretClipboard::clearSecretNow()
 
 SecretClipboard &secretClipboard()
 {
-    static auto *clipboard = new SecretClipboard(QGuiApplication::clipboard(), eventLoopScheduler(),
-                                                 QCoreApplication::instance());
+    static auto *clipboard
+        = new SecretClipboard(QGuiApplication::clipboard(), eventLoopScheduler(), QCoreApplication::instance());
     return *clipboard;
 }
 

@@ -17,7 +17,7 @@ class SecretClipboard : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::seconds clearDelay{30};
+    static constexpr std::chrono::seconds clearDelay {30};
 
     SecretClipboard(QClipboard *clipboard, std::shared_ptr<Scheduler> scheduler, QObject *parent = nullptr);
 

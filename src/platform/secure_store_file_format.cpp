@@ -27,7 +27,9 @@ void appendField(std::string &out, const std::string &field)
 class Reader
 {
 public:
-    explicit Reader(const std::string &bytes) : m_bytes(bytes) {}
+    explicit Reader(const std::string &bytes)
+        : m_bytes(bytes)
+    { }
 
     std::optional<std::uint32_t> u32()
     {

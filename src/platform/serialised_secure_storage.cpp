@@ -35,8 +35,7 @@ QCoro::Task<void> deleteInTurn(std::shared_ptr<SecureStoreBackend> backend, QStr
 
 SerialisedSecureStorage::SerialisedSecureStorage(std::shared_ptr<SecureStoreBackend> backend)
     : m_backend(std::move(backend))
-{
-}
+{ }
 
 QCoro::Task<std::optional<QString>> SerialisedSecureStorage::read(QString key)
 {

@@ -22,15 +22,17 @@ QString serverNameFor(const QString &key)
 {
     const QByteArray user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME")).toUtf8();
     const QByteArray home = QDir::homePath().toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(key.toUtf8() + '\0' + user + '\0' + home, QCryptographicHash::Sha256);
+    const QByteArray digest
+        = QCryptographicHash::hash(key.toUtf8() + '\0' + user + '\0' + home, QCryptographicHash::Sha256);
     return key + QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(16));
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &key, QObject *parent) : QObject(parent), m_serverName(serverNameFor(key))
-{
-}
+SingleInstance::SingleInstance(const QString &key, QObject *parent)
+    : QObject(parent)
+    , m_serverName(serverNameFor(key))
+{ }
 
 SingleInstance::~SingleInstance() = default;
 

@@ -12,8 +12,14 @@ public:
     class Turn
     {
     public:
-        explicit Turn(StoreTurnQueue &queue) : m_queue(&queue) {}
-        Turn(Turn &&other) noexcept : m_queue(other.m_queue) { other.m_queue = nullptr; }
+        explicit Turn(StoreTurnQueue &queue)
+            : m_queue(&queue)
+        { }
+        Turn(Turn &&other) noexcept
+            : m_queue(other.m_queue)
+        {
+            other.m_queue = nullptr;
+        }
         Turn(const Turn &) = delete;
         Turn &operator=(const Turn &) = delete;
         Turn &operator=(Turn &&) = delete;
@@ -30,7 +36,9 @@ public:
     class Awaiter
     {
     public:
-        explicit Awaiter(StoreTurnQueue &queue) : m_queue(queue) {}
+        explicit Awaiter(StoreTurnQueue &queue)
+            : m_queue(queue)
+        { }
         bool await_ready() noexcept;
         void await_suspend(std::coroutine_handle<> waiter);
         Turn await_resume() noexcept { return Turn(m_queue); }

@@ -34,7 +34,8 @@ class TestAppStart : public QObject
     QQuickWindow *mainWindow()
     {
         for (QWindow *window : QGuiApplication::topLevelWindows())
-            if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->title() == QStringLiteral("Velandra"))
+            if (auto *quick = qobject_cast<QQuickWindow *>(window);
+                quick && quick->title() == QStringLiteral("Velandra"))
                 return quick;
         return nullptr;
     }
@@ -51,10 +52,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("autostart");
-        QTest::newRow("exact") << QStringList{"velandra", "--autostart"} << true;
-        QTest::newRow("capitals") << QStringList{"velandra", "--AUTOSTART"} << false;
-        QTest::newRow("with a value") << QStringList{"velandra", "--autostart=1"} << false;
-        QTest::newRow("none") << QStringList{"velandra"} << false;
+        QTest::newRow("exact") << QStringList {"velandra", "--autostart"} << true;
+        QTest::newRow("capitals") << QStringList {"velandra", "--AUTOSTART"} << false;
+        QTest::newRow("with a value") << QStringList {"velandra", "--autostart=1"} << false;
+        QTest::newRow("none") << QStringList {"velandra"} << false;
     }
     void autostartFlag()
     {

@@ -15,11 +15,15 @@ private slots:
         const QString empty = QStringLiteral("Campo vuoto");
         const QString badEmail = QStringLiteral("Inserisci un'email valida");
         QTest::newRow("required, empty") << int(FieldValidation::Required) << "" << empty;
-        QTest::newRow("required, blank is not empty") << int(FieldValidation::Required) << " " << "";
-        QTest::newRow("none, empty") << int(FieldValidation::None) << "" << "";
+        QTest::newRow("required, blank is not empty") << int(FieldValidation::Required) << " "
+                                                      << "";
+        QTest::newRow("none, empty") << int(FieldValidation::None) << ""
+                                     << "";
         QTest::newRow("email, empty") << int(FieldValidation::Email) << "" << empty;
-        QTest::newRow("email, plain") << int(FieldValidation::Email) << "mario.rossi+vault@mail-box.example.it" << "";
-        QTest::newRow("email, surrounding spaces") << int(FieldValidation::Email) << "  a_b@c.de \t" << "";
+        QTest::newRow("email, plain") << int(FieldValidation::Email) << "mario.rossi+vault@mail-box.example.it"
+                                      << "";
+        QTest::newRow("email, surrounding spaces") << int(FieldValidation::Email) << "  a_b@c.de \t"
+                                                   << "";
         QTest::newRow("email, no dot after at") << int(FieldValidation::Email) << "mario@localhost" << badEmail;
         QTest::newRow("email, two ats") << int(FieldValidation::Email) << "a@b@c.de" << badEmail;
         QTest::newRow("email, non-ASCII letter") << int(FieldValidation::Email) << "mirò@posta.it" << badEmail;

@@ -22,8 +22,7 @@ private slots:
         QQmlApplicationEngine engine;
         AppRoot::prepareEngine(engine);
         QList<QQmlError> qmlWarnings;
-        connect(&engine, &QQmlEngine::warnings, this,
-                [&](const QList<QQmlError> &w) { qmlWarnings += w; });
+        connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &w) { qmlWarnings += w; });
 
         engine.load(AppRoot::mainQmlUrl());
         QCOMPARE(engine.rootObjects().size(), 1);

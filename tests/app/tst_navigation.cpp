@@ -24,7 +24,7 @@ private slots:
         QVERIFY(!nav.pop()); // the root page stays
         const int details = nav.presentDialog(QStringLiteral("Details"));
         const int editor = nav.push(QStringLiteral("Editor"));
-        QCOMPARE(nav.pages(), (QStringList{"StartPage", "Details", "Editor"}));
+        QCOMPARE(nav.pages(), (QStringList {"StartPage", "Details", "Editor"}));
         QVERIFY(nav.dialogShown());
 
         // Closing a dialog closes what was opened on top of it as well.
@@ -40,7 +40,7 @@ private slots:
         // Replacing the stack leaves only the destination, with a new route id.
         nav.push(QStringLiteral("Other"));
         const int vault = nav.replaceAll(QStringLiteral("Vault"));
-        QCOMPARE(nav.pages(), QStringList{"Vault"});
+        QCOMPARE(nav.pages(), QStringList {"Vault"});
         QVERIFY(!nav.contains(root));
         QVERIFY(vault != root);
         QVERIFY(!nav.dialogShown());

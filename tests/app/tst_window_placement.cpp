@@ -16,7 +16,7 @@ private slots:
     {
         QTemporaryDir dir;
         QSettings settings(dir.filePath(QStringLiteral("p.ini")), QSettings::IniFormat);
-        const WindowPlacement saved{QRect(40, 50, 900, 700), QStringLiteral("DP-1"), true};
+        const WindowPlacement saved {QRect(40, 50, 900, 700), QStringLiteral("DP-1"), true};
         saved.save(settings);
         const WindowPlacement loaded = WindowPlacement::load(settings);
         QCOMPARE(loaded.geometry, saved.geometry);

@@ -14,24 +14,28 @@ private slots:
         QTest::addColumn<QString>("realtime");
         QTest::addColumn<QString>("storageKey");
 
-        QTest::newRow("hosted project over https")
-            << "https://abcdefgh.supabase.co" << "https://abcdefgh.supabase.co/rest/v1"
-            << "wss://abcdefgh.supabase.co/realtime/v1/websocket" << "sb-abcdefgh-auth-token";
-        QTest::newRow("trailing slash is not doubled")
-            << "https://abcdefgh.supabase.co/" << "https://abcdefgh.supabase.co/rest/v1"
-            << "wss://abcdefgh.supabase.co/realtime/v1/websocket" << "sb-abcdefgh-auth-token";
-        QTest::newRow("local server over http keeps its port")
-            << "http://127.0.0.1:54321" << "http://127.0.0.1:54321/rest/v1"
-            << "ws://127.0.0.1:54321/realtime/v1/websocket" << "sb-127-auth-token";
-        QTest::newRow("server behind a path prefix")
-            << "https://vault.example.org/velandra" << "https://vault.example.org/velandra/rest/v1"
-            << "wss://vault.example.org/velandra/realtime/v1/websocket" << "sb-vault-auth-token";
+        QTest::newRow("hosted project over https") << "https://abcdefgh.supabase.co"
+                                                   << "https://abcdefgh.supabase.co/rest/v1"
+                                                   << "wss://abcdefgh.supabase.co/realtime/v1/websocket"
+                                                   << "sb-abcdefgh-auth-token";
+        QTest::newRow("trailing slash is not doubled") << "https://abcdefgh.supabase.co/"
+                                                       << "https://abcdefgh.supabase.co/rest/v1"
+                                                       << "wss://abcdefgh.supabase.co/realtime/v1/websocket"
+                                                       << "sb-abcdefgh-auth-token";
+        QTest::newRow("local server over http keeps its port") << "http://127.0.0.1:54321"
+                                                               << "http://127.0.0.1:54321/rest/v1"
+                                                               << "ws://127.0.0.1:54321/realtime/v1/websocket"
+                                                               << "sb-127-auth-token";
+        QTest::newRow("server behind a path prefix") << "https://vault.example.org/velandra"
+                                                     << "https://vault.example.org/velandra/rest/v1"
+                                                     << "wss://vault.example.org/velandra/realtime/v1/websocket"
+                                                     << "sb-vault-auth-token";
     }
 
     void addresses()
     {
         QFETCH(QString, base);
-        const BackendEndpoints endpoints{QUrl(base)};
+        const BackendEndpoints endpoints {QUrl(base)};
         QVERIFY(endpoints.isValid());
         QTEST(endpoints.rest().toString(), "rest");
         QTEST(endpoints.realtimeWebSocket().toString(), "realtime");

@@ -1,12 +1,12 @@
-#include "app/navigation/navigator.h"
-#include "app/startup/app_shell.h"
-#include "backend/client/backend_client.h"
-#include "app/state/master_password_notifier.h"
-#include "app/state/salt_notifier.h"
 #include "../app/support/quick_window_driver.h"
 #include "../app/support/server_account.h"
 #include "../backend/client/support/backend_server.h"
 #include "../support/wait_for.h"
+#include "app/navigation/navigator.h"
+#include "app/startup/app_shell.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/salt_notifier.h"
+#include "backend/client/backend_client.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -28,7 +28,8 @@ private slots:
         const BackendServer server = BackendServer::fromFixture();
         qputenv("VELANDRA_BACKEND_URL", server.url.toString().toUtf8());
         qputenv("VELANDRA_PUBLISHABLE_KEY", server.key.toUtf8());
-        const QString email = QStringLiteral("e2e%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+        const QString email
+            = QStringLiteral("e2e%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
 
         AppShell shell;
         QVERIFY(runTask(shell.start({QStringLiteral("velandra")})));
@@ -56,7 +57,7 @@ private slots:
         // new master password.
         QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("masterPasswordField")), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(ui.item(QStringLiteral("masterPasswordButton"))->property("text").toString(),
-                                  QStringLiteral("Salva"), 10000);
+            QStringLiteral("Salva"), 10000);
         ui.fill(QStringLiteral("masterPasswordField"), QStringLiteral("Velandra-2026!"));
         ui.click(QStringLiteral("masterPasswordButton"));
 

@@ -13,7 +13,7 @@ private slots:
     void noCoreDumpAndNotDumpable()
     {
         QVERIFY(hardenProcess());
-        rlimit limit{};
+        rlimit limit {};
         QCOMPARE(getrlimit(RLIMIT_CORE, &limit), 0);
         QCOMPARE(limit.rlim_cur, rlim_t(0));
         QCOMPARE(limit.rlim_max, rlim_t(0));

@@ -10,7 +10,10 @@ class TestSingleInstance : public QObject
 {
     Q_OBJECT
 
-    static QString freshKey() { return QStringLiteral("velandra-test-") + QUuid::createUuid().toString(QUuid::Id128).left(8); }
+    static QString freshKey()
+    {
+        return QStringLiteral("velandra-test-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    }
 
 private slots:
     // The second launch finds the first, hands it its arguments and steps aside.
@@ -25,7 +28,7 @@ private slots:
         QVERIFY(!later.claim({QStringLiteral("velandra"), QStringLiteral("--autostart")}));
         QTRY_COMPARE(activations.count(), 1);
         QCOMPARE(activations.first().first().toStringList(),
-                 (QStringList{QStringLiteral("velandra"), QStringLiteral("--autostart")}));
+            (QStringList {QStringLiteral("velandra"), QStringLiteral("--autostart")}));
     }
 
     // A socket left behind by a copy that crashed does not keep the next launch out.

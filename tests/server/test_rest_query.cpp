@@ -15,7 +15,7 @@ RestQuery parsed(const std::string &query, const TableSchema &table = passwords(
     auto result = parseRestQuery(table, query);
     if (auto *error = std::get_if<RestError>(&result))
         ADD_FAILURE() << query << " -> " << error->code << " " << error->message;
-    return std::get_if<RestQuery>(&result) ? std::get<RestQuery>(result) : RestQuery{};
+    return std::get_if<RestQuery>(&result) ? std::get<RestQuery>(result) : RestQuery {};
 }
 
 std::string errorCode(const std::string &query, const TableSchema &table = passwords())
@@ -52,7 +52,7 @@ TEST(RestQuery, SimpleValuesAreEverythingAfterTheOperatorTakenLiterally)
         EXPECT_EQ(query.filters[0].column->name, "provider");
         EXPECT_EQ(query.filters[0].op, c.op);
         EXPECT_EQ(query.filters[0].negated, c.negated);
-        EXPECT_EQ(query.filters[0].values, std::vector<CellValue>{c.value});
+        EXPECT_EQ(query.filters[0].values, std::vector<CellValue> {c.value});
     }
 }
 
@@ -64,11 +64,11 @@ TEST(RestQuery, InListsUnquoteAndUnescape)
         std::optional<std::vector<std::string>> elements;
     };
     const Case cases[] = {
-        {"(a,b)", std::vector<std::string>{"a", "b"}},
-        {"()", std::vector<std::string>{}},
-        {"(\"a,b\",c)", std::vector<std::string>{"a,b", "c"}},
-        {"(\"x\\\"y\",\"back\\\\slash\")", std::vector<std::string>{"x\"y", "back\\slash"}},
-        {"(\"(.)\")", std::vector<std::string>{"(.)"}},
+        {"(a,b)", std::vector<std::string> {"a", "b"}},
+        {"()", std::vector<std::string> {}},
+        {"(\"a,b\",c)", std::vector<std::string> {"a,b", "c"}},
+        {"(\"x\\\"y\",\"back\\\\slash\")", std::vector<std::string> {"x\"y", "back\\slash"}},
+        {"(\"(.)\")", std::vector<std::string> {"(.)"}},
         {"(a,)", std::nullopt},
         {"(a", std::nullopt},
         {"a,b", std::nullopt},
@@ -85,12 +85,12 @@ TEST(RestQuery, InListsUnquoteAndUnescape)
 TEST(RestQuery, ValuesAreTypedForTheirColumn)
 {
     const TableSchema &prefs = *findTable("preferencies");
-    EXPECT_EQ(parsed("first=eq.true", prefs).filters[0].values[0], CellValue{true});
-    EXPECT_EQ(parsed("dark=eq.F", prefs).filters[0].values[0], CellValue{false});
-    EXPECT_EQ(parsed("id=eq.-42").filters[0].values[0], CellValue{std::int64_t{-42}});
-    EXPECT_EQ(parsed("id=in.(1,2)").filters[0].values, (std::vector<CellValue>{std::int64_t{1}, std::int64_t{2}}));
-    EXPECT_EQ(parsed("notes=is.null").filters[0].values[0], CellValue{});
-    EXPECT_EQ(parsed("first=is.TRUE", prefs).filters[0].values[0], CellValue{true});
+    EXPECT_EQ(parsed("first=eq.true", prefs).filters[0].values[0], CellValue {true});
+    EXPECT_EQ(parsed("dark=eq.F", prefs).filters[0].values[0], CellValue {false});
+    EXPECT_EQ(parsed("id=eq.-42").filters[0].values[0], CellValue {std::int64_t {-42}});
+    EXPECT_EQ(parsed("id=in.(1,2)").filters[0].values, (std::vector<CellValue> {std::int64_t {1}, std::int64_t {2}}));
+    EXPECT_EQ(parsed("notes=is.null").filters[0].values[0], CellValue {});
+    EXPECT_EQ(parsed("first=is.TRUE", prefs).filters[0].values[0], CellValue {true});
     EXPECT_EQ(errorCode("id=eq.1.5"), "22P02");
     EXPECT_EQ(errorCode("id=eq.99999999999999999999"), "22P02");
     EXPECT_EQ(errorCode("first=eq.maybe", prefs), "22P02");
@@ -117,11 +117,20 @@ TEST(RestQuery, SelectOrderLimitAndOffset)
 TEST(RestQuery, GarbageIsRefusedWithPostgrestCodes)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"nothing=eq.1", "42703"},          {"select=id,nothing", "42703"},   {"select=owner:uid", "PGRST100"},
-        {"select=rel(id)", "PGRST100"},     {"order=nothing.asc", "42703"},   {"order=id.sideways", "PGRST100"},
-        {"limit=ten", "PGRST100"},          {"offset=-3", "PGRST100"},         {"provider=like.a*", "PGRST100"},
-        {"provider=eq", "PGRST100"},        {"provider=not.x", "PGRST100"},    {"columns=nothing", "42703"},
-        {"provider=in.(a", "PGRST100"},     {"%ZZ=eq.1", "42703"},
+        {"nothing=eq.1", "42703"},
+        {"select=id,nothing", "42703"},
+        {"select=owner:uid", "PGRST100"},
+        {"select=rel(id)", "PGRST100"},
+        {"order=nothing.asc", "42703"},
+        {"order=id.sideways", "PGRST100"},
+        {"limit=ten", "PGRST100"},
+        {"offset=-3", "PGRST100"},
+        {"provider=like.a*", "PGRST100"},
+        {"provider=eq", "PGRST100"},
+        {"provider=not.x", "PGRST100"},
+        {"columns=nothing", "42703"},
+        {"provider=in.(a", "PGRST100"},
+        {"%ZZ=eq.1", "42703"},
     };
     for (const auto &[query, code] : cases) {
         SCOPED_TRACE(query);

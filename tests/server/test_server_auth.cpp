@@ -1,12 +1,10 @@
 // The auth service over loopback: error codes and shapes, and the account flows.
+#include "security/jwt.h"
 #include "support/api_client.h"
 #include "support/server_process.h"
 
-#include "security/jwt.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -40,7 +38,10 @@ struct ErrorCase
 class AuthErrors : public ::testing::TestWithParam<bool>
 {
 protected:
-    static void SetUpTestSuite() { server = std::make_unique<ServerProcess>(std::vector<std::string>{"--email-interval-seconds", "60"}); }
+    static void SetUpTestSuite()
+    {
+        server = std::make_unique<ServerProcess>(std::vector<std::string> {"--email-interval-seconds", "60"});
+    }
     static void TearDownTestSuite() { server.reset(); }
     static std::unique_ptr<ServerProcess> server;
 };
@@ -48,81 +49,92 @@ std::unique_ptr<ServerProcess> AuthErrors::server;
 
 HttpResult signUp(const ApiClient &api, const Headers &headers, const std::string &email, const std::string &password)
 {
-    return api.call("POST", "/auth/v1/signup", json{{"email", email}, {"password", password}}, {}, headers);
+    return api.call("POST", "/auth/v1/signup", json {{"email", email}, {"password", password}}, {}, headers);
 }
 
 const ErrorCase kErrorCases[] = {
     {"wrong password", 400, "invalid_credentials",
-     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
-         const TestUser user = signUpConfirmed(s, uniqueEmail("wrong"));
-         return api.call("POST", "/auth/v1/token?grant_type=password", json{{"email", user.email}, {"password", "not it"}}, {}, h);
-     }},
+        [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+            const TestUser user = signUpConfirmed(s, uniqueEmail("wrong"));
+            return api.call("POST", "/auth/v1/token?grant_type=password",
+                json {{"email", user.email}, {"password", "not it"}}, {}, h);
+        }},
     {"unknown address", 400, "invalid_credentials",
-     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
-         return api.call("POST", "/auth/v1/token?grant_type=password", json{{"email", "nobody@example.org"}, {"password", "whatever"}}, {}, h);
-     }},
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            return api.call("POST", "/auth/v1/token?grant_type=password",
+                json {{"email", "nobody@example.org"}, {"password", "whatever"}}, {}, h);
+        }},
     {"unconfirmed with the right password", 400, "email_not_confirmed",
-     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
-         const std::string email = uniqueEmail("unconfirmed");
-         signUp(api, h, email, "right password");
-         return api.call("POST", "/auth/v1/token?grant_type=password", json{{"email", email}, {"password", "right password"}}, {}, h);
-     }},
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            const std::string email = uniqueEmail("unconfirmed");
+            signUp(api, h, email, "right password");
+            return api.call("POST", "/auth/v1/token?grant_type=password",
+                json {{"email", email}, {"password", "right password"}}, {}, h);
+        }},
     {"wrong one-time code", 403, "otp_expired",
-     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
-         const std::string email = uniqueEmail("otp");
-         signUp(api, h, email, "right password");
-         const std::string wrong = s.latestCodeFor(email) == "000000" ? "111111" : "000000";
-         return api.call("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", wrong}}, {}, h);
-     }},
+        [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+            const std::string email = uniqueEmail("otp");
+            signUp(api, h, email, "right password");
+            const std::string wrong = s.latestCodeFor(email) == "000000" ? "111111" : "000000";
+            return api.call(
+                "POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", wrong}}, {}, h);
+        }},
     {"five-character password", 422, "weak_password",
-     [](const ServerProcess &, const ApiClient &api, const Headers &h) { return signUp(api, h, uniqueEmail("weak"), "12345"); }},
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            return signUp(api, h, uniqueEmail("weak"), "12345");
+        }},
     {"73-character password", 400, "validation_failed",
-     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
-         return signUp(api, h, uniqueEmail("long"), std::string(73, 'x'));
-     }},
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            return signUp(api, h, uniqueEmail("long"), std::string(73, 'x'));
+        }},
     {"resend of type email", 400, "validation_failed",
-     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
-         return api.call("POST", "/auth/v1/resend", json{{"type", "email"}, {"email", uniqueEmail("resend")}}, {}, h);
-     }},
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            return api.call(
+                "POST", "/auth/v1/resend", json {{"type", "email"}, {"email", uniqueEmail("resend")}}, {}, h);
+        }},
     {"second mail within the interval", 429, "over_email_send_rate_limit",
-     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
-         const std::string email = uniqueEmail("again");
-         signUp(api, h, email, "right password");
-         return api.call("POST", "/auth/v1/resend", json{{"type", "signup"}, {"email", email}}, {}, h);
-     }},
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            const std::string email = uniqueEmail("again");
+            signUp(api, h, email, "right password");
+            return api.call("POST", "/auth/v1/resend", json {{"type", "signup"}, {"email", email}}, {}, h);
+        }},
     {"same password", 422, "same_password",
-     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
-         const TestUser user = signUpConfirmed(s, uniqueEmail("same"));
-         return api.call("PUT", "/auth/v1/user", json{{"password", user.password}}, user.accessToken, h);
-     }},
+        [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+            const TestUser user = signUpConfirmed(s, uniqueEmail("same"));
+            return api.call("PUT", "/auth/v1/user", json {{"password", user.password}}, user.accessToken, h);
+        }},
     {"user after sign-out", 403, "session_not_found",
-     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
-         const TestUser user = signUpConfirmed(s, uniqueEmail("logout"));
-         api.call("POST", "/auth/v1/logout", std::string(), user.accessToken, h);
-         return api.call("GET", "/auth/v1/user", std::string(), user.accessToken, h);
-     }},
+        [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+            const TestUser user = signUpConfirmed(s, uniqueEmail("logout"));
+            api.call("POST", "/auth/v1/logout", std::string(), user.accessToken, h);
+            return api.call("GET", "/auth/v1/user", std::string(), user.accessToken, h);
+        }},
     {"expired access token", 403, "bad_jwt",
-     [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
-         const TestUser user = signUpConfirmed(s, uniqueEmail("expired"));
-         const std::string expired = signJwt({{"sub", user.id}, {"role", "authenticated"}, {"exp", 1000}}, s.jwtSecret());
-         return api.call("GET", "/auth/v1/user", std::string(), expired, h);
-     }},
+        [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+            const TestUser user = signUpConfirmed(s, uniqueEmail("expired"));
+            const std::string expired
+                = signJwt({{"sub", user.id}, {"role", "authenticated"}, {"exp", 1000}}, s.jwtSecret());
+            return api.call("GET", "/auth/v1/user", std::string(), expired, h);
+        }},
     {"no bearer token", 401, "no_authorization",
-     [](const ServerProcess &, const ApiClient &api, const Headers &h) { return api.call("GET", "/auth/v1/user", std::string(), {}, h); }},
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            return api.call("GET", "/auth/v1/user", std::string(), {}, h);
+        }},
     {"body that is not JSON", 400, "bad_json",
-     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
-         return api.call("POST", "/auth/v1/signup", std::string("{\"email\":"), {}, h);
-     }},
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            return api.call("POST", "/auth/v1/signup", std::string("{\"email\":"), {}, h);
+        }},
     {"unknown refresh token", 400, "refresh_token_not_found",
-     [](const ServerProcess &, const ApiClient &api, const Headers &h) {
-         return api.call("POST", "/auth/v1/token?grant_type=refresh_token", json{{"refresh_token", std::string(80, 'A')}}, {}, h);
-     }},
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            return api.call("POST", "/auth/v1/token?grant_type=refresh_token",
+                json {{"refresh_token", std::string(80, 'A')}}, {}, h);
+        }},
 };
 
 TEST_P(AuthErrors, EachFailureCarriesItsCodeInTheAskedShape)
 {
     const bool versioned = GetParam();
-    const Headers headers = versioned ? Headers{{"X-Supabase-Api-Version", "2024-01-01"}} : Headers{};
+    const Headers headers = versioned ? Headers {{"X-Supabase-Api-Version", "2024-01-01"}} : Headers {};
     const ApiClient api(*server);
     for (const ErrorCase &c : kErrorCases) {
         SCOPED_TRACE(c.name);
@@ -149,21 +161,21 @@ TEST_P(AuthErrors, EachFailureCarriesItsCodeInTheAskedShape)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothShapes, AuthErrors, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "Versioned" : "Legacy"; });
+    [](const auto &info) { return info.param ? "Versioned" : "Legacy"; });
 
 class AuthFlows : public ::testing::Test
 {
 protected:
     ServerProcess server;
-    ApiClient api{server};
+    ApiClient api {server};
 
     HttpResult refresh(const std::string &token) const
     {
-        return api.call("POST", "/auth/v1/token?grant_type=refresh_token", json{{"refresh_token", token}});
+        return api.call("POST", "/auth/v1/token?grant_type=refresh_token", json {{"refresh_token", token}});
     }
     HttpResult signIn(const std::string &email, const std::string &password) const
     {
-        return api.call("POST", "/auth/v1/token?grant_type=password", json{{"email", email}, {"password", password}});
+        return api.call("POST", "/auth/v1/token?grant_type=password", json {{"email", email}, {"password", password}});
     }
 };
 
@@ -172,7 +184,7 @@ TEST_F(AuthFlows, SignUpOfAConfirmedAddressLooksNewAndSendsNothing)
     const TestUser user = signUpConfirmed(server, "taken@example.org");
     const std::string codeBefore = server.latestCodeFor(user.email);
     const HttpResult again = api.call("POST", "/auth/v1/signup",
-                                      json{{"email", "Taken@Example.org"}, {"password", "another one"}, {"data", {{"displayName", "X"}}}});
+        json {{"email", "Taken@Example.org"}, {"password", "another one"}, {"data", {{"displayName", "X"}}}});
     ASSERT_EQ(again.status, 200) << again.body;
     const json body = jsonOf(again);
     EXPECT_EQ(body["identities"], json::array());
@@ -184,12 +196,14 @@ TEST_F(AuthFlows, SignUpOfAConfirmedAddressLooksNewAndSendsNothing)
 
 TEST_F(AuthFlows, SignUpAgainBeforeConfirmingResendsButKeepsThePassword)
 {
-    api.call("POST", "/auth/v1/signup", json{{"email", "twice@example.org"}, {"password", "first password"}});
-    const HttpResult second = api.call("POST", "/auth/v1/signup", json{{"email", "twice@example.org"}, {"password", "second password"}});
+    api.call("POST", "/auth/v1/signup", json {{"email", "twice@example.org"}, {"password", "first password"}});
+    const HttpResult second
+        = api.call("POST", "/auth/v1/signup", json {{"email", "twice@example.org"}, {"password", "second password"}});
     ASSERT_EQ(second.status, 200);
     EXPECT_EQ(jsonOf(second)["identities"].size(), 1u);
     const HttpResult verify = api.call("POST", "/auth/v1/verify",
-                                       json{{"type", "signup"}, {"email", "twice@example.org"}, {"token", server.latestCodeFor("twice@example.org")}});
+        json {
+            {"type", "signup"}, {"email", "twice@example.org"}, {"token", server.latestCodeFor("twice@example.org")}});
     ASSERT_EQ(verify.status, 200) << verify.body;
     EXPECT_EQ(signIn("twice@example.org", "first password").status, 200);
     EXPECT_EQ(signIn("twice@example.org", "second password").status, 400);
@@ -240,7 +254,7 @@ TEST(AuthReuse, AnOldTokenOutsideTheIntervalEndsTheSession)
     const ApiClient api(server);
     const TestUser user = signUpConfirmed(server, "reuse@example.org");
     const auto refresh = [&](const std::string &token) {
-        return api.call("POST", "/auth/v1/token?grant_type=refresh_token", json{{"refresh_token", token}});
+        return api.call("POST", "/auth/v1/token?grant_type=refresh_token", json {{"refresh_token", token}});
     };
     const std::string rt1 = jsonOf(refresh(user.refreshToken))["refresh_token"];
     const std::string rt2 = jsonOf(refresh(rt1))["refresh_token"];
@@ -255,7 +269,7 @@ TEST_F(AuthFlows, PasswordChangeEndsOtherSessionsOnly)
 {
     const TestUser user = signUpConfirmed(server, "change@example.org", "old password");
     const json other = jsonOf(signIn(user.email, "old password"));
-    const HttpResult changed = api.call("PUT", "/auth/v1/user", json{{"password", "new password"}}, user.accessToken);
+    const HttpResult changed = api.call("PUT", "/auth/v1/user", json {{"password", "new password"}}, user.accessToken);
     ASSERT_EQ(changed.status, 200) << changed.body;
     EXPECT_EQ(jsonOf(refresh(other["refresh_token"]))["error_code"], "refresh_token_not_found");
     EXPECT_EQ(api.call("GET", "/auth/v1/user", std::string(), other["access_token"]).status, 403);
@@ -268,37 +282,43 @@ TEST_F(AuthFlows, PasswordChangeEndsOtherSessionsOnly)
 TEST_F(AuthFlows, RecoveryByCodeSignsInAndAllowsANewPassword)
 {
     const TestUser user = signUpConfirmed(server, "forgot@example.org", "lost password");
-    ASSERT_EQ(api.call("POST", "/auth/v1/recover", json{{"email", user.email}}).status, 200);
-    EXPECT_EQ(api.call("POST", "/auth/v1/recover", json{{"email", "nobody@example.org"}}).status, 200);
+    ASSERT_EQ(api.call("POST", "/auth/v1/recover", json {{"email", user.email}}).status, 200);
+    EXPECT_EQ(api.call("POST", "/auth/v1/recover", json {{"email", "nobody@example.org"}}).status, 200);
     const HttpResult verified = api.call("POST", "/auth/v1/verify",
-                                         json{{"type", "recovery"}, {"email", user.email}, {"token", server.latestCodeFor(user.email)}});
+        json {{"type", "recovery"}, {"email", user.email}, {"token", server.latestCodeFor(user.email)}});
     ASSERT_EQ(verified.status, 200) << verified.body;
     const std::string token = jsonOf(verified)["access_token"];
-    ASSERT_EQ(api.call("PUT", "/auth/v1/user", json{{"password", "found password"}}, token).status, 200);
+    ASSERT_EQ(api.call("PUT", "/auth/v1/user", json {{"password", "found password"}}, token).status, 200);
     EXPECT_EQ(signIn(user.email, "found password").status, 200);
 }
 
 TEST_F(AuthFlows, ACodeIsVoidAfterTooManyWrongGuessesAndAfterUse)
 {
     const std::string email = "guess@example.org";
-    api.call("POST", "/auth/v1/signup", json{{"email", email}, {"password", "right password"}});
+    api.call("POST", "/auth/v1/signup", json {{"email", email}, {"password", "right password"}});
     const std::string code = server.latestCodeFor(email);
     const std::string wrong = code == "000000" ? "111111" : "000000";
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(api.call("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", wrong}}).status, 403);
-    EXPECT_EQ(api.call("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", code}}).status, 403);
+        EXPECT_EQ(
+            api.call("POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", wrong}}).status,
+            403);
+    EXPECT_EQ(
+        api.call("POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", code}}).status, 403);
 
-    api.call("POST", "/auth/v1/resend", json{{"type", "signup"}, {"email", email}});
+    api.call("POST", "/auth/v1/resend", json {{"type", "signup"}, {"email", email}});
     const std::string fresh = server.latestCodeFor(email);
-    EXPECT_EQ(api.call("POST", "/auth/v1/verify", json{{"type", "email"}, {"email", email}, {"token", fresh}}).status, 200);
-    EXPECT_EQ(api.call("POST", "/auth/v1/verify", json{{"type", "signup"}, {"email", email}, {"token", fresh}}).status, 403);
+    EXPECT_EQ(
+        api.call("POST", "/auth/v1/verify", json {{"type", "email"}, {"email", email}, {"token", fresh}}).status, 200);
+    EXPECT_EQ(
+        api.call("POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", fresh}}).status, 403);
 }
 
 TEST_F(AuthFlows, MetadataMergesShallowlyAndNullRemovesAKey)
 {
     const TestUser user = signUpConfirmed(server, "meta@example.org");
-    api.call("PUT", "/auth/v1/user", json{{"data", {{"displayName", "Bea"}, {"extra", 1}}}}, user.accessToken);
-    const HttpResult updated = api.call("PUT", "/auth/v1/user", json{{"data", {{"extra", nullptr}}}}, user.accessToken);
+    api.call("PUT", "/auth/v1/user", json {{"data", {{"displayName", "Bea"}, {"extra", 1}}}}, user.accessToken);
+    const HttpResult updated
+        = api.call("PUT", "/auth/v1/user", json {{"data", {{"extra", nullptr}}}}, user.accessToken);
     ASSERT_EQ(updated.status, 200);
     const json metadata = jsonOf(updated)["user_metadata"];
     EXPECT_EQ(metadata["displayName"], "Bea");
@@ -322,8 +342,8 @@ TEST(AuthRateLimit, TooManyRequestsFromOneAddressAreRefused)
     ServerProcess server({"--auth-rate-limit", "3"});
     const ApiClient api(server);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(api.call("POST", "/auth/v1/recover", json{{"email", "x@example.org"}}).status, 200);
-    const HttpResult limited = api.call("POST", "/auth/v1/recover", json{{"email", "x@example.org"}});
+        EXPECT_EQ(api.call("POST", "/auth/v1/recover", json {{"email", "x@example.org"}}).status, 200);
+    const HttpResult limited = api.call("POST", "/auth/v1/recover", json {{"email", "x@example.org"}});
     EXPECT_EQ(limited.status, 429);
     EXPECT_EQ(jsonOf(limited)["error_code"], "over_request_rate_limit");
 }

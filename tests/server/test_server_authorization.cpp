@@ -7,18 +7,20 @@
 
 namespace {
 using json = nlohmann::json;
-const std::vector<std::pair<std::string, std::string>> kRepresentation{{"Prefer", "return=representation"}};
+const std::vector<std::pair<std::string, std::string>> kRepresentation {{"Prefer", "return=representation"}};
 
 struct TableCase
 {
     const char *table;
-    json row;     // what A stores
-    json change;  // what B tries to write
+    json row; // what A stores
+    json change; // what B tries to write
 };
 
 const TableCase kTables[] = {
-    {"passwords", {{"username", "a"}, {"provider", "a"}, {"password", "a"}, {"notes", "a"}, {"category", "a"}}, {{"notes", "b was here"}}},
-    {"preferencies", {{"color", "orange"}, {"first", true}, {"dark", true}, {"salt", "YWFhYWFhYWFhYWFhYWFhYQ=="}}, {{"salt", "b's salt"}}},
+    {"passwords", {{"username", "a"}, {"provider", "a"}, {"password", "a"}, {"notes", "a"}, {"category", "a"}},
+        {{"notes", "b was here"}}},
+    {"preferencies", {{"color", "orange"}, {"first", true}, {"dark", true}, {"salt", "YWFhYWFhYWFhYWFhYWFhYQ=="}},
+        {{"salt", "b's salt"}}},
     {"log", {{"descrizione", "Nuovo accesso"}}, {{"descrizione", "forged"}}},
 };
 
@@ -45,7 +47,8 @@ TEST(Authorization, AnotherUserNeitherSeesNorChangesRows)
             EXPECT_EQ(jsonOf(api.call("GET", byId, std::string(), token)), json::array());
             EXPECT_EQ(jsonOf(api.call("GET", byOwner, std::string(), token)), json::array());
             EXPECT_EQ(jsonOf(api.call("PATCH", byId + "&select=*", c.change, token, kRepresentation)), json::array());
-            EXPECT_EQ(jsonOf(api.call("DELETE", byId + "&select=*", std::string(), token, kRepresentation)), json::array());
+            EXPECT_EQ(
+                jsonOf(api.call("DELETE", byId + "&select=*", std::string(), token, kRepresentation)), json::array());
             EXPECT_EQ(api.call("DELETE", byOwner, std::string(), token).status, 204);
 
             json forged = c.row;
@@ -60,7 +63,8 @@ TEST(Authorization, AnotherUserNeitherSeesNorChangesRows)
             const HttpResult own = api.call("POST", path + "?select=id", c.row, b.accessToken, kRepresentation);
             ASSERT_EQ(own.status, 201) << own.body;
             const std::string ownId = std::to_string(jsonOf(own).at(0)["id"].get<int>());
-            const HttpResult handOver = api.call("PATCH", path + "?id=eq." + ownId, json{{"uid", a.id}}, b.accessToken);
+            const HttpResult handOver
+                = api.call("PATCH", path + "?id=eq." + ownId, json {{"uid", a.id}}, b.accessToken);
             EXPECT_EQ(handOver.status, 403) << handOver.body;
             EXPECT_EQ(jsonOf(handOver)["code"], "42501");
         }

@@ -6,9 +6,8 @@
 #include "support/server_process.h"
 #include "support/test_database.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace {
 using json = nlohmann::json;
@@ -23,7 +22,7 @@ std::unique_ptr<ServerProcess> secondInstance(const ServerProcess &first, const 
         std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
     return std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--data-dir", dataDir.path(), "--database", first.databaseUrl()});
+        std::vector<std::string> {"--data-dir", dataDir.path(), "--database", first.databaseUrl()});
 }
 
 TEST(Cluster, ChangesAndSessionsCrossInstances)
@@ -44,7 +43,7 @@ TEST(Cluster, ChangesAndSessionsCrossInstances)
     ASSERT_TRUE(subscriber.next());
 
     // The session begun on instance one writes through instance two...
-    const json entry{{"username", "u"}, {"provider", "p"}, {"password", "x"}, {"notes", "n"}, {"category", "c"}};
+    const json entry {{"username", "u"}, {"provider", "p"}, {"password", "x"}, {"notes", "n"}, {"category", "c"}};
     const HttpResult written = viaTwo.call("POST", "/rest/v1/passwords", entry, a.accessToken);
     ASSERT_EQ(written.status, 201) << written.body;
     // ...and the subscriber on instance one sees it.
@@ -55,8 +54,8 @@ TEST(Cluster, ChangesAndSessionsCrossInstances)
 
     // A subscriber of instance two hears a write made through instance one.
     PhoenixClient other(*two, "1.0.0");
-    const std::string otherRef = other.join(
-        "realtime:vault", json::array({changesBinding("passwords", "uid=eq." + a.id)}), a.accessToken);
+    const std::string otherRef
+        = other.join("realtime:vault", json::array({changesBinding("passwords", "uid=eq." + a.id)}), a.accessToken);
     ASSERT_TRUE(other.untilReply(otherRef));
     ASSERT_TRUE(other.next());
     ASSERT_EQ(viaOne.call("POST", "/rest/v1/passwords", entry, a.accessToken).status, 201);
@@ -64,14 +63,15 @@ TEST(Cluster, ChangesAndSessionsCrossInstances)
 
     // A refresh token issued by one rotates on two; the rotated-out token is then spent
     // everywhere, and signing out on two ends the session on one.
-    const HttpResult refreshed = viaTwo.call("POST", "/auth/v1/token?grant_type=refresh_token",
-                                             json{{"refresh_token", a.refreshToken}});
+    const HttpResult refreshed
+        = viaTwo.call("POST", "/auth/v1/token?grant_type=refresh_token", json {{"refresh_token", a.refreshToken}});
     ASSERT_EQ(refreshed.status, 200) << refreshed.body;
     const std::string newAccess = jsonOf(refreshed)["access_token"];
     EXPECT_EQ(viaOne.call("GET", "/auth/v1/user", std::string(), newAccess).status, 200);
     ASSERT_EQ(viaTwo.call("POST", "/auth/v1/logout", std::string(), newAccess).status, 204);
     EXPECT_EQ(viaOne.call("GET", "/auth/v1/user", std::string(), newAccess).status, 403);
-    EXPECT_EQ(viaOne.call("POST", "/auth/v1/token?grant_type=refresh_token", json{{"refresh_token", a.refreshToken}}).status,
-              400);
+    EXPECT_EQ(
+        viaOne.call("POST", "/auth/v1/token?grant_type=refresh_token", json {{"refresh_token", a.refreshToken}}).status,
+        400);
 }
 } // namespace

@@ -1,7 +1,6 @@
 #include "config/server_config.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace {
@@ -28,8 +27,8 @@ TEST(ServerConfig, FlagsWinOverEnvironmentWhichWinsOverDefaults)
     EXPECT_EQ(fromEnv.config->listenAddress, "0.0.0.0");
     EXPECT_EQ(fromEnv.config->listenPort, 8080);
 
-    const auto fromFlag = parseServerConfig({"--listen=[::1]:9000", "--data-dir", "/srv/v"},
-                                            envFrom({{"VELANDRA_SERVER_LISTEN", "0.0.0.0:8080"}}));
+    const auto fromFlag = parseServerConfig(
+        {"--listen=[::1]:9000", "--data-dir", "/srv/v"}, envFrom({{"VELANDRA_SERVER_LISTEN", "0.0.0.0:8080"}}));
     ASSERT_TRUE(fromFlag.config);
     EXPECT_EQ(fromFlag.config->listenAddress, "::1");
     EXPECT_EQ(fromFlag.config->listenPort, 9000);
@@ -38,7 +37,8 @@ TEST(ServerConfig, FlagsWinOverEnvironmentWhichWinsOverDefaults)
 
 TEST(ServerConfig, BadSettingsExitWithAMessageNamingTheSetting)
 {
-    const struct {
+    const struct
+    {
         std::vector<std::string> args;
         std::map<std::string, std::string> env;
         std::string named;
@@ -71,7 +71,7 @@ TEST(ServerConfig, HelpListsEveryFlagAndVariable)
     EXPECT_FALSE(result.config);
     EXPECT_EQ(result.exitCode, 0);
     for (const char *word : {"--listen", "VELANDRA_SERVER_LISTEN", "--data-dir", "VELANDRA_SERVER_DATA_DIR",
-                             "--password-hash-cost", "--smtp-url", "VELANDRA_SERVER_SMTP_PASSWORD"})
+             "--password-hash-cost", "--smtp-url", "VELANDRA_SERVER_SMTP_PASSWORD"})
         EXPECT_NE(result.message.find(word), std::string::npos) << word;
 }
 
@@ -81,14 +81,14 @@ TEST(ServerConfig, DefaultsAreTheSoundOnesAndTestSettingsAreExplicit)
     ASSERT_TRUE(defaults.config);
     EXPECT_EQ(defaults.config->passwordHashCost, PasswordHashCost::Interactive);
     EXPECT_EQ(defaults.config->emailIntervalSeconds, 60u);
-    EXPECT_EQ(defaults.config->maxBodyBytes, std::size_t{1} << 20);
+    EXPECT_EQ(defaults.config->maxBodyBytes, std::size_t {1} << 20);
 
-    const auto tuned = parseServerConfig({"--password-hash-cost", "minimal", "--max-body-kib", "64",
-                                          "--public-url", "https://vault.example.org/"},
-                                         envFrom({{"VELANDRA_SERVER_CODE_ATTEMPTS", "3"}}));
+    const auto tuned = parseServerConfig(
+        {"--password-hash-cost", "minimal", "--max-body-kib", "64", "--public-url", "https://vault.example.org/"},
+        envFrom({{"VELANDRA_SERVER_CODE_ATTEMPTS", "3"}}));
     ASSERT_TRUE(tuned.config);
     EXPECT_EQ(tuned.config->passwordHashCost, PasswordHashCost::Minimal);
-    EXPECT_EQ(tuned.config->maxBodyBytes, std::size_t{64} << 10);
+    EXPECT_EQ(tuned.config->maxBodyBytes, std::size_t {64} << 10);
     EXPECT_EQ(tuned.config->publicUrl, "https://vault.example.org");
     EXPECT_EQ(tuned.config->codeAttempts, 3u);
 }

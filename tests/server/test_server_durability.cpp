@@ -2,9 +2,8 @@
 #include "support/api_client.h"
 #include "support/server_process.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -28,8 +27,8 @@ TEST(Durability, AcknowledgedInsertsSurviveSigkill)
             writers.emplace_back([&, w] {
                 for (int i = w; !stop; i += 2) {
                     try {
-                        const HttpResult result = api.call("POST", "/rest/v1/log", json{{"descrizione", std::to_string(i)}},
-                                                           user.accessToken);
+                        const HttpResult result = api.call(
+                            "POST", "/rest/v1/log", json {{"descrizione", std::to_string(i)}}, user.accessToken);
                         if (result.status != 201)
                             return;
                     } catch (const std::exception &) {

@@ -1,23 +1,21 @@
 // The realtime row stream against the real server, in both framings: what a joined
 // channel is told, what it is never told (other users' rows), and how tokens, leaves,
 // errors and slow readers are handled.
+#include "common/encoding.h"
+#include "security/jwt.h"
 #include "support/api_client.h"
 #include "support/phoenix_client.h"
 #include "support/server_process.h"
 
-#include "common/encoding.h"
-#include "security/jwt.h"
-
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <regex>
 #include <thread>
 
 namespace {
 using json = nlohmann::json;
-const std::vector<std::pair<std::string, std::string>> kRepresentation{{"Prefer", "return=representation"}};
-const json kEntry{{"username", "u"}, {"provider", "p"}, {"password", "x"}, {"notes", "n"}, {"category", "c"}};
+const std::vector<std::pair<std::string, std::string>> kRepresentation {{"Prefer", "return=representation"}};
+const json kEntry {{"username", "u"}, {"provider", "p"}, {"password", "x"}, {"notes", "n"}, {"category", "c"}};
 
 json claimsOf(const std::string &token)
 {
@@ -35,7 +33,8 @@ std::string tokenExpiringAt(const ServerProcess &server, const TestUser &user, s
 
 std::int64_t nowSeconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::vector<PhoenixFrame> ofEvent(const std::vector<PhoenixFrame> &frames, const std::string &event)
@@ -52,11 +51,12 @@ class Realtime : public ::testing::TestWithParam<std::string>
 {
 protected:
     ServerProcess server;
-    ApiClient api{server};
+    ApiClient api {server};
 
     json insertEntry(const TestUser &user, json row = kEntry)
     {
-        const HttpResult result = api.call("POST", "/rest/v1/passwords?select=*", row, user.accessToken, kRepresentation);
+        const HttpResult result
+            = api.call("POST", "/rest/v1/passwords?select=*", row, user.accessToken, kRepresentation);
         EXPECT_EQ(result.status, 201) << result.body;
         return jsonOf(result).at(0);
     }
@@ -76,8 +76,8 @@ protected:
     }
 
     // Joins and checks the reply and the subscription notice; returns the binding ids.
-    std::vector<std::int64_t> joinOk(PhoenixClient &client, const std::string &topic, const json &bindings,
-                                     const std::string &token)
+    std::vector<std::int64_t> joinOk(
+        PhoenixClient &client, const std::string &topic, const json &bindings, const std::string &token)
     {
         const std::string ref = client.join(topic, bindings, token);
         const auto frames = client.untilReply(ref);
@@ -108,7 +108,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Framings, Realtime, ::testing::Values("", "1.0.0", "2.0.0"),
-                         [](const auto &info) { return info.param.empty() ? std::string("default") : "v" + info.param.substr(0, 1); });
+    [](const auto &info) { return info.param.empty() ? std::string("default") : "v" + info.param.substr(0, 1); });
 
 struct FieldPresence
 {
@@ -122,18 +122,21 @@ TEST_P(Realtime, OwnerReceivesInsertUpdateDeleteWithTheRow)
 {
     const TestUser a = signUpConfirmed(server, "a@example.org");
     PhoenixClient client(server, GetParam());
-    const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id),
-                                       changesBinding("preferencies", "uid=eq." + a.id, "UPDATE")});
+    const json bindings = json::array(
+        {changesBinding("passwords", "uid=eq." + a.id), changesBinding("preferencies", "uid=eq." + a.id, "UPDATE")});
     const auto ids = joinOk(client, "realtime:vault", bindings, a.accessToken);
     ASSERT_EQ(ids.size(), 2u);
 
     const json row = insertEntry(a);
     const std::string byId = "/rest/v1/passwords?id=eq." + std::to_string(row["id"].get<int>());
-    ASSERT_EQ(api.call("PATCH", byId, json{{"notes", "changed"}}, a.accessToken).status, 204);
+    ASSERT_EQ(api.call("PATCH", byId, json {{"notes", "changed"}}, a.accessToken).status, 204);
     ASSERT_EQ(api.call("DELETE", byId, std::string(), a.accessToken).status, 204);
     // A preferencies insert is not what the second binding asked for; its update is.
-    ASSERT_EQ(api.call("POST", "/rest/v1/preferencies", json{{"color", "orange"}, {"salt", "x"}}, a.accessToken).status, 201);
-    ASSERT_EQ(api.call("PATCH", "/rest/v1/preferencies?uid=eq." + a.id, json{{"color", "blue"}}, a.accessToken).status, 204);
+    ASSERT_EQ(
+        api.call("POST", "/rest/v1/preferencies", json {{"color", "orange"}, {"salt", "x"}}, a.accessToken).status,
+        201);
+    ASSERT_EQ(
+        api.call("PATCH", "/rest/v1/preferencies?uid=eq." + a.id, json {{"color", "blue"}}, a.accessToken).status, 204);
 
     const auto frames = client.untilChangeOn("realtime:vault");
     ASSERT_TRUE(frames);
@@ -148,7 +151,8 @@ TEST_P(Realtime, OwnerReceivesInsertUpdateDeleteWithTheRow)
     EXPECT_EQ(changes[3].payload["data"]["table"], "preferencies");
     EXPECT_EQ(changes[3].payload["data"]["type"], "UPDATE");
     EXPECT_EQ(changes[3].payload["data"]["record"]["color"], "blue");
-    const FieldPresence expected[] = {{"INSERT", true, false, false}, {"UPDATE", true, false, true}, {"DELETE", false, true, true}};
+    const FieldPresence expected[]
+        = {{"INSERT", true, false, false}, {"UPDATE", true, false, true}, {"DELETE", false, true, true}};
     const std::regex timestamp(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(expected[i].type);
@@ -163,8 +167,9 @@ TEST_P(Realtime, OwnerReceivesInsertUpdateDeleteWithTheRow)
         EXPECT_EQ(data["schema"], "public");
         EXPECT_EQ(data["table"], "passwords");
         EXPECT_TRUE(data.contains("errors") && data["errors"].is_null());
-        EXPECT_TRUE(std::regex_match(data["commit_timestamp"].get<std::string>(), timestamp)) << data["commit_timestamp"];
-        EXPECT_EQ(data["columns"].at(0), (json{{"name", "id"}, {"type", "int8"}}));
+        EXPECT_TRUE(std::regex_match(data["commit_timestamp"].get<std::string>(), timestamp))
+            << data["commit_timestamp"];
+        EXPECT_EQ(data["columns"].at(0), (json {{"name", "id"}, {"type", "int8"}}));
         EXPECT_EQ(data.contains("record"), expected[i].record);
         EXPECT_EQ(data.contains("old_record"), expected[i].oldRecordKey || expected[i].oldRecordFull);
         if (expected[i].record) {
@@ -192,7 +197,8 @@ TEST_P(Realtime, NoRowsOfAnotherUserWhateverTheFilter)
     joinOk(owner, "realtime:mine", json::array({changesBinding("passwords", "uid=eq." + a.id)}), a.accessToken);
 
     const json row = insertEntry(a);
-    api.call("DELETE", "/rest/v1/passwords?id=eq." + std::to_string(row["id"].get<int>()), std::string(), a.accessToken);
+    api.call(
+        "DELETE", "/rest/v1/passwords?id=eq." + std::to_string(row["id"].get<int>()), std::string(), a.accessToken);
     const auto ownerFrames = owner.untilChangeOn("realtime:mine");
     ASSERT_TRUE(ownerFrames);
     ASSERT_TRUE(owner.next());
@@ -211,7 +217,7 @@ TEST_P(Realtime, HeartbeatLeaveUnknownTopicAndDuplicateJoin)
     PhoenixClient client(server, GetParam());
     const auto heartbeat = client.untilReply(client.push("phoenix", "heartbeat", json::object()));
     ASSERT_TRUE(heartbeat);
-    EXPECT_EQ(heartbeat->back().payload, (json{{"status", "ok"}, {"response", json::object()}}));
+    EXPECT_EQ(heartbeat->back().payload, (json {{"status", "ok"}, {"response", json::object()}}));
     EXPECT_EQ(heartbeat->back().topic, "phoenix");
 
     const auto unmatched = client.untilReply(client.push("realtime:nowhere", "access_token", {{"access_token", "x"}}));
@@ -219,7 +225,8 @@ TEST_P(Realtime, HeartbeatLeaveUnknownTopicAndDuplicateJoin)
     EXPECT_EQ(unmatched->back().payload["response"]["reason"], "unmatched topic");
 
     // Garbage and half-formed envelopes are ignored; the socket keeps working.
-    for (const char *garbage : {"", "not json", "[1,2,3]", "{\"topic\":5}", "[null,\"1\",\"t\",\"e\",[]]", "{\"event\":\"phx_join\"}"})
+    for (const char *garbage :
+        {"", "not json", "[1,2,3]", "{\"topic\":5}", "[null,\"1\",\"t\",\"e\",[]]", "{\"event\":\"phx_join\"}"})
         client.socket().sendText(garbage);
 
     const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id)});
@@ -266,10 +273,15 @@ TEST_P(Realtime, JoinRefusals)
     const TestUser signedOut = signUpConfirmed(server, "gone@example.org");
     ASSERT_EQ(api.call("POST", "/auth/v1/logout", std::string(), signedOut.accessToken).status, 204);
     const JoinRefusal cases[] = {
-        {"expired", [](const ServerProcess &s, const TestUser &u) { return tokenExpiringAt(s, u, nowSeconds() - 30); }, "realtime:x", "InvalidJWTToken: Token has expired"},
-        {"malformed", [](const ServerProcess &, const TestUser &) { return std::string("not.a.jwt"); }, "realtime:x", "MalformedJWT"},
-        {"foreign signature", [](const ServerProcess &, const TestUser &u) { return signJwt(claimsOf(u.accessToken), "another secret"); }, "realtime:x", "InvalidJWTToken"},
-        {"bare topic", [](const ServerProcess &, const TestUser &u) { return u.accessToken; }, "realtime:", "TopicNameRequired"},
+        {"expired", [](const ServerProcess &s, const TestUser &u) { return tokenExpiringAt(s, u, nowSeconds() - 30); },
+            "realtime:x", "InvalidJWTToken: Token has expired"},
+        {"malformed", [](const ServerProcess &, const TestUser &) { return std::string("not.a.jwt"); }, "realtime:x",
+            "MalformedJWT"},
+        {"foreign signature",
+            [](const ServerProcess &, const TestUser &u) { return signJwt(claimsOf(u.accessToken), "another secret"); },
+            "realtime:x", "InvalidJWTToken"},
+        {"bare topic", [](const ServerProcess &, const TestUser &u) { return u.accessToken; },
+            "realtime:", "TopicNameRequired"},
     };
     PhoenixClient client(server, GetParam());
     for (const JoinRefusal &c : cases) {
@@ -306,14 +318,16 @@ TEST_P(Realtime, AccessTokenUpdatesAndExpiry)
     ASSERT_FALSE(HasFailure());
 
     // A fresh token is taken without a reply, and the stream goes on.
-    client.push("realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() + 600)}}, joinRef);
+    client.push(
+        "realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() + 600)}}, joinRef);
     insertEntry(a);
     const auto afterRefresh = client.untilChangeOn("realtime:vault");
     ASSERT_TRUE(afterRefresh);
     EXPECT_EQ(afterRefresh->size(), 1u) << "no reply to a token update";
 
     // An expired one ends the channel with an error, then phx_close.
-    client.push("realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() - 5)}}, joinRef);
+    client.push(
+        "realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() - 5)}}, joinRef);
     const auto ended = client.drain();
     ASSERT_EQ(ended.size(), 2u);
     EXPECT_EQ(ended[0].event, "system");
@@ -357,8 +371,10 @@ TEST_P(Realtime, TokenUpdatesRacingWritesNeverStall)
             writes.call("POST", "/rest/v1/passwords", kEntry, a.accessToken);
     });
     for (int i = 0; i < kWrites * 3; ++i) {
-        client.push("realtime:vault", "access_token", {{"access_token", tokenExpiringAt(server, a, nowSeconds() + 600 + i)}}, joinRef);
-        client.push("realtime:again", "phx_join", {{"config", {{"postgres_changes", bindings}}}, {"access_token", a.accessToken}}, std::to_string(i));
+        client.push("realtime:vault", "access_token",
+            {{"access_token", tokenExpiringAt(server, a, nowSeconds() + 600 + i)}}, joinRef);
+        client.push("realtime:again", "phx_join",
+            {{"config", {{"postgres_changes", bindings}}}, {"access_token", a.accessToken}}, std::to_string(i));
     }
     writer.join();
     std::size_t changes = 0;

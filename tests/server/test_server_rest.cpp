@@ -1,19 +1,17 @@
 // The table interface over loopback: PostgREST's reading of queries, Prefer, statuses
 // and error codes, for one signed-in user.
+#include "security/jwt.h"
 #include "support/api_client.h"
 #include "support/server_process.h"
 
-#include "security/jwt.h"
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace {
 using json = nlohmann::json;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
-const Headers kRepresentation{{"Prefer", "return=representation"}};
+const Headers kRepresentation {{"Prefer", "return=representation"}};
 
 class Rest : public ::testing::Test
 {
@@ -29,16 +27,17 @@ protected:
         server.reset();
     }
 
-    HttpResult call(const std::string &method, const std::string &target, const std::string &body = {},
-                    Headers headers = {}) const
+    HttpResult call(
+        const std::string &method, const std::string &target, const std::string &body = {}, Headers headers = {}) const
     {
         return ApiClient(*server).call(method, target, body, owner->accessToken, std::move(headers));
     }
     json insertEntry(const std::string &provider) const
     {
         const HttpResult result = call("POST", "/rest/v1/passwords?select=*",
-                                       json{{"username", "u"}, {"provider", provider}, {"password", "p"}, {"notes", "n"}, {"category", "c"}}.dump(),
-                                       kRepresentation);
+            json {{"username", "u"}, {"provider", provider}, {"password", "p"}, {"notes", "n"}, {"category", "c"}}
+                .dump(),
+            kRepresentation);
         EXPECT_EQ(result.status, 201) << result.body;
         return jsonOf(result).at(0);
     }
@@ -74,7 +73,8 @@ TEST_F(Rest, EqTakesTheValueLiterallyAndInHonoursQuotingAndEscapes)
     EXPECT_EQ(byEq, json::array({{{"id", first["id"]}}}));
 
     const std::string list = "(\"a,b.(c)\\\"d\\\"\",\"back\\\\slash \\\"quote\\\"\")";
-    const json byIn = jsonOf(call("GET", "/rest/v1/passwords?select=id&order=id.asc&provider=in." + percentEncode(list)));
+    const json byIn
+        = jsonOf(call("GET", "/rest/v1/passwords?select=id&order=id.asc&provider=in." + percentEncode(list)));
     EXPECT_EQ(byIn, json::array({{{"id", first["id"]}}, {{"id", second["id"]}}}));
 
     const json quotedLiteral = jsonOf(call("GET", "/rest/v1/passwords?select=id&provider=eq.%22plain%22"));
@@ -83,7 +83,7 @@ TEST_F(Rest, EqTakesTheValueLiterallyAndInHonoursQuotingAndEscapes)
 
 TEST_F(Rest, InsertAnswersAsPreferAsks)
 {
-    const json entry{{"username", "u"}, {"provider", "prefer"}, {"password", "p"}, {"notes", "n"}, {"category", "c"}};
+    const json entry {{"username", "u"}, {"provider", "prefer"}, {"password", "p"}, {"notes", "n"}, {"category", "c"}};
     const HttpResult minimal = call("POST", "/rest/v1/passwords", entry.dump());
     EXPECT_EQ(minimal.status, 201);
     EXPECT_EQ(minimal.body, "");
@@ -97,7 +97,7 @@ TEST_F(Rest, InsertAnswersAsPreferAsks)
     EXPECT_EQ(row["creato"].get<std::string>().substr(26), "+00:00") << row["creato"];
 
     const HttpResult several = call("POST", "/rest/v1/passwords?columns=%22username%22,%22provider%22&select=provider",
-                                    json::array({entry, entry}).dump(), kRepresentation);
+        json::array({entry, entry}).dump(), kRepresentation);
     ASSERT_EQ(several.status, 201) << several.body;
     EXPECT_EQ(jsonOf(several), json::array({{{"provider", "prefer"}}, {{"provider", "prefer"}}}));
 }
@@ -106,10 +106,11 @@ TEST_F(Rest, UpdateAndDeleteReturnWhatTheyChanged)
 {
     const json row = insertEntry("change me");
     const std::string target = "/rest/v1/passwords?id=eq." + std::to_string(row["id"].get<int>());
-    const HttpResult updated = call("PATCH", target + "&select=id,notes", json{{"notes", "changed"}}.dump(), kRepresentation);
+    const HttpResult updated
+        = call("PATCH", target + "&select=id,notes", json {{"notes", "changed"}}.dump(), kRepresentation);
     ASSERT_EQ(updated.status, 200) << updated.body;
     EXPECT_EQ(jsonOf(updated), json::array({{{"id", row["id"]}, {"notes", "changed"}}}));
-    EXPECT_EQ(call("PATCH", target, json{{"notes", "again"}}.dump()).status, 204);
+    EXPECT_EQ(call("PATCH", target, json {{"notes", "again"}}.dump()).status, 204);
 
     const HttpResult deleted = call("DELETE", target + "&select=notes", {}, kRepresentation);
     ASSERT_EQ(deleted.status, 200) << deleted.body;
@@ -123,7 +124,7 @@ TEST_F(Rest, WritesWithoutAFilterAreRefusedAndChangeNothing)
     insertEntry("keep me");
     const auto count = [&] { return jsonOf(call("GET", "/rest/v1/passwords?select=id")).size(); };
     const std::size_t before = count();
-    const HttpResult patch = call("PATCH", "/rest/v1/passwords", json{{"notes", "all"}}.dump());
+    const HttpResult patch = call("PATCH", "/rest/v1/passwords", json {{"notes", "all"}}.dump());
     EXPECT_EQ(patch.status, 400);
     EXPECT_EQ(jsonOf(patch)["code"], "21000");
     const HttpResult remove = call("DELETE", "/rest/v1/passwords?select=id");
@@ -134,9 +135,9 @@ TEST_F(Rest, WritesWithoutAFilterAreRefusedAndChangeNothing)
 
 TEST_F(Rest, ASecondPreferencesRowIsAUniqueViolation)
 {
-    const json prefs{{"color", "orange"}, {"first", true}, {"dark", true}, {"salt", "c2FsdHNhbHRzYWx0c2FsdA=="}};
+    const json prefs {{"color", "orange"}, {"first", true}, {"dark", true}, {"salt", "c2FsdHNhbHRzYWx0c2FsdA=="}};
     EXPECT_EQ(call("POST", "/rest/v1/preferencies", prefs.dump()).status, 201);
-    const HttpResult second = call("POST", "/rest/v1/preferencies", json{{"color", "blue"}, {"salt", "other"}}.dump());
+    const HttpResult second = call("POST", "/rest/v1/preferencies", json {{"color", "blue"}, {"salt", "other"}}.dump());
     EXPECT_EQ(second.status, 409);
     EXPECT_EQ(jsonOf(second)["code"], "23505");
     const json rows = jsonOf(call("GET", "/rest/v1/preferencies?select=salt,first,dark&first=is.true"));
@@ -172,7 +173,8 @@ TEST_F(Rest, BadRequestsGetPostgrestErrors)
         {"NUL in a text filter", "DELETE", "/rest/v1/passwords?provider=eq.kept%00lost", "", {}, 400, "22P05"},
         {"not an object", "PATCH", "/rest/v1/passwords?id=eq.1", R"([1])", {}, 400, "PGRST102"},
         {"other schema", "GET", "/rest/v1/passwords", "", {{"Accept-Profile", "private"}}, 406, "PGRST106"},
-        {"single object of none", "GET", "/rest/v1/passwords?id=eq.-1", "", {{"Accept", "application/vnd.pgrst.object+json"}}, 406, "PGRST116"},
+        {"single object of none", "GET", "/rest/v1/passwords?id=eq.-1", "",
+            {{"Accept", "application/vnd.pgrst.object+json"}}, 406, "PGRST116"},
         {"unknown table", "GET", "/rest/v1/secrets", "", {}, 404, "PGRST205"},
     };
     for (const BadRequest &c : cases) {
@@ -187,14 +189,16 @@ TEST_F(Rest, BadRequestsGetPostgrestErrors)
 
 TEST_F(Rest, TokensThatCannotBeUsedAskTheClientToRefresh)
 {
-    const std::string expired = signJwt({{"sub", owner->id}, {"role", "authenticated"}, {"exp", 1000}}, server->jwtSecret());
+    const std::string expired
+        = signJwt({{"sub", owner->id}, {"role", "authenticated"}, {"exp", 1000}}, server->jwtSecret());
     const ApiClient api(*server);
     const HttpResult late = api.call("GET", "/rest/v1/passwords", std::string(), expired);
     EXPECT_EQ(late.status, 401);
     EXPECT_EQ(jsonOf(late)["code"], "PGRST303");
     EXPECT_NE(late.headers.at("www-authenticate").find("invalid_token"), std::string::npos);
 
-    const std::string forged = signJwt({{"sub", owner->id}, {"role", "authenticated"}, {"exp", 4102444800}}, "not the secret");
+    const std::string forged
+        = signJwt({{"sub", owner->id}, {"role", "authenticated"}, {"exp", 4102444800}}, "not the secret");
     const HttpResult bad = api.call("GET", "/rest/v1/passwords", std::string(), forged);
     EXPECT_EQ(bad.status, 401);
     EXPECT_EQ(jsonOf(bad)["code"], "PGRST301");
@@ -204,13 +208,15 @@ TEST_F(Rest, ReadsHonourOrderLimitOffsetAndSingleObject)
 {
     for (const char *name : {"o1", "o2", "o3"})
         insertEntry(std::string("order-") + name);
-    const HttpResult page = call("GET", "/rest/v1/passwords?select=provider&provider=in.(order-o1,order-o2,order-o3)&order=provider.desc&limit=2&offset=1");
+    const HttpResult page = call("GET",
+        "/rest/v1/"
+        "passwords?select=provider&provider=in.(order-o1,order-o2,order-o3)&order=provider.desc&limit=2&offset=1");
     ASSERT_EQ(page.status, 200);
     EXPECT_EQ(jsonOf(page), json::array({{{"provider", "order-o2"}}, {{"provider", "order-o1"}}}));
     EXPECT_EQ(page.headers.at("content-range"), "1-2/*");
 
     const HttpResult one = call("GET", "/rest/v1/passwords?select=provider&provider=eq.order-o3", {},
-                                {{"Accept", "application/vnd.pgrst.object+json"}});
+        {{"Accept", "application/vnd.pgrst.object+json"}});
     ASSERT_EQ(one.status, 200);
     EXPECT_EQ(jsonOf(one), json({{"provider", "order-o3"}}));
 }

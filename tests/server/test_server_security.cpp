@@ -27,12 +27,13 @@ TEST(Jwt, AcceptsOnlyItsOwnUnexpiredHs256Tokens)
 
     std::string tampered = token;
     const auto payloadStart = tampered.find('.') + 1;
-    const std::string otherPayload = base64UrlEncode(json{{"sub", "admin"}, {"role", "authenticated"}, {"exp", 9999}}.dump());
+    const std::string otherPayload
+        = base64UrlEncode(json {{"sub", "admin"}, {"role", "authenticated"}, {"exp", 9999}}.dump());
     tampered.replace(payloadStart, tampered.rfind('.') - payloadStart, otherPayload);
     EXPECT_EQ(verifyJwt(tampered, kSecret, 0).error, JwtError::BadSignature);
 
-    const std::string unsignedToken = base64UrlEncode(R"({"alg":"none","typ":"JWT"})") + "."
-                                      + base64UrlEncode(claims(9999).dump()) + ".";
+    const std::string unsignedToken
+        = base64UrlEncode(R"({"alg":"none","typ":"JWT"})") + "." + base64UrlEncode(claims(9999).dump()) + ".";
     EXPECT_FALSE(verifyJwt(unsignedToken, kSecret, 0).claims);
 
     const std::string noRole = signJwt({{"sub", "user"}, {"exp", 9999}}, kSecret);
@@ -43,7 +44,7 @@ TEST(Jwt, AcceptsOnlyItsOwnUnexpiredHs256Tokens)
 
 TEST(RefreshToken, RoundTripsAndRefusesAnyChange)
 {
-    const RefreshTokenParts parts{"123e4567-e89b-42d3-a456-426614174000", 41};
+    const RefreshTokenParts parts {"123e4567-e89b-42d3-a456-426614174000", 41};
     const std::string token = makeRefreshToken(parts, kSecret);
     const auto back = readRefreshToken(token, kSecret);
     ASSERT_TRUE(back);
@@ -60,12 +61,13 @@ TEST(RefreshToken, RoundTripsAndRefusesAnyChange)
 
 TEST(Base64Url, RoundTripsAndRefusesNonCanonicalText)
 {
-    for (const std::string &bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"), std::string("\xff\xfe\x00", 3)})
+    for (const std::string &bytes :
+        {std::string(), std::string("f"), std::string("fo"), std::string("foo"), std::string("\xff\xfe\x00", 3)})
         EXPECT_EQ(base64UrlDecode(base64UrlEncode(bytes)), bytes);
     EXPECT_EQ(base64UrlEncode("\xfb\xff"), "-_8");
-    EXPECT_FALSE(base64UrlDecode("Zh"));   // leftover bits set
-    EXPECT_FALSE(base64UrlDecode("Z"));    // impossible length
-    EXPECT_FALSE(base64UrlDecode("Zm9v="));  // padding is not base64url
+    EXPECT_FALSE(base64UrlDecode("Zh")); // leftover bits set
+    EXPECT_FALSE(base64UrlDecode("Z")); // impossible length
+    EXPECT_FALSE(base64UrlDecode("Zm9v=")); // padding is not base64url
     EXPECT_FALSE(base64UrlDecode("Zm+v"));
 }
 

@@ -1,13 +1,11 @@
 // The SQLite engine: migrations, owner scoping of every row statement, uniqueness,
 // cascading deletes and the compare-and-set of refresh rotation.
-#include "support/server_process.h"
-
 #include "store/sqlite/sqlite_connection.h"
 #include "store/sqlite/sqlite_storage.h"
-
-#include <gtest/gtest.h>
+#include "support/server_process.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace {
 const TableSchema &table(const char *name)
@@ -70,16 +68,16 @@ TEST_F(SqliteStorageTest, EveryRowStatementIsScopedToItsOwner)
 
     const ColumnSchema *id = passwords.column("id");
     const ColumnSchema *provider = passwords.column("provider");
-    const RowFilter byTheirId{id, FilterOp::Eq, false, {theirId}};
+    const RowFilter byTheirId {id, FilterOp::Eq, false, {theirId}};
     const auto visible = storage.selectRows({&passwords, {provider}, {}, {}, {}, {}}, "a");
     ASSERT_EQ(visible.size(), 1u);
-    EXPECT_EQ(visible[0][0].second, CellValue{std::string("mine")});
+    EXPECT_EQ(visible[0][0].second, CellValue {std::string("mine")});
     EXPECT_TRUE(storage.selectRows({&passwords, {provider}, {byTheirId}, {}, {}, {}}, "a").empty());
     EXPECT_TRUE(storage.updateRows(passwords, {byTheirId}, "a", {{provider, std::string("stolen")}}).empty());
     EXPECT_TRUE(storage.deleteRows(passwords, {byTheirId}, "a").empty());
     const auto theirs = storage.selectRows({&passwords, {provider}, {}, {}, {}, {}}, "b");
     ASSERT_EQ(theirs.size(), 1u);
-    EXPECT_EQ(theirs[0][0].second, CellValue{std::string("theirs")});
+    EXPECT_EQ(theirs[0][0].second, CellValue {std::string("theirs")});
 }
 
 TEST_F(SqliteStorageTest, OnePreferencesRowPerUserAndDeletionCascades)
@@ -87,7 +85,7 @@ TEST_F(SqliteStorageTest, OnePreferencesRowPerUserAndDeletionCascades)
     SqliteStorage storage(file);
     storage.createUser(user("a"));
     const TableSchema &prefs = table("preferencies");
-    const RowValues row{{prefs.column("uid"), std::string("a")}, {prefs.column("salt"), std::string("s1")}};
+    const RowValues row {{prefs.column("uid"), std::string("a")}, {prefs.column("salt"), std::string("s1")}};
     storage.insertRows(prefs, {row}, 1);
     try {
         storage.insertRows(prefs, {row}, 2);

@@ -10,8 +10,7 @@
 inline QStringList homeFilesContaining(const QByteArray &needle)
 {
     QStringList found;
-    QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
         if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))

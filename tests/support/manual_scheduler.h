@@ -11,7 +11,7 @@ public:
     ScheduledCall schedule(std::chrono::milliseconds delay, std::function<void()> action) override
     {
         const int id = m_nextId++;
-        m_pending.emplace(id, Pending{m_now + delay, std::move(action)});
+        m_pending.emplace(id, Pending {m_now + delay, std::move(action)});
         return ScheduledCall([this, id] { m_pending.erase(id); });
     }
 
@@ -43,7 +43,7 @@ private:
         std::chrono::milliseconds due;
         std::function<void()> action;
     };
-    std::chrono::milliseconds m_now{0};
+    std::chrono::milliseconds m_now {0};
     int m_nextId = 0;
     std::map<int, Pending> m_pending;
 };

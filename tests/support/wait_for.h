@@ -9,13 +9,12 @@
 
 // Runs the event loop until the task completes and gives its result, rethrowing its
 // failure. (QCoro::waitFor of QCoro 0.8 never returns when the task throws.)
-template<typename T>
-T runTask(QCoro::Task<T> task)
+template<typename T> T runTask(QCoro::Task<T> task)
 {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr failure;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result {};
     auto runner = [&]() -> QCoro::Task<void> {
         try {
             if constexpr (std::is_void_v<T>)

@@ -1,8 +1,7 @@
 #include "store/postgres/pg_connection.h"
 
-#include <libpq-fe.h>
-
 #include <cstdlib>
+#include <libpq-fe.h>
 #include <stdexcept>
 
 namespace {
@@ -99,7 +98,8 @@ CellValue PgResult::cell(int row, int column, ColumnType type) const
     return text(row, column);
 }
 
-PgConnection::PgConnection(const std::string &url) : m_conn(PQconnectdb(url.c_str()))
+PgConnection::PgConnection(const std::string &url)
+    : m_conn(PQconnectdb(url.c_str()))
 {
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const std::string reason = PQerrorMessage(m_conn);
@@ -128,7 +128,7 @@ PgResult PgConnection::execute(const std::string &sql, const std::vector<CellVal
     // Without parameters the simple protocol runs scripts of several statements (migrations).
     pg_result *raw = params.empty() ? PQexec(m_conn, sql.c_str())
                                     : PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                                   values.data(), nullptr, nullptr, 0);
+                                        values.data(), nullptr, nullptr, 0);
     PgResult result(raw);
     const auto status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)

@@ -3,8 +3,8 @@
 #include "store/storage.h"
 #include "store/transaction.h"
 
-#include <memory>
 #include <utility>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +16,13 @@ struct pg_result;
 class PgResult
 {
 public:
-    explicit PgResult(pg_result *result) : m_result(result) {}
+    explicit PgResult(pg_result *result)
+        : m_result(result)
+    { }
     ~PgResult();
-    PgResult(PgResult &&other) noexcept : m_result(std::exchange(other.m_result, nullptr)) {}
+    PgResult(PgResult &&other) noexcept
+        : m_result(std::exchange(other.m_result, nullptr))
+    { }
     PgResult(const PgResult &) = delete;
     PgResult &operator=(const PgResult &) = delete;
 
@@ -48,8 +52,7 @@ public:
     PgResult execute(const std::string &sql, const std::vector<CellValue> &params = {});
 
     // Runs fn between BEGIN and COMMIT; rolls back when fn throws.
-    template <typename Fn>
-    auto transaction(Fn &&fn)
+    template<typename Fn> auto transaction(Fn &&fn)
     {
         return runTransaction(*this, "BEGIN", std::forward<Fn>(fn), [this] { rollback(); });
     }

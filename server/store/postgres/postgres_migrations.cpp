@@ -1,7 +1,6 @@
 #include "store/postgres/postgres_migrations.h"
 
 #include "store/postgres/pg_connection.h"
-
 #include "store/schema_migration.h"
 
 #include <stdexcept>
@@ -133,7 +132,8 @@ void migratePostgres(PgConnection &db)
 {
     db.execute("SELECT pg_advisory_lock($1)", {kMigrationLock});
     try {
-        db.execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
+        db.execute(
+            "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
         const auto current = db.execute("SELECT coalesce(max(version), 0) FROM schema_migrations").integer(0, 0);
         if (current > latestPostgresSchemaVersion())
             throw schemaNewerThanServer(current, latestPostgresSchemaVersion());
@@ -142,8 +142,9 @@ void migratePostgres(PgConnection &db)
                 continue;
             db.transaction([&] {
                 db.execute(migration.sql);
-                db.execute("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, extract(epoch FROM now())::BIGINT)",
-                           {std::int64_t{migration.version}});
+                db.execute("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, extract(epoch FROM "
+                           "now())::BIGINT)",
+                    {std::int64_t {migration.version}});
             });
         }
     } catch (...) {

@@ -4,11 +4,9 @@
 #include "common/log.h"
 #include "store/postgres/postgres_migrations.h"
 
-#include <nlohmann/json.hpp>
-
-#include <poll.h>
-
 #include <chrono>
+#include <nlohmann/json.hpp>
+#include <poll.h>
 
 namespace {
 const char *purposeName(CodePurpose purpose)
@@ -21,22 +19,15 @@ constexpr const char *kUserColumns = "id, email, password_hash, user_metadata, c
 
 CellValue optionalCell(const std::optional<std::int64_t> &value)
 {
-    return value ? CellValue{*value} : CellValue{};
+    return value ? CellValue {*value} : CellValue {};
 }
 
 // Parameters $1..$10 in the order of kUserColumns.
 std::vector<CellValue> userParams(const UserRecord &user)
 {
-    return {user.id,
-            user.email,
-            user.passwordHash,
-            user.userMetadata.dump(),
-            user.createdAt,
-            user.updatedAt,
-            optionalCell(user.emailConfirmedAt),
-            optionalCell(user.confirmationSentAt),
-            optionalCell(user.recoverySentAt),
-            optionalCell(user.lastSignInAt)};
+    return {user.id, user.email, user.passwordHash, user.userMetadata.dump(), user.createdAt, user.updatedAt,
+        optionalCell(user.emailConfirmedAt), optionalCell(user.confirmationSentAt), optionalCell(user.recoverySentAt),
+        optionalCell(user.lastSignInAt)};
 }
 
 UserRecord readUser(const PgResult &row)
@@ -89,13 +80,13 @@ RowValues rowFromStoredJson(const TableSchema &table, const std::string &text)
         if (value == object.end())
             continue;
         if (value->is_number_integer())
-            row.emplace_back(&column, CellValue{value->get<std::int64_t>()});
+            row.emplace_back(&column, CellValue {value->get<std::int64_t>()});
         else if (value->is_boolean())
-            row.emplace_back(&column, CellValue{value->get<bool>()});
+            row.emplace_back(&column, CellValue {value->get<bool>()});
         else if (value->is_string())
-            row.emplace_back(&column, CellValue{value->get<std::string>()});
+            row.emplace_back(&column, CellValue {value->get<std::string>()});
         else
-            row.emplace_back(&column, CellValue{});
+            row.emplace_back(&column, CellValue {});
     }
     return row;
 }
@@ -110,18 +101,18 @@ std::optional<ChangeType> changeTypeOf(const std::string &name)
 }
 
 // Kept long enough for the largest refresh reuse interval a server may be configured with.
-constexpr std::int64_t kRefreshHistoryMicros = std::int64_t{3600} * 1000000;
+constexpr std::int64_t kRefreshHistoryMicros = std::int64_t {3600} * 1000000;
 // How long committed changes stay readable for a process that fell behind (a reconnect).
-constexpr std::int64_t kChangeHistoryMicros = std::int64_t{300} * 1000000;
+constexpr std::int64_t kChangeHistoryMicros = std::int64_t {300} * 1000000;
 } // namespace
 
 class PostgresStorage::Lease
 {
 public:
     Lease(PostgresStorage &owner, std::unique_ptr<PgConnection> connection)
-        : m_owner(owner), m_connection(std::move(connection))
-    {
-    }
+        : m_owner(owner)
+        , m_connection(std::move(connection))
+    { }
     ~Lease() { m_owner.giveBack(std::move(m_connection)); }
     Lease(const Lease &) = delete;
     Lease &operator=(const Lease &) = delete;
@@ -133,7 +124,9 @@ private:
     std::unique_ptr<PgConnection> m_connection;
 };
 
-PostgresStorage::PostgresStorage(std::string url, unsigned poolSize) : m_url(std::move(url)), m_available(poolSize)
+PostgresStorage::PostgresStorage(std::string url, unsigned poolSize)
+    : m_url(std::move(url))
+    , m_available(poolSize)
 {
     auto first = lease();
     migratePostgres(*first);
@@ -181,9 +174,9 @@ void PostgresStorage::giveBack(std::unique_ptr<PgConnection> connection)
 bool PostgresStorage::createUser(const UserRecord &user)
 {
     try {
-        lease()->execute(std::string("INSERT INTO users (") + kUserColumns
-                             + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
-                         userParams(user));
+        lease()->execute(
+            std::string("INSERT INTO users (") + kUserColumns + ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)",
+            userParams(user));
     } catch (const StorageConstraintError &e) {
         if (e.kind() == StorageConstraintError::Kind::Unique)
             return false;
@@ -194,8 +187,8 @@ bool PostgresStorage::createUser(const UserRecord &user)
 
 std::optional<UserRecord> PostgresStorage::userWhere(const char *column, const std::string &value)
 {
-    const auto result = lease()->execute(std::string("SELECT ") + kUserColumns + " FROM users WHERE " + column + " = $1",
-                                         {value});
+    const auto result
+        = lease()->execute(std::string("SELECT ") + kUserColumns + " FROM users WHERE " + column + " = $1", {value});
     if (result.rows() == 0)
         return std::nullopt;
     return readUser(result);
@@ -216,7 +209,7 @@ void PostgresStorage::saveUser(const UserRecord &user)
     lease()->execute("UPDATE users SET email = $2, password_hash = $3, user_metadata = $4, created_at = $5, "
                      "updated_at = $6, email_confirmed_at = $7, confirmation_sent_at = $8, "
                      "recovery_sent_at = $9, last_sign_in_at = $10 WHERE id = $1",
-                     userParams(user));
+        userParams(user));
 }
 
 bool PostgresStorage::deleteUser(const std::string &id)
@@ -231,8 +224,8 @@ void PostgresStorage::saveCode(const OneTimeCodeRecord &code)
                      "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (user_id, purpose) DO UPDATE SET "
                      "code_hash = EXCLUDED.code_hash, expires_at = EXCLUDED.expires_at, "
                      "failed_attempts = EXCLUDED.failed_attempts",
-                     {code.userId, std::string(purposeName(code.purpose)), code.codeHash, code.expiresAt,
-                      std::int64_t{code.failedAttempts}});
+        {code.userId, std::string(purposeName(code.purpose)), code.codeHash, code.expiresAt,
+            std::int64_t {code.failedAttempts}});
 }
 
 std::optional<OneTimeCodeRecord> PostgresStorage::findCode(const std::string &userId, CodePurpose purpose)
@@ -242,14 +235,15 @@ std::optional<OneTimeCodeRecord> PostgresStorage::findCode(const std::string &us
         {userId, std::string(purposeName(purpose))});
     if (result.rows() == 0)
         return std::nullopt;
-    return OneTimeCodeRecord{userId, purpose, result.text(0, 0), result.integer(0, 1),
-                             static_cast<int>(result.integer(0, 2))};
+    return OneTimeCodeRecord {
+        userId, purpose, result.text(0, 0), result.integer(0, 1), static_cast<int>(result.integer(0, 2))};
 }
 
 void PostgresStorage::countFailedCodeAttempt(const std::string &userId, CodePurpose purpose)
 {
-    lease()->execute("UPDATE one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = $1 AND purpose = $2",
-                     {userId, std::string(purposeName(purpose))});
+    lease()->execute(
+        "UPDATE one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = $1 AND purpose = $2",
+        {userId, std::string(purposeName(purpose))});
 }
 
 void PostgresStorage::deleteCodes(const std::string &userId)
@@ -261,20 +255,21 @@ void PostgresStorage::createSession(const SessionRecord &session, std::int64_t n
 {
     auto db = lease();
     db->transaction([&] {
-        db->execute("INSERT INTO sessions (id, user_id, created_at, refresh_counter, amr_method) VALUES ($1, $2, $3, $4, $5)",
-                    {session.id, session.userId, session.createdAt, session.refreshCounter, session.amrMethod});
+        db->execute(
+            "INSERT INTO sessions (id, user_id, created_at, refresh_counter, amr_method) VALUES ($1, $2, $3, $4, $5)",
+            {session.id, session.userId, session.createdAt, session.refreshCounter, session.amrMethod});
         db->execute("INSERT INTO refresh_issues (session_id, counter, issued_at) VALUES ($1, $2, $3)",
-                    {session.id, session.refreshCounter, now});
+            {session.id, session.refreshCounter, now});
     });
 }
 
 std::optional<SessionRecord> PostgresStorage::findSession(const std::string &id)
 {
-    const auto result =
-        lease()->execute("SELECT user_id, created_at, refresh_counter, amr_method FROM sessions WHERE id = $1", {id});
+    const auto result
+        = lease()->execute("SELECT user_id, created_at, refresh_counter, amr_method FROM sessions WHERE id = $1", {id});
     if (result.rows() == 0)
         return std::nullopt;
-    return SessionRecord{id, result.text(0, 0), result.integer(0, 1), result.integer(0, 2), result.text(0, 3)};
+    return SessionRecord {id, result.text(0, 0), result.integer(0, 1), result.integer(0, 2), result.text(0, 3)};
 }
 
 bool PostgresStorage::advanceRefreshCounter(const std::string &sessionId, std::int64_t fromCounter, std::int64_t now)
@@ -282,23 +277,24 @@ bool PostgresStorage::advanceRefreshCounter(const std::string &sessionId, std::i
     auto db = lease();
     return db->transaction([&] {
         // The row lock of this UPDATE decides between racing refreshes, whichever process runs them.
-        if (db->execute("UPDATE sessions SET refresh_counter = refresh_counter + 1 WHERE id = $1 AND refresh_counter = $2",
-                        {sessionId, fromCounter})
+        if (db->execute(
+                  "UPDATE sessions SET refresh_counter = refresh_counter + 1 WHERE id = $1 AND refresh_counter = $2",
+                  {sessionId, fromCounter})
                 .affected()
             == 0)
             return false;
         db->execute("INSERT INTO refresh_issues (session_id, counter, issued_at) VALUES ($1, $2, $3)",
-                    {sessionId, fromCounter + 1, now});
+            {sessionId, fromCounter + 1, now});
         db->execute("DELETE FROM refresh_issues WHERE session_id = $1 AND counter < $2 AND issued_at < $3",
-                    {sessionId, fromCounter, now - kRefreshHistoryMicros});
+            {sessionId, fromCounter, now - kRefreshHistoryMicros});
         return true;
     });
 }
 
 std::optional<std::int64_t> PostgresStorage::refreshIssuedAt(const std::string &sessionId, std::int64_t counter)
 {
-    const auto result = lease()->execute("SELECT issued_at FROM refresh_issues WHERE session_id = $1 AND counter = $2",
-                                         {sessionId, counter});
+    const auto result = lease()->execute(
+        "SELECT issued_at FROM refresh_issues WHERE session_id = $1 AND counter = $2", {sessionId, counter});
     if (result.rows() == 0)
         return std::nullopt;
     return result.integer(0, 0);
@@ -320,8 +316,8 @@ std::vector<RowValues> PostgresStorage::selectRows(const RowSelect &select, cons
     return readRows(lease()->execute(statement.text, statement.params), select.columns);
 }
 
-std::vector<RowValues> PostgresStorage::insertRows(const TableSchema &table, const std::vector<RowValues> &rows,
-                                                   std::int64_t now)
+std::vector<RowValues> PostgresStorage::insertRows(
+    const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now)
 {
     const std::string creato = isoTimestamp(now);
     auto db = lease();
@@ -337,14 +333,14 @@ std::vector<RowValues> PostgresStorage::insertRows(const TableSchema &table, con
 }
 
 std::vector<RowValues> PostgresStorage::updateRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                                   const std::string &ownerUid, const RowValues &changes)
+    const std::string &ownerUid, const RowValues &changes)
 {
     const SqlStatement statement = m_sql.update(table, filters, ownerUid, changes);
     return readRows(lease()->execute(statement.text, statement.params), allColumns(table));
 }
 
-std::vector<RowValues> PostgresStorage::deleteRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                                   const std::string &ownerUid)
+std::vector<RowValues> PostgresStorage::deleteRows(
+    const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid)
 {
     const SqlStatement statement = m_sql.remove(table, filters, ownerUid);
     return readRows(lease()->execute(statement.text, statement.params), allColumns(table));
@@ -369,14 +365,14 @@ void PostgresStorage::followChanges(std::stop_token stop, std::int64_t lastSeen)
             while (!stop.stop_requested()) {
                 const auto batch = db.execute("SELECT id, table_name, change_type, record::text, old_record::text, "
                                               "committed_at FROM row_changes WHERE id > $1 ORDER BY id LIMIT 1000",
-                                              {lastSeen});
+                    {lastSeen});
                 for (int r = 0; r < batch.rows(); ++r) {
                     lastSeen = batch.integer(r, 0);
                     const TableSchema *table = findTable(batch.text(r, 1));
                     const auto type = changeTypeOf(batch.text(r, 2));
                     if (!table || !type)
                         continue;
-                    RowChange change{table, *type, {}, {}, batch.integer(r, 5)};
+                    RowChange change {table, *type, {}, {}, batch.integer(r, 5)};
                     if (!batch.isNull(r, 3))
                         change.record = rowFromStoredJson(*table, batch.text(r, 3));
                     if (!batch.isNull(r, 4))
@@ -391,7 +387,7 @@ void PostgresStorage::followChanges(std::stop_token stop, std::int64_t lastSeen)
                     nextCleanup = now + 60 * 1000000;
                 }
                 // A notification wakes the loop at once; the timeout only bounds the wait for a stop.
-                pollfd waiting{db.socket(), POLLIN, 0};
+                pollfd waiting {db.socket(), POLLIN, 0};
                 ::poll(&waiting, 1, 500);
                 db.takeNotifications();
             }

@@ -41,12 +41,12 @@ public:
     void deleteUserSessions(const std::string &userId, const std::string &keep) override;
 
     std::vector<RowValues> selectRows(const RowSelect &select, const std::string &ownerUid) override;
-    std::vector<RowValues> insertRows(const TableSchema &table, const std::vector<RowValues> &rows,
-                                      std::int64_t now) override;
+    std::vector<RowValues> insertRows(
+        const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now) override;
     std::vector<RowValues> updateRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                      const std::string &ownerUid, const RowValues &changes) override;
-    std::vector<RowValues> deleteRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                      const std::string &ownerUid) override;
+        const std::string &ownerUid, const RowValues &changes) override;
+    std::vector<RowValues> deleteRows(
+        const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid) override;
 
     void setChangeListener(RowChangeListener listener) override;
 
@@ -58,7 +58,7 @@ private:
     void followChanges(std::stop_token stop, std::int64_t lastSeen);
 
     const std::string m_url;
-    SqlBuilder m_sql{PlaceholderStyle::Dollar};
+    SqlBuilder m_sql {PlaceholderStyle::Dollar};
     std::mutex m_poolMutex;
     std::condition_variable m_poolChanged;
     std::vector<std::unique_ptr<PgConnection>> m_idle;

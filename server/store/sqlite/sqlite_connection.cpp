@@ -1,7 +1,6 @@
 #include "store/sqlite/sqlite_connection.h"
 
 #include <sqlite3.h>
-
 #include <stdexcept>
 
 namespace {
@@ -24,7 +23,8 @@ namespace {
 }
 } // namespace
 
-SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql) : m_db(db)
+SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql)
+    : m_db(db)
 {
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_statement, nullptr);
     if (rc != SQLITE_OK)
@@ -56,7 +56,7 @@ SqliteStatement &SqliteStatement::bind(int index, const CellValue &value)
 
 SqliteStatement &SqliteStatement::bind(int index, const std::optional<std::int64_t> &value)
 {
-    return value ? bind(index, *value) : bind(index, CellValue{});
+    return value ? bind(index, *value) : bind(index, CellValue {});
 }
 
 bool SqliteStatement::step()
@@ -110,8 +110,8 @@ CellValue SqliteStatement::cell(int column, ColumnType type) const
 
 SqliteConnection::SqliteConnection(const std::filesystem::path &file)
 {
-    const int rc = sqlite3_open_v2(file.c_str(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(
+        file.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         sqlite3_close(m_db);

@@ -23,8 +23,8 @@ public:
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
     SqliteStatement &bind(int index, const CellValue &value);
-    SqliteStatement &bind(int index, const std::string &value) { return bind(index, CellValue{value}); }
-    SqliteStatement &bind(int index, std::int64_t value) { return bind(index, CellValue{value}); }
+    SqliteStatement &bind(int index, const std::string &value) { return bind(index, CellValue {value}); }
+    SqliteStatement &bind(int index, std::int64_t value) { return bind(index, CellValue {value}); }
     SqliteStatement &bind(int index, const std::optional<std::int64_t> &value);
     // True while a row is available.
     bool step();
@@ -54,8 +54,7 @@ public:
     int changes() const;
 
     // Runs fn inside BEGIN IMMEDIATE ... COMMIT; rolls back when fn throws.
-    template <typename Fn>
-    auto transaction(Fn &&fn)
+    template<typename Fn> auto transaction(Fn &&fn)
     {
         return runTransaction(*this, "BEGIN IMMEDIATE", std::forward<Fn>(fn), [this] { execute("ROLLBACK"); });
     }

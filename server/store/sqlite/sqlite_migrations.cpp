@@ -1,8 +1,7 @@
 #include "store/sqlite/sqlite_migrations.h"
 
-#include "store/sqlite/sqlite_connection.h"
-
 #include "store/schema_migration.h"
+#include "store/sqlite/sqlite_connection.h"
 
 #include <stdexcept>
 #include <string>
@@ -90,7 +89,8 @@ int latestSqliteSchemaVersion()
 
 void migrateSqlite(SqliteConnection &db)
 {
-    db.execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
+    db.execute(
+        "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at INTEGER NOT NULL)");
     auto query = db.prepare("SELECT coalesce(max(version), 0) FROM schema_migrations");
     query.step();
     const auto current = query.integer(0);
@@ -102,7 +102,7 @@ void migrateSqlite(SqliteConnection &db)
         db.transaction([&] {
             db.execute(migration.sql);
             db.prepare("INSERT INTO schema_migrations (version, applied_at) VALUES (?, unixepoch())")
-                .bind(1, std::int64_t{migration.version})
+                .bind(1, std::int64_t {migration.version})
                 .run();
         });
     }

@@ -54,10 +54,11 @@ std::vector<const ColumnSchema *> allColumns(const TableSchema &table)
 }
 
 // Kept long enough for the largest refresh reuse interval a server may be configured with.
-constexpr std::int64_t kRefreshHistoryMicros = std::int64_t{3600} * 1000000;
+constexpr std::int64_t kRefreshHistoryMicros = std::int64_t {3600} * 1000000;
 } // namespace
 
-SqliteStorage::SqliteStorage(const std::filesystem::path &file) : m_db(file)
+SqliteStorage::SqliteStorage(const std::filesystem::path &file)
+    : m_db(file)
 {
     m_db.execute("PRAGMA journal_mode = WAL");
     m_db.execute("PRAGMA synchronous = FULL");
@@ -69,8 +70,8 @@ bool SqliteStorage::createUser(const UserRecord &user)
 {
     std::lock_guard lock(m_mutex);
     try {
-        auto insert = m_db.prepare(std::string("INSERT INTO users (") + kUserColumns
-                                   + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+        auto insert = m_db.prepare(
+            std::string("INSERT INTO users (") + kUserColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
         bindUser(insert, user).run();
     } catch (const StorageConstraintError &e) {
         if (e.kind() == StorageConstraintError::Kind::Unique)
@@ -116,7 +117,7 @@ bool SqliteStorage::deleteUser(const std::string &id)
     std::vector<std::pair<const TableSchema *, std::vector<RowValues>>> owned;
     const bool deleted = m_db.transaction([&] {
         for (const TableSchema &table : applicationTables()) {
-            const RowSelect all{&table, allColumns(table), {}, {}, {}, {}};
+            const RowSelect all {&table, allColumns(table), {}, {}, {}, {}};
             owned.emplace_back(&table, runForRows(m_sql.select(all, id), all.columns));
         }
         m_db.prepare("DELETE FROM users WHERE id = ?").bind(1, id).run();
@@ -136,7 +137,7 @@ void SqliteStorage::saveCode(const OneTimeCodeRecord &code)
         .bind(2, std::string(purposeName(code.purpose)))
         .bind(3, code.codeHash)
         .bind(4, code.expiresAt)
-        .bind(5, std::int64_t{code.failedAttempts})
+        .bind(5, std::int64_t {code.failedAttempts})
         .run();
 }
 
@@ -148,7 +149,7 @@ std::optional<OneTimeCodeRecord> SqliteStorage::findCode(const std::string &user
     query.bind(1, userId).bind(2, std::string(purposeName(purpose)));
     if (!query.step())
         return std::nullopt;
-    return OneTimeCodeRecord{userId, purpose, query.text(0), query.integer(1), static_cast<int>(query.integer(2))};
+    return OneTimeCodeRecord {userId, purpose, query.text(0), query.integer(1), static_cast<int>(query.integer(2))};
 }
 
 void SqliteStorage::countFailedCodeAttempt(const std::string &userId, CodePurpose purpose)
@@ -170,7 +171,8 @@ void SqliteStorage::createSession(const SessionRecord &session, std::int64_t now
 {
     std::lock_guard lock(m_mutex);
     m_db.transaction([&] {
-        m_db.prepare("INSERT INTO sessions (id, user_id, created_at, refresh_counter, amr_method) VALUES (?, ?, ?, ?, ?)")
+        m_db.prepare(
+                "INSERT INTO sessions (id, user_id, created_at, refresh_counter, amr_method) VALUES (?, ?, ?, ?, ?)")
             .bind(1, session.id)
             .bind(2, session.userId)
             .bind(3, session.createdAt)
@@ -192,7 +194,7 @@ std::optional<SessionRecord> SqliteStorage::findSession(const std::string &id)
     query.bind(1, id);
     if (!query.step())
         return std::nullopt;
-    return SessionRecord{id, query.text(0), query.integer(1), query.integer(2), query.text(3)};
+    return SessionRecord {id, query.text(0), query.integer(1), query.integer(2), query.text(3)};
 }
 
 bool SqliteStorage::advanceRefreshCounter(const std::string &sessionId, std::int64_t fromCounter, std::int64_t now)
@@ -241,8 +243,8 @@ void SqliteStorage::deleteUserSessions(const std::string &userId, const std::str
     m_db.prepare("DELETE FROM sessions WHERE user_id = ? AND id <> ?").bind(1, userId).bind(2, keep).run();
 }
 
-std::vector<RowValues> SqliteStorage::runForRows(const SqlStatement &statement,
-                                                 const std::vector<const ColumnSchema *> &columns)
+std::vector<RowValues> SqliteStorage::runForRows(
+    const SqlStatement &statement, const std::vector<const ColumnSchema *> &columns)
 {
     auto query = m_db.prepare(statement.text);
     for (std::size_t i = 0; i < statement.params.size(); ++i)
@@ -264,8 +266,8 @@ std::vector<RowValues> SqliteStorage::selectRows(const RowSelect &select, const 
     return runForRows(statement, select.columns);
 }
 
-std::vector<RowValues> SqliteStorage::insertRows(const TableSchema &table, const std::vector<RowValues> &rows,
-                                                 std::int64_t now)
+std::vector<RowValues> SqliteStorage::insertRows(
+    const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now)
 {
     const std::string creato = isoTimestamp(now);
     std::lock_guard lock(m_mutex);
@@ -282,7 +284,7 @@ std::vector<RowValues> SqliteStorage::insertRows(const TableSchema &table, const
 }
 
 std::vector<RowValues> SqliteStorage::updateRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                                 const std::string &ownerUid, const RowValues &changes)
+    const std::string &ownerUid, const RowValues &changes)
 {
     const SqlStatement statement = m_sql.update(table, filters, ownerUid, changes);
     std::lock_guard lock(m_mutex);
@@ -291,8 +293,8 @@ std::vector<RowValues> SqliteStorage::updateRows(const TableSchema &table, const
     return updated;
 }
 
-std::vector<RowValues> SqliteStorage::deleteRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                                 const std::string &ownerUid)
+std::vector<RowValues> SqliteStorage::deleteRows(
+    const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid)
 {
     const SqlStatement statement = m_sql.remove(table, filters, ownerUid);
     std::lock_guard lock(m_mutex);
@@ -313,7 +315,7 @@ void SqliteStorage::announce(ChangeType type, const TableSchema &table, const st
         return;
     const std::int64_t now = SystemClock().nowMicros();
     for (const RowValues &row : rows) {
-        RowChange change{&table, type, {}, {}, now};
+        RowChange change {&table, type, {}, {}, now};
         if (type == ChangeType::Delete)
             change.oldRecord = row;
         else

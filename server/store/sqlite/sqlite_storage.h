@@ -34,12 +34,12 @@ public:
     void deleteUserSessions(const std::string &userId, const std::string &keep) override;
 
     std::vector<RowValues> selectRows(const RowSelect &select, const std::string &ownerUid) override;
-    std::vector<RowValues> insertRows(const TableSchema &table, const std::vector<RowValues> &rows,
-                                      std::int64_t now) override;
+    std::vector<RowValues> insertRows(
+        const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now) override;
     std::vector<RowValues> updateRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                      const std::string &ownerUid, const RowValues &changes) override;
-    std::vector<RowValues> deleteRows(const TableSchema &table, const std::vector<RowFilter> &filters,
-                                      const std::string &ownerUid) override;
+        const std::string &ownerUid, const RowValues &changes) override;
+    std::vector<RowValues> deleteRows(
+        const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid) override;
 
     void setChangeListener(RowChangeListener listener) override;
 
@@ -52,6 +52,6 @@ private:
 
     std::mutex m_mutex;
     SqliteConnection m_db;
-    SqlBuilder m_sql{PlaceholderStyle::Question};
+    SqlBuilder m_sql {PlaceholderStyle::Question};
     RowChangeListener m_listener;
 };

@@ -9,8 +9,7 @@
 AuthFormController::AuthFormController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-{
-}
+{ }
 
 void AuthFormController::setBusy(bool busy)
 {

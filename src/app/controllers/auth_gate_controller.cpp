@@ -9,18 +9,22 @@
 
 #include <QCoroSignal>
 
-AuthGateController::AuthGateController(QObject *parent) : AuthGateController(AppServices::current(), parent) {}
+AuthGateController::AuthGateController(QObject *parent)
+    : AuthGateController(AppServices::current(), parent)
+{ }
 
 AuthGateController::AuthGateController(const AppServices &services, QObject *parent)
-    : QObject(parent), m_services(services)
+    : QObject(parent)
+    , m_services(services)
 {
     if (!m_services.backend)
         return; // a page drawn without a backend stays on its loading view
-    m_services.backend->auth().onAuthStateChange(this, [this](AuthChangeEvent, const std::optional<AuthSession> &session) {
-        // An event without a session leaves the client's current one in charge.
-        const std::optional<AuthSession> &current = session ? session : m_services.backend->auth().currentSession();
-        onAuthEvent(current ? std::optional<QString>(current->user.id) : std::nullopt);
-    });
+    m_services.backend->auth().onAuthStateChange(
+        this, [this](AuthChangeEvent, const std::optional<AuthSession> &session) {
+            // An event without a session leaves the client's current one in charge.
+            const std::optional<AuthSession> &current = session ? session : m_services.backend->auth().currentSession();
+            onAuthEvent(current ? std::optional<QString>(current->user.id) : std::nullopt);
+        });
 }
 
 AuthGateController::~AuthGateController() = default;

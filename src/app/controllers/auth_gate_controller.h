@@ -11,7 +11,6 @@
 
 #include <optional>
 
-
 // The root screen's decision: nothing yet (before the first auth event), the sign-in and
 // registration screens, or the signed-in flow of one user. It follows the backend's auth
 // events, reports every one of them to the account-change guard first (so another

@@ -11,13 +11,11 @@
 
 EmailConfirmationController::EmailConfirmationController(QObject *parent)
     : EmailConfirmationController(AppServices::current(), parent)
-{
-}
+{ }
 
 EmailConfirmationController::EmailConfirmationController(const AppServices &services, QObject *parent)
     : AuthFormController(services, parent)
-{
-}
+{ }
 
 void EmailConfirmationController::setEmail(const QString &value)
 {

@@ -14,8 +14,7 @@ const QRegularExpression &emailPattern()
 
 FieldValidation::FieldValidation(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QString FieldValidation::validate(Kind kind, const QString &text, const QString &emptyMessage)
 {

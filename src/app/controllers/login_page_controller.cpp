@@ -12,13 +12,11 @@
 
 LoginPageController::LoginPageController(QObject *parent)
     : LoginPageController(AppServices::current(), parent)
-{
-}
+{ }
 
 LoginPageController::LoginPageController(const AppServices &services, QObject *parent)
     : AuthFormController(services, parent)
-{
-}
+{ }
 
 void LoginPageController::setEmail(const QString &email)
 {
@@ -38,10 +36,10 @@ void LoginPageController::setPassword(const QString &password)
 
 bool LoginPageController::validate()
 {
-    const bool emailValid = validateField(m_emailError, FieldValidation::Email, m_email,
-                                          QStringLiteral("Inserisci un'email valida"));
-    const bool passwordValid = validateField(m_passwordError, FieldValidation::Required, m_password,
-                                             QStringLiteral("Inserisci una password valida"));
+    const bool emailValid
+        = validateField(m_emailError, FieldValidation::Email, m_email, QStringLiteral("Inserisci un'email valida"));
+    const bool passwordValid = validateField(
+        m_passwordError, FieldValidation::Required, m_password, QStringLiteral("Inserisci una password valida"));
     return emailValid && passwordValid;
 }
 
@@ -87,7 +85,8 @@ QCoro::Task<> LoginPageController::_login()
         if (!self)
             co_return;
         setBusy(false);
-        services.notices->show(QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice."));
+        services.notices->show(
+            QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice."));
         services.navigator->presentDialog(QStringLiteral("EmailConfirmation"), {{QStringLiteral("email"), email}});
         co_return;
     }

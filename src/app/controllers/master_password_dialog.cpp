@@ -35,8 +35,8 @@ QCoro::Task<std::optional<QString>> checkAgainstField(QString field, QString pas
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> verifyAndSaveMasterPassword(QString password, MasterPasswordNotifier &notifier,
-                                                                QByteArray salt, AnyEncryptedField anyEncryptedField)
+QCoro::Task<std::optional<QString>> verifyAndSaveMasterPassword(
+    QString password, MasterPasswordNotifier &notifier, QByteArray salt, AnyEncryptedField anyEncryptedField)
 {
     try {
         const std::optional<QString> field = co_await anyEncryptedField();

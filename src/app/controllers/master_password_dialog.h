@@ -20,5 +20,5 @@ using AnyEncryptedField = std::function<QCoro::Task<std::optional<QString>>()>;
 // Checks a typed master password against one stored field (or, for an empty vault,
 // against the rule) and, when it is right, unlocks with it. Gives none on success, or the
 // message to show. The slow derivation runs on a worker, never on the caller's thread.
-QCoro::Task<std::optional<QString>> verifyAndSaveMasterPassword(QString password, MasterPasswordNotifier &notifier,
-                                                                QByteArray salt, AnyEncryptedField anyEncryptedField);
+QCoro::Task<std::optional<QString>> verifyAndSaveMasterPassword(
+    QString password, MasterPasswordNotifier &notifier, QByteArray salt, AnyEncryptedField anyEncryptedField);

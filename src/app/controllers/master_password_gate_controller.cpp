@@ -14,13 +14,12 @@
 
 MasterPasswordGateController::MasterPasswordGateController(QObject *parent)
     : MasterPasswordGateController(AppServices::current(), parent)
-{
-}
+{ }
 
 MasterPasswordGateController::MasterPasswordGateController(const AppServices &services, QObject *parent)
-    : QObject(parent), m_services(services)
-{
-}
+    : QObject(parent)
+    , m_services(services)
+{ }
 
 MasterPasswordGateController::~MasterPasswordGateController()
 {
@@ -44,7 +43,7 @@ void MasterPasswordGateController::start()
     m_started = true;
     if (m_services.trayWindow)
         connect(m_services.trayWindow, &TrayWindowNotifier::inTrayChanged, this,
-                &MasterPasswordGateController::onTrayWindowChanged);
+            &MasterPasswordGateController::onTrayWindowChanged);
     // Neither is awaited; they may finish in either order.
     m_startupPending = 2;
     (void)probeVault();
@@ -151,8 +150,8 @@ void MasterPasswordGateController::submit()
 {
     if (m_busy)
         return;
-    m_passwordError = FieldValidation::validate(FieldValidation::Required, m_password,
-                                                QStringLiteral("Inserisci una password valida"));
+    m_passwordError = FieldValidation::validate(
+        FieldValidation::Required, m_password, QStringLiteral("Inserisci una password valida"));
     if (!m_passwordError.isEmpty()) {
         emit passwordChanged();
         return;
@@ -168,9 +167,8 @@ QCoro::Task<void> MasterPasswordGateController::runSubmit()
     m_errorMessage.clear();
     emit stateChanged();
     // The SupaBase lives in the function object, which outlives the request it makes.
-    AnyEncryptedField anyField = [supaBase = SupaBase(*m_services.backend)]() mutable {
-        return supaBase.anyEncryptedField();
-    };
+    AnyEncryptedField anyField
+        = [supaBase = SupaBase(*m_services.backend)]() mutable { return supaBase.anyEncryptedField(); };
     QString password = m_password;
     QByteArray salt = m_salt;
     const std::optional<QString> refused = co_await verifyAndSaveMasterPassword(

@@ -13,13 +13,11 @@
 
 RegisterPageController::RegisterPageController(QObject *parent)
     : RegisterPageController(AppServices::current(), parent)
-{
-}
+{ }
 
 RegisterPageController::RegisterPageController(const AppServices &services, QObject *parent)
     : AuthFormController(services, parent)
-{
-}
+{ }
 
 void RegisterPageController::setField(QString &field, const QString &value)
 {
@@ -63,9 +61,10 @@ bool RegisterPageController::validate()
 {
     const QString passwordMessage = QStringLiteral("Inserisci una password valida");
     // Every field shows its message, not only the first invalid one.
-    bool valid = validateField(m_emailError, FieldValidation::Email, m_email, QStringLiteral("Inserisci un'email valida"));
+    bool valid
+        = validateField(m_emailError, FieldValidation::Email, m_email, QStringLiteral("Inserisci un'email valida"));
     valid = validateField(m_usernameError, FieldValidation::Required, m_username,
-                          QStringLiteral("Inserisci un nome utente valido"))
+                QStringLiteral("Inserisci un nome utente valido"))
         && valid;
     valid = validateField(m_passwordError, FieldValidation::Required, m_password, passwordMessage) && valid;
     valid = validateField(m_confirmationError, FieldValidation::Required, m_confirmation, passwordMessage) && valid;

@@ -12,13 +12,11 @@
 
 ResetPasswordDialogController::ResetPasswordDialogController(QObject *parent)
     : ResetPasswordDialogController(AppServices::current(), parent)
-{
-}
+{ }
 
 ResetPasswordDialogController::ResetPasswordDialogController(const AppServices &services, QObject *parent)
     : AuthFormController(services, parent)
-{
-}
+{ }
 
 void ResetPasswordDialogController::setEmail(const QString &value)
 {
@@ -41,8 +39,8 @@ QString ResetPasswordDialogController::recoveryPage()
     // The recovery screen arrives with a later part of the application; until its page is
     // in the module, the dialog only sends the code.
     static const QString page = QFile::exists(QStringLiteral(":/qt/qml/Velandra/pages/RecoveryPage.qml"))
-                                    ? QStringLiteral("RecoveryPage")
-                                    : QString();
+        ? QStringLiteral("RecoveryPage")
+        : QString();
     return page;
 }
 

@@ -10,9 +10,12 @@
 
 #include <QTimer>
 
-SignedInController::SignedInController(QString userId, const AppServices &services, AuthGateController *gate,
-                                       QObject *parent)
-    : QObject(parent), m_userId(std::move(userId)), m_services(services), m_gate(gate)
+SignedInController::SignedInController(
+    QString userId, const AppServices &services, AuthGateController *gate, QObject *parent)
+    : QObject(parent)
+    , m_userId(std::move(userId))
+    , m_services(services)
+    , m_gate(gate)
 {
     m_preferences = SupaBase(*m_services.backend).getUser();
     connect(m_preferences.get(), &UserStream::userChanged, this, [this](const std::optional<Users> &user) {

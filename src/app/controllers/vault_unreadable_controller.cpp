@@ -10,13 +10,12 @@
 
 VaultUnreadableController::VaultUnreadableController(QObject *parent)
     : VaultUnreadableController(AppServices::current(), parent)
-{
-}
+{ }
 
 VaultUnreadableController::VaultUnreadableController(const AppServices &services, QObject *parent)
-    : QObject(parent), m_services(services)
-{
-}
+    : QObject(parent)
+    , m_services(services)
+{ }
 
 void VaultUnreadableController::reset()
 {

@@ -41,8 +41,8 @@ QCoro::Task<void> run(MasterPasswordNotifier &notifier, QByteArray salt, std::sh
 std::shared_ptr<KeyWarmUp> warmUpFor(MasterPasswordNotifier &notifier, const QByteArray &salt)
 {
     const QString password = notifier.masterPassword().value_or(QString());
-    QByteArray material = password.toUtf8() + ':' + salt.toBase64() + ':'
-        + QByteArray::number(EncryptionHelper::keyCacheGeneration());
+    QByteArray material
+        = password.toUtf8() + ':' + salt.toBase64() + ':' + QByteArray::number(EncryptionHelper::keyCacheGeneration());
     const QByteArray key = QCryptographicHash::hash(material, QCryptographicHash::Sha256);
     material.fill('\0');
     Memo &state = memo();

@@ -2,12 +2,11 @@
 
 Navigator::Navigator(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 int Navigator::add(const QString &page, const QVariantMap &properties, Transition transition, bool dialog)
 {
-    const Route route{m_nextId++, page, properties, transition, dialog};
+    const Route route {m_nextId++, page, properties, transition, dialog};
     m_stack.append(route);
     emit pushed(route.id, page, properties, transition, dialog);
     emit stackChanged();
@@ -26,7 +25,7 @@ int Navigator::presentDialog(const QString &page, const QVariantMap &properties)
 
 int Navigator::replaceAll(const QString &page, const QVariantMap &properties, Transition transition)
 {
-    const Route route{m_nextId++, page, properties, transition, false};
+    const Route route {m_nextId++, page, properties, transition, false};
     m_stack = {route};
     emit replacedAll(route.id, page, properties, transition);
     emit stackChanged();
@@ -75,10 +74,8 @@ QVariantList Navigator::routeList() const
 {
     QVariantList list;
     for (const Route &route : m_stack) {
-        list.append(QVariantMap{{QStringLiteral("routeId"), route.id},
-                                {QStringLiteral("page"), route.page},
-                                {QStringLiteral("properties"), route.properties},
-                                {QStringLiteral("dialog"), route.dialog}});
+        list.append(QVariantMap {{QStringLiteral("routeId"), route.id}, {QStringLiteral("page"), route.page},
+            {QStringLiteral("properties"), route.properties}, {QStringLiteral("dialog"), route.dialog}});
     }
     return list;
 }

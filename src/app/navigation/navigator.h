@@ -3,16 +3,18 @@
 #include "app/cpp_owned_singleton.h"
 
 #include <QObject>
-
-#include <algorithm>
 #include <QQmlEngine>
 #include <QVariantMap>
 #include <QVector>
 
+#include <algorithm>
+
 // The root navigation stack as a service. Controllers and QML ask it to push, replace or
 // pop pages; the QML host (NavigationHost) follows its signals with the slide animations.
 // Pages are named by their QML type in the module's pages/ folder, e.g. "LoginPage".
-class Navigator : public QObject, public CppOwnedSingleton<Navigator>
+class Navigator
+    : public QObject
+    , public CppOwnedSingleton<Navigator>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,10 +27,10 @@ class Navigator : public QObject, public CppOwnedSingleton<Navigator>
 public:
     // Where the new page enters from.
     enum Transition {
-        SlideLeft,  // from the right edge
+        SlideLeft, // from the right edge
         SlideRight, // from the left edge
         SlideUpper, // from the bottom edge
-        SlideDown,  // from the top edge
+        SlideDown, // from the top edge
         Instant,
     };
     Q_ENUM(Transition)
@@ -47,8 +49,8 @@ public:
     // Pushes a page on top of the current one. Returns the route's id.
     Q_INVOKABLE int push(const QString &page, const QVariantMap &properties = {}, Transition transition = SlideLeft);
     // Replaces the whole stack with one page, so back never returns to a previous destination.
-    Q_INVOKABLE int replaceAll(const QString &page, const QVariantMap &properties = {},
-                               Transition transition = SlideLeft);
+    Q_INVOKABLE int replaceAll(
+        const QString &page, const QVariantMap &properties = {}, Transition transition = SlideLeft);
     // Presents a page at once as a modal dialog over the current screen, sliding up.
     Q_INVOKABLE int presentDialog(const QString &page, const QVariantMap &properties = {});
     // Closes the top route; the root page is never popped. Returns whether a route closed.

@@ -2,8 +2,7 @@
 
 Notices::Notices(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void Notices::show(const QString &text, int durationMs, Style style)
 {

@@ -7,7 +7,9 @@
 
 // Transient notices at the bottom of the window. A new notice replaces the one showing.
 // Controllers call show(); the QML Toast follows `noticeShown`.
-class Notices : public QObject, public CppOwnedSingleton<Notices>
+class Notices
+    : public QObject
+    , public CppOwnedSingleton<Notices>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -18,7 +20,7 @@ class Notices : public QObject, public CppOwnedSingleton<Notices>
 public:
     enum Style {
         Floating, // rounded, floating above the bottom edge
-        Plain,    // full width along the bottom edge
+        Plain, // full width along the bottom edge
     };
     Q_ENUM(Style)
 

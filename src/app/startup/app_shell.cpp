@@ -32,7 +32,9 @@ bool isAutostartLaunch(const QStringList &arguments)
     return arguments.contains(QStringLiteral("--autostart"), Qt::CaseSensitive);
 }
 
-AppShell::AppShell(QObject *parent) : QObject(parent) {}
+AppShell::AppShell(QObject *parent)
+    : QObject(parent)
+{ }
 
 // The engine goes first: its QML still reaches the state objects while it is torn down.
 AppShell::~AppShell()
@@ -44,8 +46,8 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
 {
     const BuildConfig &config = BuildConfig::instance();
     m_sessionStorage = std::make_unique<SecureSessionStorage>();
-    m_backend = std::make_unique<BackendClient>(BackendEndpoints(QUrl(config.backendUrl)), config.publishableKey,
-                                                *m_sessionStorage);
+    m_backend = std::make_unique<BackendClient>(
+        BackendEndpoints(QUrl(config.backendUrl)), config.publishableKey, *m_sessionStorage);
     BackendClient::setInstance(m_backend.get());
     co_await m_backend->initialize();
 
@@ -57,13 +59,12 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
         co_await m_theme->reload();
     m_palette->apply(m_theme->accentName(), m_theme->darkMode(), false);
     connect(m_theme.get(), &ThemeNotifier::changed, m_palette.get(),
-            [this] { m_palette->apply(m_theme->accentName(), m_theme->darkMode(), true); });
+        [this] { m_palette->apply(m_theme->accentName(), m_theme->darkMode(), true); });
 
     m_breaches = std::make_unique<BreachCheckCache>(nullptr);
     m_trayWindow = std::make_unique<TrayWindowNotifier>(nullptr);
     BackendClient &backend = *m_backend;
-    m_masterPassword = std::make_unique<MasterPasswordNotifier>(
-        *m_breaches,
+    m_masterPassword = std::make_unique<MasterPasswordNotifier>(*m_breaches,
         std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(backend.auth())),
         // The SupaBase lives in the function object, so the request never outlives it.
         [supaBase = SupaBase(backend)]() mutable { return supaBase.hasLegacyRecords(); });

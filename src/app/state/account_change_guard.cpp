@@ -2,11 +2,12 @@
 
 #include "app/state/master_password_notifier.h"
 
-AccountChangeGuard::AccountChangeGuard(MasterPasswordNotifier &masterPassword,
-                                       std::function<QCoro::Task<void>()> reloadSalt, QObject *parent)
-    : QObject(parent), m_masterPassword(masterPassword), m_reloadSalt(std::move(reloadSalt))
-{
-}
+AccountChangeGuard::AccountChangeGuard(
+    MasterPasswordNotifier &masterPassword, std::function<QCoro::Task<void>()> reloadSalt, QObject *parent)
+    : QObject(parent)
+    , m_masterPassword(masterPassword)
+    , m_reloadSalt(std::move(reloadSalt))
+{ }
 
 QCoro::Task<void> AccountChangeGuard::signedInUserIs(std::optional<QString> userId)
 {

@@ -23,7 +23,7 @@ class AccountChangeGuard : public QObject
 public:
     // reloadSalt is SaltNotifier::reload.
     AccountChangeGuard(MasterPasswordNotifier &masterPassword, std::function<QCoro::Task<void>()> reloadSalt,
-                       QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     // Completes once the salt of the new user has been reloaded.
     QCoro::Task<void> signedInUserIs(std::optional<QString> userId);

@@ -11,7 +11,9 @@ CurrentUserId currentUserIdOf(AuthClient &auth)
     };
 }
 
-SecureSessionStorage::SecureSessionStorage() : m_storage(createStorageService()) {}
+SecureSessionStorage::SecureSessionStorage()
+    : m_storage(createStorageService())
+{ }
 
 QCoro::Task<std::optional<QString>> SecureSessionStorage::read(QString key)
 {

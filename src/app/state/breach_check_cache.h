@@ -10,7 +10,9 @@
 
 // The outcomes of the last completed breach check, kept in memory only and dropped
 // whenever the vault locks.
-class BreachCheckCache : public QObject, public SharedInstance<BreachCheckCache>
+class BreachCheckCache
+    : public QObject
+    , public SharedInstance<BreachCheckCache>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,7 +22,9 @@ class BreachCheckCache : public QObject, public SharedInstance<BreachCheckCache>
 public:
     // No default constructor on purpose: Qt 6.4 makes a QML singleton of any
     // default-constructible type with that constructor and ignores create().
-    explicit BreachCheckCache(QObject *parent) : QObject(parent) {}
+    explicit BreachCheckCache(QObject *parent)
+        : QObject(parent)
+    { }
 
     static BreachCheckCache *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
 

@@ -7,12 +7,11 @@
 #include <QCoroFuture>
 
 MasterPasswordNotifier::MasterPasswordNotifier(BreachCheckCache &breachCache,
-                                               std::unique_ptr<MasterPasswordStorage> storage,
-                                               HasLegacyRecords hasLegacyRecords, QObject *parent)
-    : QObject(parent),
-      m_breachCache(breachCache),
-      m_storage(std::move(storage)),
-      m_hasLegacyRecords(std::move(hasLegacyRecords))
+    std::unique_ptr<MasterPasswordStorage> storage, HasLegacyRecords hasLegacyRecords, QObject *parent)
+    : QObject(parent)
+    , m_breachCache(breachCache)
+    , m_storage(std::move(storage))
+    , m_hasLegacyRecords(std::move(hasLegacyRecords))
 {
     (void)_init();
 }

@@ -15,7 +15,9 @@ using HasLegacyRecords = std::function<QCoro::Task<bool>()>;
 // the two lock preferences. Every change notifies `changed` after the in-memory change
 // and after the store operation that goes with it; a failing store operation leaves the
 // in-memory change in place and notifies nobody.
-class MasterPasswordNotifier : public QObject, public SharedInstance<MasterPasswordNotifier>
+class MasterPasswordNotifier
+    : public QObject
+    , public SharedInstance<MasterPasswordNotifier>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,7 +31,7 @@ class MasterPasswordNotifier : public QObject, public SharedInstance<MasterPassw
 public:
     // Starts reading the two preferences at once (isLoaded turns true when done).
     MasterPasswordNotifier(BreachCheckCache &breachCache, std::unique_ptr<MasterPasswordStorage> storage,
-                           HasLegacyRecords hasLegacyRecords, QObject *parent = nullptr);
+        HasLegacyRecords hasLegacyRecords, QObject *parent = nullptr);
 
     static MasterPasswordNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
 

@@ -10,11 +10,10 @@ const QString lockInTrayKey = QStringLiteral("LOCK_WHILE_IN_TRAY");
 
 } // namespace
 
-MasterPasswordStorage::MasterPasswordStorage(std::unique_ptr<SecureStorageService> storage,
-                                             CurrentUserId currentUserId)
-    : m_storage(std::move(storage)), m_currentUserId(std::move(currentUserId))
-{
-}
+MasterPasswordStorage::MasterPasswordStorage(std::unique_ptr<SecureStorageService> storage, CurrentUserId currentUserId)
+    : m_storage(std::move(storage))
+    , m_currentUserId(std::move(currentUserId))
+{ }
 
 QString MasterPasswordStorage::_keyFor(const QString &userId)
 {

@@ -8,8 +8,7 @@ const QString savedAccountsKey = QStringLiteral("SAVED_ACCOUNTS");
 
 SavedAccountsStorage::SavedAccountsStorage(std::unique_ptr<SecureStorageService> storage)
     : m_storage(std::move(storage))
-{
-}
+{ }
 
 QCoro::Task<QList<SavedAccount>> SavedAccountsStorage::readList()
 {
@@ -30,8 +29,8 @@ QCoro::Task<QList<SavedAccount>> SavedAccountsStorage::getAll()
 QCoro::Task<void> SavedAccountsStorage::upsert(SavedAccount account)
 {
     auto accounts = co_await readList();
-    const auto same = std::find_if(accounts.begin(), accounts.end(),
-                                   [&](const SavedAccount &saved) { return saved.uid == account.uid; });
+    const auto same = std::find_if(
+        accounts.begin(), accounts.end(), [&](const SavedAccount &saved) { return saved.uid == account.uid; });
     if (same != accounts.end())
         *same = std::move(account);
     else

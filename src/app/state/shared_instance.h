@@ -7,8 +7,7 @@ class QQmlEngine;
 // The shared state objects are made by C++ at start-up and live for the whole process;
 // QML reaches each one by type as a singleton. The singleton's create() hands out the
 // instance published here and leaves it owned by C++.
-template<typename T>
-class SharedInstance
+template<typename T> class SharedInstance
 {
 public:
     static void publish(T *instance) { s_instance = instance; }

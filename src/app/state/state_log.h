@@ -10,5 +10,6 @@
 // Failure texts of the store and the backend never carry secrets.
 inline void logFailure(const char *prefix, const std::exception &error)
 {
-    qCDebug(lcApp).noquote() << QStringLiteral("%1: %2").arg(QString::fromUtf8(prefix), QString::fromUtf8(error.what()));
+    qCDebug(lcApp).noquote() << QStringLiteral("%1: %2").arg(
+        QString::fromUtf8(prefix), QString::fromUtf8(error.what()));
 }

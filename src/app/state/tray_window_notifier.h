@@ -7,7 +7,9 @@
 
 // Whether no window of the application shows: hidden to the tray, the compact popup
 // dismissed, or launched with --autostart. The unlock screen and the vault lock follow it.
-class TrayWindowNotifier : public QObject, public SharedInstance<TrayWindowNotifier>
+class TrayWindowNotifier
+    : public QObject
+    , public SharedInstance<TrayWindowNotifier>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -17,7 +19,9 @@ class TrayWindowNotifier : public QObject, public SharedInstance<TrayWindowNotif
 public:
     // No default constructor on purpose: Qt 6.4 makes a QML singleton of any
     // default-constructible type with that constructor and ignores create().
-    explicit TrayWindowNotifier(QObject *parent) : QObject(parent) {}
+    explicit TrayWindowNotifier(QObject *parent)
+        : QObject(parent)
+    { }
 
     static TrayWindowNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
 

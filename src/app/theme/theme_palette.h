@@ -12,7 +12,9 @@
 
 // The theme in force, as colours QML binds to. C++ decides which theme (accent name and
 // dark flag); a change animates every colour over 200 ms so the screens stay as they are.
-class ThemePalette : public QObject, public CppOwnedSingleton<ThemePalette>
+class ThemePalette
+    : public QObject
+    , public CppOwnedSingleton<ThemePalette>
 {
     Q_OBJECT
     QML_ELEMENT

@@ -32,7 +32,9 @@ namespace {
 class ToolSessionStorage final : public SessionStorage
 {
 public:
-    explicit ToolSessionStorage(std::optional<QString> session) : m_session(std::move(session)) {}
+    explicit ToolSessionStorage(std::optional<QString> session)
+        : m_session(std::move(session))
+    { }
     QCoro::Task<std::optional<QString>> read(QString) override { co_return m_session; }
     QCoro::Task<> write(QString, QString) override { co_return; }
     QCoro::Task<> remove(QString) override { co_return; }
@@ -52,24 +54,25 @@ int main(int argc, char *argv[])
     const QCommandLineOption pageOption(QStringLiteral("page"),
         QStringLiteral("QML file of the module to show instead of the main window, e.g. pages/LoginPage.qml"),
         QStringLiteral("file"));
-    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("window size WxH"),
-                                        QStringLiteral("size"), QStringLiteral("1280x800"));
+    const QCommandLineOption sizeOption(
+        QStringLiteral("size"), QStringLiteral("window size WxH"), QStringLiteral("size"), QStringLiteral("1280x800"));
     const QCommandLineOption fileOption(QStringLiteral("qml"),
         QStringLiteral("a QML file on disk to show (for example a component gallery)"), QStringLiteral("file"));
     const QCommandLineOption lightOption(QStringLiteral("light"), QStringLiteral("use the light theme"));
-    const QCommandLineOption accentOption(QStringLiteral("accent"), QStringLiteral("accent name"),
-                                          QStringLiteral("name"), QStringLiteral("orange"));
-    const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("milliseconds to wait before grabbing"),
-                                         QStringLiteral("ms"), QStringLiteral("600"));
+    const QCommandLineOption accentOption(
+        QStringLiteral("accent"), QStringLiteral("accent name"), QStringLiteral("name"), QStringLiteral("orange"));
+    const QCommandLineOption delayOption(QStringLiteral("delay"),
+        QStringLiteral("milliseconds to wait before grabbing"), QStringLiteral("ms"), QStringLiteral("600"));
     const QCommandLineOption propertyOption(QStringLiteral("property"),
         QStringLiteral("an initial property of the page, e.g. email=anna@example.org (repeatable)"),
         QStringLiteral("name=value"));
     const QCommandLineOption invokeOption(QStringLiteral("invoke"),
-        QStringLiteral("a function of the page to call once it is shown, e.g. openResetDialog"), QStringLiteral("function"));
+        QStringLiteral("a function of the page to call once it is shown, e.g. openResetDialog"),
+        QStringLiteral("function"));
     const QCommandLineOption vaultOption(QStringLiteral("vault-has-entries"),
         QStringLiteral("draw as a signed-in user whose vault holds an entry (a stand-in backend on loopback)"));
     parser.addOptions({pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption, propertyOption,
-                       invokeOption, vaultOption});
+        invokeOption, vaultOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -100,7 +103,7 @@ int main(int argc, char *argv[])
     }
     ToolSessionStorage sessionStorage(signedIn ? std::optional(ScreenshotVaultBackend::storedSession()) : std::nullopt);
     BackendClient backend(BackendEndpoints(signedIn ? vaultBackend.url() : QUrl(BuildConfig::instance().backendUrl)),
-                          BuildConfig::instance().publishableKey, sessionStorage);
+        BuildConfig::instance().publishableKey, sessionStorage);
     if (signedIn)
         QCoro::waitFor(backend.initialize());
     AppServices services;
@@ -114,14 +117,13 @@ int main(int argc, char *argv[])
     QQuickWindow *window = nullptr;
     if (parser.isSet(pageOption) || parser.isSet(fileOption)) {
         // Host the page in a plain window so it is drawn at the requested size.
-        engine.loadData(QByteArrayLiteral(
-            "import QtQuick\nimport QtQuick.Controls\n"
-            "import Velandra\n"
-            "ApplicationWindow { visible: true; color: ThemePalette.backgroundBase\n"
-            "  function show(page, properties) { loader.setSource(page, properties) }\n"
-            "  readonly property Item page: loader.item\n"
-            "  Loader { id: loader; anchors.fill: parent }\n"
-            "  Toast {} }"));
+        engine.loadData(QByteArrayLiteral("import QtQuick\nimport QtQuick.Controls\n"
+                                          "import Velandra\n"
+                                          "ApplicationWindow { visible: true; color: ThemePalette.backgroundBase\n"
+                                          "  function show(page, properties) { loader.setSource(page, properties) }\n"
+                                          "  readonly property Item page: loader.item\n"
+                                          "  Loader { id: loader; anchors.fill: parent }\n"
+                                          "  Toast {} }"));
         if (engine.rootObjects().isEmpty())
             return 1;
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -129,8 +131,8 @@ int main(int argc, char *argv[])
         for (const QString &assignment : parser.values(propertyOption))
             properties.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
         const QUrl page = parser.isSet(fileOption)
-                              ? QUrl::fromLocalFile(QFileInfo(parser.value(fileOption)).absoluteFilePath())
-                              : QUrl(QStringLiteral("qrc:/qt/qml/Velandra/") + parser.value(pageOption));
+            ? QUrl::fromLocalFile(QFileInfo(parser.value(fileOption)).absoluteFilePath())
+            : QUrl(QStringLiteral("qrc:/qt/qml/Velandra/") + parser.value(pageOption));
         QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
     } else {
         engine.load(AppRoot::mainQmlUrl());
@@ -174,7 +176,7 @@ int main(int argc, char *argv[])
             auto *shown = window->property("page").value<QObject *>();
             if (!shown || !QMetaObject::invokeMethod(shown, qPrintable(parser.value(invokeOption)))) {
                 std::fprintf(stderr, "velandra-screenshot: the page has no function %s\n",
-                             qPrintable(parser.value(invokeOption)));
+                    qPrintable(parser.value(invokeOption)));
                 exitCode = 2;
                 QCoreApplication::quit();
                 return;

@@ -36,15 +36,15 @@ QUrl ScreenshotVaultBackend::url() const
 QString ScreenshotVaultBackend::storedSession()
 {
     const qint64 day = 24 * 60 * 60;
-    const QJsonObject session{
+    const QJsonObject session {
         {QStringLiteral("access_token"), QStringLiteral("screenshot")},
         {QStringLiteral("refresh_token"), QStringLiteral("screenshot")},
         {QStringLiteral("token_type"), QStringLiteral("bearer")},
         {QStringLiteral("expires_in"), day},
         {QStringLiteral("expires_at"), QDateTime::currentSecsSinceEpoch() + day},
         {QStringLiteral("user"),
-         QJsonObject{{QStringLiteral("id"), QStringLiteral("00000000-0000-0000-0000-000000000001")},
-                     {QStringLiteral("email"), QStringLiteral("anna@example.org")}}},
+            QJsonObject {{QStringLiteral("id"), QStringLiteral("00000000-0000-0000-0000-000000000001")},
+                {QStringLiteral("email"), QStringLiteral("anna@example.org")}}},
     };
     return QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact));
 }

@@ -10,7 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 namespace {
 
 const QByteArray kApiVersion = "2024-01-01"_ba;
@@ -28,8 +27,8 @@ bool isClientError(const HttpResponse &response)
 
 } // namespace
 
-AuthClient::AuthClient(HttpTransport &http, const BackendEndpoints &endpoints, QString apiKey,
-                       SessionStorage &storage, QObject *parent)
+AuthClient::AuthClient(
+    HttpTransport &http, const BackendEndpoints &endpoints, QString apiKey, SessionStorage &storage, QObject *parent)
     : QObject(parent)
     , m_http(http)
     , m_endpoints(endpoints)
@@ -54,9 +53,7 @@ QMetaObject::Connection AuthClient::onAuthStateChange(QObject *context, Listener
     if (m_initialized)
         listener(m_lastEvent, m_session);
     return connect(this, &AuthClient::authStateChanged, context,
-                   [listener](AuthChangeEvent event, const std::optional<AuthSession> &session) {
-                       listener(event, session);
-                   });
+        [listener](AuthChangeEvent event, const std::optional<AuthSession> &session) { listener(event, session); });
 }
 
 void AuthClient::setAutoRefresh(bool enabled)
@@ -151,8 +148,8 @@ QCoro::Task<AuthSession> AuthClient::requestSession(QString path, QString query,
 
 QCoro::Task<AuthSession> AuthClient::signInWithPassword(QString email, QString password)
 {
-    const QJsonObject body{{u"email"_s, email}, {u"password"_s, password},
-                           {u"gotrue_meta_security"_s, QJsonObject{}}};
+    const QJsonObject body {
+        {u"email"_s, email}, {u"password"_s, password}, {u"gotrue_meta_security"_s, QJsonObject {}}};
     AuthSession session = co_await requestSession(u"/token"_s, u"grant_type=password"_s, body);
     co_await adoptSession(session, AuthChangeEvent::SignedIn);
     co_return session;
@@ -173,20 +170,20 @@ QCoro::Task<AuthResponse> AuthClient::requestUser(QString path, QJsonObject requ
 
 QCoro::Task<AuthResponse> AuthClient::signUp(QString email, QString password, QJsonObject metadata)
 {
-    const QJsonObject request{{u"email"_s, email}, {u"password"_s, password}, {u"data"_s, metadata},
-                              {u"gotrue_meta_security"_s, QJsonObject{}}};
+    const QJsonObject request {{u"email"_s, email}, {u"password"_s, password}, {u"data"_s, metadata},
+        {u"gotrue_meta_security"_s, QJsonObject {}}};
     const QString path = u"/signup"_s;
     co_return co_await requestUser(path, request, AuthChangeEvent::SignedIn);
 }
 
 QCoro::Task<AuthResponse> AuthClient::verifyOtp(QString email, QString token, OtpType type)
 {
-    const QJsonObject request{{u"email"_s, email},
-                              {u"token"_s, token},
-                              {u"type"_s, type == OtpType::Recovery ? u"recovery"_s : u"signup"_s},
-                              {u"gotrue_meta_security"_s, QJsonObject{}}};
+    const QJsonObject request {{u"email"_s, email}, {u"token"_s, token},
+        {u"type"_s, type == OtpType::Recovery ? u"recovery"_s : u"signup"_s},
+        {u"gotrue_meta_security"_s, QJsonObject {}}};
     const QString path = u"/verify"_s;
-    const AuthChangeEvent event = type == OtpType::Recovery ? AuthChangeEvent::PasswordRecovery : AuthChangeEvent::SignedIn;
+    const AuthChangeEvent event
+        = type == OtpType::Recovery ? AuthChangeEvent::PasswordRecovery : AuthChangeEvent::SignedIn;
     co_return co_await requestUser(path, request, event);
 }
 
@@ -194,16 +191,16 @@ QCoro::Task<> AuthClient::resend(QString email, ResendType type)
 {
     // The auth service resends a sign-up confirmation only for type "signup"; "email"
     // is refused with validation_failed.
-    const QJsonObject request{{u"email"_s, email},
-                              {u"type"_s, type == ResendType::EmailChange ? u"email_change"_s : u"signup"_s},
-                              {u"gotrue_meta_security"_s, QJsonObject{}}};
+    const QJsonObject request {{u"email"_s, email},
+        {u"type"_s, type == ResendType::EmailChange ? u"email_change"_s : u"signup"_s},
+        {u"gotrue_meta_security"_s, QJsonObject {}}};
     const HttpResponse response = co_await post(u"/resend"_s, request, m_apiKey);
     throwIfFailed(response);
 }
 
 QCoro::Task<> AuthClient::resetPasswordForEmail(QString email)
 {
-    const QJsonObject request{{u"email"_s, email}, {u"gotrue_meta_security"_s, QJsonObject{}}};
+    const QJsonObject request {{u"email"_s, email}, {u"gotrue_meta_security"_s, QJsonObject {}}};
     const HttpResponse response = co_await post(u"/recover"_s, request, m_apiKey);
     throwIfFailed(response);
 }
@@ -227,7 +224,7 @@ QCoro::Task<AuthUser> AuthClient::updateUser(std::optional<QString> password, st
         response = co_await m_http.send("PUT"_ba, userUrl, requestHeaders, payload);
         // An access token that expired in flight is refused (401, or 403 bad_jwt): refresh once.
         const bool expired = response.status == 401
-                             || (response.status == 403 && authExceptionFrom(response).code() == QLatin1String("bad_jwt"));
+            || (response.status == 403 && authExceptionFrom(response).code() == QLatin1String("bad_jwt"));
         if (attempt == 0 && expired) {
             co_await refreshAfterUnauthorized(token);
             continue;
@@ -250,8 +247,7 @@ QCoro::Task<> AuthClient::signOut()
 {
     if (m_session) {
         const QJsonObject noBody;
-        const HttpResponse response = co_await post(u"/logout"_s, noBody, m_session->accessToken,
-                                                    u"scope=local"_s);
+        const HttpResponse response = co_await post(u"/logout"_s, noBody, m_session->accessToken, u"scope=local"_s);
         const bool alreadyGone = response.status == 401 || response.status == 403 || response.status == 404;
         if (!alreadyGone)
             throwIfFailed(response);
@@ -268,7 +264,7 @@ QCoro::Task<AuthSession> AuthClient::setSession(QString refreshToken)
 {
     if (refreshToken.isEmpty())
         throw missingSession();
-    const QJsonObject request{{u"refresh_token"_s, refreshToken}};
+    const QJsonObject request {{u"refresh_token"_s, refreshToken}};
     AuthSession session = co_await requestSession(u"/token"_s, u"grant_type=refresh_token"_s, request);
     co_await adoptSession(session, AuthChangeEvent::SignedIn);
     co_return session;
@@ -319,7 +315,7 @@ QCoro::Task<AuthSession> AuthClient::refreshWith(QString refreshToken)
     m_refreshFailure = nullptr;
     const quint64 generation = m_generation;
     try {
-        const QJsonObject request{{u"refresh_token"_s, refreshToken}};
+        const QJsonObject request {{u"refresh_token"_s, refreshToken}};
         const HttpResponse response = co_await post(u"/token"_s, request, m_apiKey, u"grant_type=refresh_token"_s);
         if (generation != m_generation)
             throw missingSession();
@@ -381,8 +377,8 @@ QCoro::Task<> AuthClient::dropSession()
 QCoro::Task<> AuthClient::persist()
 {
     if (m_session)
-        co_await m_storage.write(m_storageKey,
-                                 QString::fromUtf8(QJsonDocument(m_session->toJson()).toJson(QJsonDocument::Compact)));
+        co_await m_storage.write(
+            m_storageKey, QString::fromUtf8(QJsonDocument(m_session->toJson()).toJson(QJsonDocument::Compact)));
 }
 
 void AuthClient::announce(AuthChangeEvent event)

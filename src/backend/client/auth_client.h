@@ -34,7 +34,7 @@ public:
     static constexpr int kAutoRefreshTickMs = 30000;
 
     AuthClient(HttpTransport &http, const BackendEndpoints &endpoints, QString apiKey, SessionStorage &storage,
-               QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     // Restores the stored session (refreshing it when it is about to expire) and emits
     // the initial-session event, with the session or with none.

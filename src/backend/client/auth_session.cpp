@@ -2,9 +2,8 @@
 
 std::optional<AuthUser> AuthUser::fromJson(const QJsonObject &object)
 {
-    const QJsonObject user = object.value(QLatin1String("user")).isObject()
-                                 ? object.value(QLatin1String("user")).toObject()
-                                 : object;
+    const QJsonObject user
+        = object.value(QLatin1String("user")).isObject() ? object.value(QLatin1String("user")).toObject() : object;
     const QJsonValue id = user.value(QLatin1String("id"));
     if (!id.isString() || id.toString().isEmpty())
         return std::nullopt;
@@ -42,7 +41,7 @@ std::optional<AuthSession> AuthSession::fromJson(const QJsonObject &object, qint
 
 QJsonObject AuthSession::toJson() const
 {
-    return QJsonObject{
+    return QJsonObject {
         {QStringLiteral("access_token"), accessToken},
         {QStringLiteral("token_type"), tokenType},
         {QStringLiteral("expires_in"), expiresIn},

@@ -6,8 +6,8 @@ namespace {
 BackendClient *g_instance = nullptr;
 }
 
-BackendClient::BackendClient(const BackendEndpoints &endpoints, QString apiKey, SessionStorage &storage,
-                             QObject *parent)
+BackendClient::BackendClient(
+    const BackendEndpoints &endpoints, QString apiKey, SessionStorage &storage, QObject *parent)
     : QObject(parent)
     , m_endpoints(endpoints)
     , m_auth(m_http, endpoints, std::move(apiKey), storage)

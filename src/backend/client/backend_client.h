@@ -20,8 +20,8 @@ class BackendClient : public QObject
     Q_OBJECT
 
 public:
-    BackendClient(const BackendEndpoints &endpoints, QString apiKey, SessionStorage &storage,
-                  QObject *parent = nullptr);
+    BackendClient(
+        const BackendEndpoints &endpoints, QString apiKey, SessionStorage &storage, QObject *parent = nullptr);
     ~BackendClient() override;
 
     // Restores the stored session, emits the initial-session event, and starts refreshing

@@ -70,11 +70,11 @@ RestException restExceptionFrom(const HttpResponse &response)
     if (message.isEmpty())
         message = fallbackMessage(response);
     return RestException(message, response.status, firstString(body, {"code"}), firstString(body, {"details"}),
-                         firstString(body, {"hint"}));
+        firstString(body, {"hint"}));
 }
 
 BackendException networkExceptionFrom(const HttpResponse &response)
 {
-    return BackendException(response.networkErrorText.isEmpty() ? QStringLiteral("Richiesta non riuscita")
-                                                                : response.networkErrorText);
+    return BackendException(
+        response.networkErrorText.isEmpty() ? QStringLiteral("Richiesta non riuscita") : response.networkErrorText);
 }

@@ -10,7 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 namespace {
 
 QJsonValue answerOf(const HttpResponse &response)
@@ -31,8 +30,7 @@ FunctionsClient::FunctionsClient(HttpTransport &http, AuthClient &auth, QUrl fun
     : m_http(http)
     , m_auth(auth)
     , m_functionsBase(std::move(functionsBase))
-{
-}
+{ }
 
 QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name)
 {
@@ -58,10 +56,10 @@ QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name)
     if (!response.answered())
         throw FunctionException(response.networkErrorText, 0, QJsonValue(), QString());
     if (response.header("x-relay-error") == "true")
-        throw FunctionException(u"Relay Error invoking the Edge Function"_s, response.status,
-                                answerOf(response), response.reasonPhrase);
+        throw FunctionException(
+            u"Relay Error invoking the Edge Function"_s, response.status, answerOf(response), response.reasonPhrase);
     if (!response.isSuccess())
-        throw FunctionException(u"Edge Function returned a non-2xx status code"_s, response.status,
-                                answerOf(response), response.reasonPhrase);
-    co_return FunctionResponse{response.status, answerOf(response)};
+        throw FunctionException(u"Edge Function returned a non-2xx status code"_s, response.status, answerOf(response),
+            response.reasonPhrase);
+    co_return FunctionResponse {response.status, answerOf(response)};
 }

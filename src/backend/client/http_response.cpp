@@ -11,7 +11,7 @@ QByteArray HttpResponse::header(const QByteArray &name) const
 
 QJsonDocument HttpResponse::json() const
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     QJsonDocument document = QJsonDocument::fromJson(body, &error);
     return error.error == QJsonParseError::NoError ? document : QJsonDocument();
 }

@@ -14,8 +14,8 @@ HttpTransport::HttpTransport()
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-QCoro::Task<HttpResponse> HttpTransport::send(QByteArray method, QUrl url, HttpHeaders headers,
-                                              std::optional<QByteArray> body)
+QCoro::Task<HttpResponse> HttpTransport::send(
+    QByteArray method, QUrl url, HttpHeaders headers, std::optional<QByteArray> body)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeoutMs);

@@ -17,8 +17,8 @@ class HttpTransport
 public:
     HttpTransport();
 
-    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, HttpHeaders headers,
-                                   std::optional<QByteArray> body = std::nullopt);
+    QCoro::Task<HttpResponse> send(
+        QByteArray method, QUrl url, HttpHeaders headers, std::optional<QByteArray> body = std::nullopt);
 
 private:
     QNetworkAccessManager m_network;

@@ -6,8 +6,8 @@
 
 #include <QPointer>
 
-LiveRows::LiveRows(RealtimeClient &realtime, const QString &channelName, const QJsonObject &binding,
-                   QString primaryKey, Fetch fetch, QObject *parent)
+LiveRows::LiveRows(RealtimeClient &realtime, const QString &channelName, const QJsonObject &binding, QString primaryKey,
+    Fetch fetch, QObject *parent)
     : QObject(parent)
     , m_realtime(realtime)
     , m_channel(realtime.channel(channelName, binding))

@@ -25,7 +25,7 @@ public:
 
     // `binding` is the postgres_changes binding ({"event":"*","schema","table","filter"}).
     LiveRows(RealtimeClient &realtime, const QString &channelName, const QJsonObject &binding, QString primaryKey,
-             Fetch fetch, QObject *parent = nullptr);
+        Fetch fetch, QObject *parent = nullptr);
     ~LiveRows() override;
 
     const QList<QJsonObject> &rows() const { return m_rows; }

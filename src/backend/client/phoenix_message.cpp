@@ -24,17 +24,15 @@ std::optional<std::optional<QString>> refFrom(const QJsonValue &value)
 
 QByteArray PhoenixMessage::encode() const
 {
-    const QJsonObject frame{{QStringLiteral("topic"), topic},
-                            {QStringLiteral("event"), event},
-                            {QStringLiteral("payload"), payload},
-                            {QStringLiteral("ref"), refValue(ref)},
-                            {QStringLiteral("join_ref"), refValue(joinRef)}};
+    const QJsonObject frame {{QStringLiteral("topic"), topic}, {QStringLiteral("event"), event},
+        {QStringLiteral("payload"), payload}, {QStringLiteral("ref"), refValue(ref)},
+        {QStringLiteral("join_ref"), refValue(joinRef)}};
     return QJsonDocument(frame).toJson(QJsonDocument::Compact);
 }
 
 std::optional<PhoenixMessage> PhoenixMessage::decode(const QByteArray &frame)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument document = QJsonDocument::fromJson(frame, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
@@ -48,5 +46,5 @@ std::optional<PhoenixMessage> PhoenixMessage::decode(const QByteArray &frame)
     const auto joinRef = refFrom(object.value(QLatin1String("join_ref")));
     if (!ref || !joinRef)
         return std::nullopt;
-    return PhoenixMessage{topic.toString(), event.toString(), payload.toObject(), *ref, *joinRef};
+    return PhoenixMessage {topic.toString(), event.toString(), payload.toObject(), *ref, *joinRef};
 }

@@ -14,10 +14,11 @@ RealtimeChannel::RealtimeChannel(QString topic, QJsonObject binding, RealtimeCli
 
 QJsonObject RealtimeChannel::joinConfig() const
 {
-    return QJsonObject{
-        {QStringLiteral("broadcast"), QJsonObject{{QStringLiteral("ack"), false}, {QStringLiteral("self"), false}}},
-        {QStringLiteral("presence"), QJsonObject{{QStringLiteral("key"), QString()}, {QStringLiteral("enabled"), false}}},
-        {QStringLiteral("postgres_changes"), QJsonArray{m_binding}},
+    return QJsonObject {
+        {QStringLiteral("broadcast"), QJsonObject {{QStringLiteral("ack"), false}, {QStringLiteral("self"), false}}},
+        {QStringLiteral("presence"),
+            QJsonObject {{QStringLiteral("key"), QString()}, {QStringLiteral("enabled"), false}}},
+        {QStringLiteral("postgres_changes"), QJsonArray {m_binding}},
         {QStringLiteral("private"), false},
     };
 }
@@ -26,8 +27,8 @@ bool RealtimeChannel::matches(const QJsonObject &payload) const
 {
     if (m_bindingId) {
         const QJsonArray ids = payload.value(QLatin1String("ids")).toArray();
-        const bool listed = std::any_of(ids.begin(), ids.end(),
-                                        [this](const QJsonValue &id) { return id.toInteger(-1) == *m_bindingId; });
+        const bool listed = std::any_of(
+            ids.begin(), ids.end(), [this](const QJsonValue &id) { return id.toInteger(-1) == *m_bindingId; });
         if (!listed)
             return false;
     }

@@ -100,8 +100,8 @@ void RealtimeClient::setAccessToken(const QString &token)
         return;
     for (RealtimeChannel *channel : std::as_const(m_channels)) {
         if (channel->m_state == RealtimeChannel::State::Joined)
-            push({channel->m_topic, u"access_token"_s, QJsonObject{{u"access_token"_s, token}}, nextRef(),
-                  channel->m_joinRef});
+            push({channel->m_topic, u"access_token"_s, QJsonObject {{u"access_token"_s, token}}, nextRef(),
+                channel->m_joinRef});
     }
 }
 
@@ -187,7 +187,7 @@ QCoro::Task<> RealtimeClient::join(QPointer<RealtimeChannel> channel)
     channel->m_joinRef = ref;
     m_pendingJoins.insert(ref, channel);
     push({channel->m_topic, u"phx_join"_s,
-          QJsonObject{{u"config"_s, channel->joinConfig()}, {u"access_token"_s, token}}, ref, ref});
+        QJsonObject {{u"config"_s, channel->joinConfig()}, {u"access_token"_s, token}}, ref, ref});
 }
 
 void RealtimeClient::scheduleRejoin(RealtimeChannel *channel, const QString &reason)

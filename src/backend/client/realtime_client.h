@@ -31,7 +31,7 @@ public:
     struct Timings
     {
         int heartbeatMs = 25000;
-        QList<int> backoffMs{1000, 2000, 5000, 10000}; // the last one repeats
+        QList<int> backoffMs {1000, 2000, 5000, 10000}; // the last one repeats
     };
 
     // `socketUrl` is the WebSocket address; the key and protocol version are added here.

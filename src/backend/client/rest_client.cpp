@@ -10,36 +10,33 @@
 
 using namespace Qt::StringLiterals;
 
-
 RestClient::RestClient(HttpTransport &http, AuthClient &auth, QUrl restBase)
     : m_http(http)
     , m_auth(auth)
     , m_restBase(std::move(restBase))
-{
-}
+{ }
 
-QCoro::Task<QJsonArray> RestClient::select(QString table, QString columns, QList<EqFilter> filters,
-                                           std::optional<int> limit)
+QCoro::Task<QJsonArray> RestClient::select(
+    QString table, QString columns, QList<EqFilter> filters, std::optional<int> limit)
 {
     // Built first: a braced temporary inside the co_await is destroyed twice by GCC 12.
-    const RestQuery query{table, columns, filters, limit};
+    const RestQuery query {table, columns, filters, limit};
     co_return co_await run("GET"_ba, query, std::nullopt, true);
 }
 
 QCoro::Task<QJsonArray> RestClient::insert(QString table, QJsonObject row, bool returnRows)
 {
-    RestQuery query{table, std::nullopt, {}, std::nullopt};
+    RestQuery query {table, std::nullopt, {}, std::nullopt};
     if (returnRows)
         query.select = u"*"_s;
     co_return co_await run("POST"_ba, query, row, returnRows);
 }
 
-QCoro::Task<QJsonArray> RestClient::update(QString table, QJsonObject values, QList<EqFilter> filters,
-                                           bool returnRows)
+QCoro::Task<QJsonArray> RestClient::update(QString table, QJsonObject values, QList<EqFilter> filters, bool returnRows)
 {
     if (filters.isEmpty())
         throw std::invalid_argument("update without a filter");
-    RestQuery query{table, std::nullopt, filters, std::nullopt};
+    RestQuery query {table, std::nullopt, filters, std::nullopt};
     if (returnRows)
         query.select = u"*"_s;
     co_return co_await run("PATCH"_ba, query, values, returnRows);
@@ -49,14 +46,14 @@ QCoro::Task<QJsonArray> RestClient::remove(QString table, QList<EqFilter> filter
 {
     if (filters.isEmpty())
         throw std::invalid_argument("delete without a filter");
-    RestQuery query{table, std::nullopt, filters, std::nullopt};
+    RestQuery query {table, std::nullopt, filters, std::nullopt};
     if (returnRows)
         query.select = u"*"_s;
     co_return co_await run("DELETE"_ba, query, std::nullopt, returnRows);
 }
 
-QCoro::Task<QJsonArray> RestClient::run(QByteArray method, RestQuery query, std::optional<QJsonObject> body,
-                                        bool returnRows)
+QCoro::Task<QJsonArray> RestClient::run(
+    QByteArray method, RestQuery query, std::optional<QJsonObject> body, bool returnRows)
 {
     const bool reading = method == "GET";
     std::optional<QByteArray> payload;
@@ -73,13 +70,11 @@ QCoro::Task<QJsonArray> RestClient::run(QByteArray method, RestQuery query, std:
         if (signedIn)
             token = co_await m_auth.accessToken();
         HttpHeaders headers = signedIn ? m_auth.headers(token) : m_auth.anonymousHeaders();
-        headers.append({reading ? "Accept-Profile"_ba : "Content-Profile"_ba,
-                        "public"_ba});
+        headers.append({reading ? "Accept-Profile"_ba : "Content-Profile"_ba, "public"_ba});
         if (payload)
             headers.append({"Content-Type"_ba, "application/json"_ba});
         if (!reading)
-            headers.append({"Prefer"_ba, returnRows ? "return=representation"_ba
-                                                                    : "return=minimal"_ba});
+            headers.append({"Prefer"_ba, returnRows ? "return=representation"_ba : "return=minimal"_ba});
         response = co_await m_http.send(method, query.url(m_restBase), headers, payload);
         if (attempt == 0 && signedIn && response.status == 401) {
             co_await m_auth.refreshAfterUnauthorized(token);
@@ -93,7 +88,7 @@ QCoro::Task<QJsonArray> RestClient::run(QByteArray method, RestQuery query, std:
     if (!response.isSuccess())
         throw restExceptionFrom(response);
     if (!returnRows || response.body.trimmed().isEmpty())
-        co_return QJsonArray{};
+        co_return QJsonArray {};
     const QJsonDocument document = response.json();
     if (!document.isArray())
         throw RestException(u"Risposta non valida dal servizio dati"_s, response.status, {}, {}, {});

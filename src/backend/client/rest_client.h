@@ -17,8 +17,8 @@ class RestClient
 public:
     RestClient(HttpTransport &http, AuthClient &auth, QUrl restBase);
 
-    QCoro::Task<QJsonArray> select(QString table, QString columns, QList<EqFilter> filters,
-                                   std::optional<int> limit = std::nullopt);
+    QCoro::Task<QJsonArray> select(
+        QString table, QString columns, QList<EqFilter> filters, std::optional<int> limit = std::nullopt);
     // With `returnRows` the inserted/changed/deleted rows come back; otherwise an empty array.
     QCoro::Task<QJsonArray> insert(QString table, QJsonObject row, bool returnRows = false);
     // Updates and deletes refuse to run without a filter: an unfiltered one would touch

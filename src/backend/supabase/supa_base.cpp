@@ -71,13 +71,11 @@ QString reasonOf(const FunctionException &failure)
 
 SupaBase::SupaBase()
     : m_client(BackendClient::instance())
-{
-}
+{ }
 
 SupaBase::SupaBase(BackendClient &client)
     : m_client(client)
-{
-}
+{ }
 
 QString SupaBase::currentUserId() const
 {
@@ -91,8 +89,8 @@ QCoro::Task<> SupaBase::_writeLog(QString description)
 {
     try {
         const std::optional<AuthUser> user = m_client.auth().currentUser();
-        const QJsonObject line{{u"descrizione"_s, description},
-                               {kUid, user ? QJsonValue(user->id) : QJsonValue(QJsonValue::Null)}};
+        const QJsonObject line {
+            {u"descrizione"_s, description}, {kUid, user ? QJsonValue(user->id) : QJsonValue(QJsonValue::Null)}};
         co_await m_client.rest().insert(kLog, line);
     } catch (const BackendException &error) {
         qCWarning(lcBackend).noquote() << u"Log non registrato: "_s + error.text();
@@ -111,7 +109,7 @@ QCoro::Task<> SupaBase::signInWithEmailPassword(QString email, QString password)
 
 QCoro::Task<AuthResponse> SupaBase::signUpNewUser(QString email, QString password, QString displayName)
 {
-    const QJsonObject metadata{{u"displayName"_s, displayName}};
+    const QJsonObject metadata {{u"displayName"_s, displayName}};
     AuthResponse response = co_await m_client.auth().signUp(email, password, metadata);
     co_await _writeLog(u"Nuova registrazione"_s);
     co_return response;
@@ -144,7 +142,7 @@ QCoro::Task<> SupaBase::resetPassword(QString newPassword)
 
 QCoro::Task<AuthUser> SupaBase::updateUsername(QString displayName)
 {
-    const QJsonObject metadata{{u"displayName"_s, displayName}};
+    const QJsonObject metadata {{u"displayName"_s, displayName}};
     AuthUser user = co_await m_client.auth().updateUser(std::nullopt, metadata);
     co_await _writeLog(u"Modifica username"_s);
     co_return user;
@@ -201,11 +199,8 @@ QCoro::Task<> SupaBase::ensureUserPreferencies()
 
 QCoro::Task<> SupaBase::registerUserPreferencies()
 {
-    const QJsonObject row{{kUid, currentUserId()},
-                          {u"color"_s, u"orange"_s},
-                          {u"first"_s, true},
-                          {u"dark"_s, true},
-                          {u"salt"_s, QString::fromLatin1(EncryptionHelper::generateSalt().toBase64())}};
+    const QJsonObject row {{kUid, currentUserId()}, {u"color"_s, u"orange"_s}, {u"first"_s, true}, {u"dark"_s, true},
+        {u"salt"_s, QString::fromLatin1(EncryptionHelper::generateSalt().toBase64())}};
     co_await m_client.rest().insert(kPreferencies, row);
 }
 
@@ -223,8 +218,8 @@ QCoro::Task<std::optional<QByteArray>> SupaBase::getSalt()
     const std::optional<QJsonValue> salt = co_await firstValueOf(kPreferencies, u"salt"_s);
     if (!salt || salt->isNull() || salt->isUndefined())
         co_return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(salt->toString().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded
+        = QByteArray::fromBase64Encoding(salt->toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!salt->isString() || !decoded)
         throw BackendException(u"Salt non valido"_s);
     co_return *decoded;
@@ -251,7 +246,7 @@ QCoro::Task<QJsonArray> SupaBase::getFirstTime()
 QCoro::Task<> SupaBase::updateFirstTime()
 {
     const QString uid = currentUserId();
-    const QJsonObject values{{u"first"_s, false}};
+    const QJsonObject values {{u"first"_s, false}};
     co_await m_client.rest().update(kPreferencies, values, byUser(uid), false);
     co_await _writeLog(u"Primo accesso completato"_s);
 }
@@ -259,7 +254,7 @@ QCoro::Task<> SupaBase::updateFirstTime()
 QCoro::Task<> SupaBase::updateTheme(QString color, bool dark)
 {
     const QString uid = currentUserId();
-    const QJsonObject values{{u"color"_s, color}, {u"dark"_s, dark}};
+    const QJsonObject values {{u"color"_s, color}, {u"dark"_s, dark}};
     co_await m_client.rest().update(kPreferencies, values, byUser(uid), false);
     co_await _writeLog(u"Aggiornamento del tema"_s);
 }
@@ -269,15 +264,11 @@ namespace {
 std::unique_ptr<LiveRows> liveRowsOf(BackendClient &client, const QString &table, const QString &uid)
 {
     static quint64 counter = 0;
-    const QJsonObject binding{{u"event"_s, u"*"_s},
-                              {u"schema"_s, u"public"_s},
-                              {u"table"_s, table},
-                              {u"filter"_s, u"uid=eq."_s + uid}};
+    const QJsonObject binding {
+        {u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, table}, {u"filter"_s, u"uid=eq."_s + uid}};
     RestClient &rest = client.rest();
-    return std::make_unique<LiveRows>(client.realtime(), table + u':' + QString::number(++counter), binding,
-                                      u"id"_s, [&rest, table, uid] {
-                                          return rest.select(table, u"*"_s, byUser(uid));
-                                      });
+    return std::make_unique<LiveRows>(client.realtime(), table + u':' + QString::number(++counter), binding, u"id"_s,
+        [&rest, table, uid] { return rest.select(table, u"*"_s, byUser(uid)); });
 }
 } // namespace
 
@@ -314,8 +305,7 @@ QCoro::Task<> SupaBase::updatePassword(Passwords stored, Passwords edited, QStri
     const qint64 id = requireId(stored);
     const QString uid = currentUserId();
     const QJsonObject values = encrypted(edited, masterPassword, salt).toJson();
-    const QJsonArray changed
-        = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
+    const QJsonArray changed = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
     if (changed.isEmpty())
         throw BackendException(u"Password non trovata o non modificabile."_s);
     co_await _writeLog(u"Aggiornamento password"_s);
@@ -325,8 +315,7 @@ QCoro::Task<> SupaBase::deletePassword(Passwords entry)
 {
     const qint64 id = requireId(entry);
     const QString uid = currentUserId();
-    const QJsonArray deleted
-        = co_await m_client.rest().remove(kPasswords, byRow(id, uid), true);
+    const QJsonArray deleted = co_await m_client.rest().remove(kPasswords, byRow(id, uid), true);
     if (deleted.isEmpty())
         throw BackendException(u"Password non trovata o non eliminabile."_s);
     co_await _writeLog(u"Eliminazione password"_s);

@@ -5,7 +5,7 @@
 BuildConfig BuildConfig::compiledDefaults()
 {
     namespace d = build_config_defaults;
-    return BuildConfig{
+    return BuildConfig {
         QString::fromUtf8(d::backendUrl),
         QString::fromUtf8(d::publishableKey),
         QString::fromUtf8(d::updateManifestUrl),
@@ -20,7 +20,8 @@ BuildConfig BuildConfig::compiledDefaults()
 BuildConfig BuildConfig::fromEnvironment(const QProcessEnvironment &env)
 {
     BuildConfig config = compiledDefaults();
-    const struct {
+    const struct
+    {
         const char *variable;
         QString BuildConfig::*field;
     } overrides[] = {

@@ -11,8 +11,7 @@ class WrongMasterPasswordException : public std::runtime_error
 public:
     WrongMasterPasswordException()
         : std::runtime_error("Master password errata o dato manomesso.")
-    {
-    }
+    { }
 };
 
 class InvalidCiphertextException : public std::runtime_error
@@ -20,8 +19,7 @@ class InvalidCiphertextException : public std::runtime_error
 public:
     InvalidCiphertextException()
         : std::runtime_error("Formato del messaggio cifrato non valido.")
-    {
-    }
+    { }
 };
 
 // The MAC matched but the plain bytes are not UTF-8: only another writer can produce
@@ -31,6 +29,5 @@ class PlainTextEncodingException : public std::runtime_error
 public:
     PlainTextEncodingException()
         : std::runtime_error("Il testo decifrato non è UTF-8 valido.")
-    {
-    }
+    { }
 };

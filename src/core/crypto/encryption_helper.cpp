@@ -6,7 +6,6 @@
 #include "core/crypto/secure_memory.h"
 
 #include <openssl/rand.h>
-
 #include <stdexcept>
 
 namespace {

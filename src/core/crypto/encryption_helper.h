@@ -41,8 +41,7 @@ public:
     // cached combination completes at once. A result that arrives after clearKeyCache()
     // or after the cache moved to another password or salt is dropped. Await with
     // QCoro (`co_await`) or QFuture's own means. A count outside 1..10,000,000 fails.
-    static QFuture<void> warmUpKeys(const QString &masterPassword, const QByteArray &salt,
-                                    int iterations = 600000);
+    static QFuture<void> warmUpKeys(const QString &masterPassword, const QByteArray &salt, int iterations = 600000);
     // The 600000-iteration keys and, with `includeLegacy`, the 210000-iteration keys of
     // "v2" texts; completes when all have, failing if any failed.
     static QFuture<void> warmUpForFormats(const QString &masterPassword, const QByteArray &salt, bool includeLegacy);
@@ -58,6 +57,6 @@ public:
     // The keys for a combination; `iterations` none selects the unversioned SHA-512 keys.
     // Derives on the calling thread on a miss. Throws std::invalid_argument for a count
     // outside 1..10,000,000.
-    static std::shared_ptr<const DerivedKeys> _keysFor(const QString &masterPassword, const QByteArray &salt,
-                                                       std::optional<int> iterations);
+    static std::shared_ptr<const DerivedKeys> _keysFor(
+        const QString &masterPassword, const QByteArray &salt, std::optional<int> iterations);
 };

@@ -5,11 +5,10 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -70,8 +69,8 @@ void FieldCipher::useKeys(const std::shared_ptr<const DerivedKeys> &keys)
     m_keys = keys;
     m_cipherDirection = -1;
     char digest[] = "SHA256";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 OSSL_PARAM_construct_end()};
+    const OSSL_PARAM params[]
+        = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
     if (!EVP_MAC_init(m_mac, m_keys->macKey(), DerivedKeys::keySize, params))
         opensslFailure("HMAC init");
 }
@@ -82,8 +81,8 @@ void FieldCipher::startCipher(bool encrypt, const unsigned char *iv)
     // Re-keying only when the keys or the direction change: AES's key schedule is the
     // costly part of a one-block field.
     const bool rekey = direction != m_cipherDirection;
-    if (!EVP_CipherInit_ex2(m_cipher, rekey ? aes256Cbc() : nullptr, rekey ? m_keys->encryptionKey() : nullptr, iv,
-                            direction, nullptr))
+    if (!EVP_CipherInit_ex2(
+            m_cipher, rekey ? aes256Cbc() : nullptr, rekey ? m_keys->encryptionKey() : nullptr, iv, direction, nullptr))
         opensslFailure("AES init");
     // Padding is ours (checked after the MAC); the setting survives later IV-only starts.
     if (rekey)
@@ -96,8 +95,8 @@ void FieldCipher::mac(const unsigned char *iv, const unsigned char *data, qsizet
     std::size_t written = 0;
     // A null key restarts the HMAC with the key it already holds.
     if (!EVP_MAC_init(m_mac, nullptr, 0, nullptr) || !EVP_MAC_update(m_mac, iv, FieldFormat::ivSize)
-        || !EVP_MAC_update(m_mac, data, std::size_t(size))
-        || !EVP_MAC_final(m_mac, out, &written, FieldFormat::macSize) || written != FieldFormat::macSize)
+        || !EVP_MAC_update(m_mac, data, std::size_t(size)) || !EVP_MAC_final(m_mac, out, &written, FieldFormat::macSize)
+        || written != FieldFormat::macSize)
         opensslFailure("HMAC");
 }
 
@@ -167,7 +166,8 @@ QString FieldCipher::open(const FieldFormat::ParsedField &field)
     if (std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
         return QString::fromLatin1(bytes);
     // A byte-order mark at the start is part of the text, not a marker to drop.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         throw PlainTextEncodingException();

@@ -5,8 +5,7 @@
 FieldDecryptor::FieldDecryptor(const QString &masterPassword, const QByteArray &salt)
     : m_masterPassword(masterPassword)
     , m_salt(salt)
-{
-}
+{ }
 
 const std::shared_ptr<const DerivedKeys> &FieldDecryptor::keysFor(std::optional<int> iterations)
 {

@@ -7,8 +7,8 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
-#include <optional>
 #include <utility>
+#include <optional>
 
 // Decrypts any number of field texts for one master password and salt with one cipher.
 // Keys are looked up in the shared cache once per iteration count seen, not once per

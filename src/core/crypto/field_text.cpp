@@ -180,15 +180,15 @@ bool needsReEncryption(QStringView text)
     return !(isV3(parts) && parseDecimal(parts.part[1]) == currentIterations);
 }
 
-QString formatCurrent(const unsigned char *iv, const unsigned char *ciphertext, qsizetype ciphertextSize,
-                      const unsigned char *mac)
+QString formatCurrent(
+    const unsigned char *iv, const unsigned char *ciphertext, qsizetype ciphertextSize, const unsigned char *mac)
 {
     const auto base64 = [](const unsigned char *data, qsizetype size) {
         return QByteArray::fromRawData(reinterpret_cast<const char *>(data), size).toBase64();
     };
     return QLatin1StringView("v3:%1:%2:%3:%4")
         .arg(QString::number(currentIterations), QLatin1StringView(base64(iv, ivSize)),
-             QLatin1StringView(base64(ciphertext, ciphertextSize)), QLatin1StringView(base64(mac, macSize)));
+            QLatin1StringView(base64(ciphertext, ciphertextSize)), QLatin1StringView(base64(mac, macSize)));
 }
 
 } // namespace FieldFormat

@@ -50,8 +50,8 @@ std::optional<int> iterationsOf(QStringView text);
 bool needsReEncryption(QStringView text);
 
 // "v3:600000:<iv>:<ciphertext>:<mac>".
-QString formatCurrent(const unsigned char *iv, const unsigned char *ciphertext, qsizetype ciphertextSize,
-                      const unsigned char *mac);
+QString formatCurrent(
+    const unsigned char *iv, const unsigned char *ciphertext, qsizetype ciphertextSize, const unsigned char *mac);
 
 // Strict standard Base64: length a multiple of 4, "=" only as final padding, unused bits
 // zero. Returns false (leaving `out` unspecified) for anything else.

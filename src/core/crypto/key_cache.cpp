@@ -9,9 +9,8 @@
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <openssl/evp.h>
-
 #include <map>
+#include <openssl/evp.h>
 #include <stdexcept>
 
 // The cache is touched from the user-interface thread and from the warm-up workers that
@@ -101,9 +100,8 @@ std::shared_ptr<const DerivedKeys> sha512Keys(const QString &password, const QSt
 
 // Runs on a worker: derive, then cache the keys only if the cache still belongs to the
 // pair (and no clear happened) since the warm-up started.
-void deriveAndCache(QPromise<void> &promise, const QString &password, const QByteArray &salt,
-                    const QString &saltText, int iterations, const QString &warmUpKey, quint64 token,
-                    quint64 generation)
+void deriveAndCache(QPromise<void> &promise, const QString &password, const QByteArray &salt, const QString &saltText,
+    int iterations, const QString &warmUpKey, quint64 token, quint64 generation)
 {
     std::shared_ptr<const DerivedKeys> keys;
     std::exception_ptr failure;
@@ -130,8 +128,8 @@ void deriveAndCache(QPromise<void> &promise, const QString &password, const QByt
 
 } // namespace
 
-std::shared_ptr<const DerivedKeys> EncryptionHelper::_keysFor(const QString &masterPassword, const QByteArray &salt,
-                                                              std::optional<int> iterations)
+std::shared_ptr<const DerivedKeys> EncryptionHelper::_keysFor(
+    const QString &masterPassword, const QByteArray &salt, std::optional<int> iterations)
 {
     if (iterations)
         checkIterations(*iterations);
@@ -179,14 +177,14 @@ QFuture<void> EncryptionHelper::warmUpKeys(const QString &masterPassword, const 
     ++cache.derivations;
     // The worker blocks on the mutex before touching the map, so the entry below is in
     // place before the worker can remove it.
-    QFuture<void> future = QtConcurrent::run(deriveAndCache, masterPassword, salt, saltText, iterations, warmUpKey,
-                                             token, cache.generation);
+    QFuture<void> future = QtConcurrent::run(
+        deriveAndCache, masterPassword, salt, saltText, iterations, warmUpKey, token, cache.generation);
     cache.inFlight.insert(warmUpKey, InFlight {future, token});
     return future;
 }
 
-QFuture<void> EncryptionHelper::warmUpForFormats(const QString &masterPassword, const QByteArray &salt,
-                                                 bool includeLegacy)
+QFuture<void> EncryptionHelper::warmUpForFormats(
+    const QString &masterPassword, const QByteArray &salt, bool includeLegacy)
 {
     QFuture<void> current = warmUpKeys(masterPassword, salt, FieldFormat::currentIterations);
     if (!includeLegacy)

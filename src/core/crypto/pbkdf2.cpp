@@ -10,11 +10,10 @@
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <openssl/sha.h>
-
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <openssl/sha.h>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -93,7 +92,7 @@ void deriveBlock(const HmacPads &pads, QByteArrayView salt, std::uint32_t index,
 
     SHA256_CTX state = pads.inner;
     const unsigned char counter[4] = {static_cast<unsigned char>(index >> 24), static_cast<unsigned char>(index >> 16),
-                                      static_cast<unsigned char>(index >> 8), static_cast<unsigned char>(index)};
+        static_cast<unsigned char>(index >> 8), static_cast<unsigned char>(index)};
     SHA256_Update(&state, salt.data(), std::size_t(salt.size()));
     SHA256_Update(&state, counter, sizeof counter);
     SHA256_Final(message.data(), &state);

@@ -3,11 +3,10 @@
 #include "core/crypto/field_cipher.h"
 #include "core/crypto/pbkdf2.h"
 
-#include <openssl/evp.h>
-
 #include <exception>
 #include <functional>
 #include <memory>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -55,7 +54,7 @@ bool hmacSha256Works()
     const QByteArray message("what do ya want for nothing?");
     unsigned char mac[32];
     cipher.mac(reinterpret_cast<const unsigned char *>(message.constData()),
-               reinterpret_cast<const unsigned char *>(message.constData()) + 16, message.size() - 16, mac);
+        reinterpret_cast<const unsigned char *>(message.constData()) + 16, message.size() - 16, mac);
     return bytesOf(mac, 32) == hex("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
 }
 

@@ -2,7 +2,7 @@
 
 const QList<Accent> &accents()
 {
-    static const QList<Accent> list{
+    static const QList<Accent> list {
         {QStringLiteral("orange"), 0xFFC87A2C, 0xFFA05A14},
         {QStringLiteral("red"), 0xFFD33838, 0xFFBE2E2C},
         {QStringLiteral("blue"), 0xFF4470DA, 0xFF2E4CCF},

@@ -8,7 +8,7 @@
 struct Accent
 {
     QString name;
-    Argb darkPrimary;  // primary colour in the dark theme
+    Argb darkPrimary; // primary colour in the dark theme
     Argb lightPrimary; // primary colour in the light theme
 };
 

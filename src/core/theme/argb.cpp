@@ -35,12 +35,12 @@ Argb alphaBlend(Argb foreground, Argb background)
     if (ba == 0xFF) {
         auto mix = [&](int f, int b) { return (f * fa + b * inverse) / 0xFF; };
         return fromChannels(0xFF, mix(red(foreground), red(background)), mix(green(foreground), green(background)),
-                            mix(blue(foreground), blue(background)));
+            mix(blue(foreground), blue(background)));
     }
     const int outAlpha = fa + (ba * inverse) / 0xFF;
     auto mix = [&](int f, int b) { return (f * fa + (b * ba * inverse) / 0xFF) / outAlpha; };
     return fromChannels(outAlpha, mix(red(foreground), red(background)), mix(green(foreground), green(background)),
-                        mix(blue(foreground), blue(background)));
+        mix(blue(foreground), blue(background)));
 }
 
 Argb lerp(Argb a, Argb b, double t)
@@ -52,7 +52,7 @@ Argb lerp(Argb a, Argb b, double t)
 double relativeLuminance(Argb color)
 {
     return 0.2126 * linearChannel(red(color)) + 0.7152 * linearChannel(green(color))
-           + 0.0722 * linearChannel(blue(color));
+        + 0.0722 * linearChannel(blue(color));
 }
 
 bool isLight(Argb color)

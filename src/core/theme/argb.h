@@ -7,10 +7,22 @@ using Argb = quint32;
 
 namespace argb {
 
-constexpr int alpha(Argb c) { return int(c >> 24); }
-constexpr int red(Argb c) { return int((c >> 16) & 0xFF); }
-constexpr int green(Argb c) { return int((c >> 8) & 0xFF); }
-constexpr int blue(Argb c) { return int(c & 0xFF); }
+constexpr int alpha(Argb c)
+{
+    return int(c >> 24);
+}
+constexpr int red(Argb c)
+{
+    return int((c >> 16) & 0xFF);
+}
+constexpr int green(Argb c)
+{
+    return int((c >> 8) & 0xFF);
+}
+constexpr int blue(Argb c)
+{
+    return int(c & 0xFF);
+}
 constexpr Argb fromChannels(int a, int r, int g, int b)
 {
     return (Argb(a & 0xFF) << 24) | (Argb(r & 0xFF) << 16) | (Argb(g & 0xFF) << 8) | Argb(b & 0xFF);

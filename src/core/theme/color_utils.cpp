@@ -7,9 +7,9 @@ namespace {
 
 struct Hsl
 {
-    double hue;        // degrees
+    double hue; // degrees
     double saturation; // 0..1
-    double lightness;  // 0..1
+    double lightness; // 0..1
 };
 
 Hsl toHsl(Argb color)
@@ -32,7 +32,8 @@ Hsl toHsl(Argb color)
     }
     if (hue < 0.0)
         hue += 360.0;
-    const double saturation = lightness == 1.0 || lightness == 0.0 ? 0.0 : delta / (1.0 - std::abs(2.0 * lightness - 1.0));
+    const double saturation
+        = lightness == 1.0 || lightness == 0.0 ? 0.0 : delta / (1.0 - std::abs(2.0 * lightness - 1.0));
     return {hue, std::clamp(saturation, 0.0, 1.0), lightness};
 }
 

@@ -15,7 +15,7 @@ AppTheme _build(const QString &accentName, Brightness brightness)
     const Argb container = alphaBlend(withOpacity(primary, dark ? 0.24 : 0.16), surface);
     const Argb highest = alphaBlend(dark ? withOpacity(argb::white, 0.06) : withOpacity(argb::black, 0.05), surface);
 
-    ThemeColorScheme s{};
+    ThemeColorScheme s {};
     s.primary = s.secondary = primary;
     s.onPrimary = s.onSecondary = argb::white;
     s.error = dark ? 0xFFEF9A9A : 0xFFC62828;
@@ -33,7 +33,7 @@ AppTheme _build(const QString &accentName, Brightness brightness)
     s.onInverseSurface = surface;
     s.inversePrimary = primary;
 
-    return AppTheme{
+    return AppTheme {
         brightness,
         s,
         surface,
@@ -59,18 +59,30 @@ AppTheme AppTheme::lerp(const AppTheme &other, double t) const
     auto c = [t](Argb a, Argb b) { return argb::lerp(a, b, t); };
     const ThemeColorScheme &a = colors;
     const ThemeColorScheme &b = other.colors;
-    ThemeColorScheme s{
-        c(a.primary, b.primary), c(a.onPrimary, b.onPrimary), c(a.secondary, b.secondary),
-        c(a.onSecondary, b.onSecondary), c(a.error, b.error), c(a.onError, b.onError),
-        c(a.primaryContainer, b.primaryContainer), c(a.onPrimaryContainer, b.onPrimaryContainer),
-        c(a.secondaryContainer, b.secondaryContainer), c(a.onSecondaryContainer, b.onSecondaryContainer),
-        c(a.surface, b.surface), c(a.onSurface, b.onSurface),
-        c(a.surfaceContainerHighest, b.surfaceContainerHighest), c(a.onSurfaceVariant, b.onSurfaceVariant),
-        c(a.outline, b.outline), c(a.outlineVariant, b.outlineVariant), c(a.shadow, b.shadow),
-        c(a.scrim, b.scrim), c(a.inverseSurface, b.inverseSurface), c(a.onInverseSurface, b.onInverseSurface),
+    ThemeColorScheme s {
+        c(a.primary, b.primary),
+        c(a.onPrimary, b.onPrimary),
+        c(a.secondary, b.secondary),
+        c(a.onSecondary, b.onSecondary),
+        c(a.error, b.error),
+        c(a.onError, b.onError),
+        c(a.primaryContainer, b.primaryContainer),
+        c(a.onPrimaryContainer, b.onPrimaryContainer),
+        c(a.secondaryContainer, b.secondaryContainer),
+        c(a.onSecondaryContainer, b.onSecondaryContainer),
+        c(a.surface, b.surface),
+        c(a.onSurface, b.onSurface),
+        c(a.surfaceContainerHighest, b.surfaceContainerHighest),
+        c(a.onSurfaceVariant, b.onSurfaceVariant),
+        c(a.outline, b.outline),
+        c(a.outlineVariant, b.outlineVariant),
+        c(a.shadow, b.shadow),
+        c(a.scrim, b.scrim),
+        c(a.inverseSurface, b.inverseSurface),
+        c(a.onInverseSurface, b.onInverseSurface),
         c(a.inversePrimary, b.inversePrimary),
     };
-    return AppTheme{
+    return AppTheme {
         t < 0.5 ? brightness : other.brightness,
         s,
         c(scaffoldBackground, other.scaffoldBackground),

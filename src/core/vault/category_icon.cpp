@@ -9,8 +9,12 @@ struct CategoryRow
 };
 
 constexpr CategoryRow kCategories[] = {
-    {u"Login", CategoryIcon::Globe}, {u"Wifi", CategoryIcon::Wifi},   {u"Email", CategoryIcon::Email},
-    {u"Social", CategoryIcon::Group}, {u"Lavoro", CategoryIcon::Work}, {u"Banca", CategoryIcon::Bank},
+    {u"Login", CategoryIcon::Globe},
+    {u"Wifi", CategoryIcon::Wifi},
+    {u"Email", CategoryIcon::Email},
+    {u"Social", CategoryIcon::Group},
+    {u"Lavoro", CategoryIcon::Work},
+    {u"Banca", CategoryIcon::Bank},
 };
 
 } // namespace

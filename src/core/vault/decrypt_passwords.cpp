@@ -21,8 +21,8 @@ QList<Passwords> decryptPasswords(const QList<Passwords> &rows, const QString &m
     return plain;
 }
 
-QList<Passwords> DecryptCache::decrypt(const QList<Passwords> &rows, const QString &masterPassword,
-                                       const QByteArray &salt)
+QList<Passwords> DecryptCache::decrypt(
+    const QList<Passwords> &rows, const QString &masterPassword, const QByteArray &salt)
 {
     // The list is compared by identity (the live stream delivers a new one on every
     // change); password and salt by value.

@@ -12,8 +12,7 @@
 // `id` and `creato` copied. All or nothing: the first field that fails ends the whole
 // list with its exception (InvalidCiphertextException, WrongMasterPasswordException or
 // PlainTextEncodingException); no field is ever replaced by a placeholder.
-QList<Passwords> decryptPasswords(const QList<Passwords> &rows, const QString &masterPassword,
-                                  const QByteArray &salt);
+QList<Passwords> decryptPasswords(const QList<Passwords> &rows, const QString &masterPassword, const QByteArray &salt);
 
 // One vault screen's last decryption. Every redraw asks again with the same list the live
 // stream delivered; only a new list, another master password or another salt decrypts

@@ -14,8 +14,7 @@ class Cursor
 public:
     explicit Cursor(QStringView text)
         : m_text(text)
-    {
-    }
+    { }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     bool peekIs(char16_t c) const { return !atEnd() && m_text.at(m_pos) == QChar(c); }
@@ -179,8 +178,8 @@ std::optional<qint64> parseIsoInstant(QStringView text)
         return std::nullopt;
     const qint64 secondsOfDay = qint64(f->hour) * 3600 + f->minute * 60 + f->second;
     if (f->offsetSeconds) {
-        const qint64 seconds = daysFromCivil(f->year, f->month, f->day) * kSecondsPerDay + secondsOfDay
-            - *f->offsetSeconds;
+        const qint64 seconds
+            = daysFromCivil(f->year, f->month, f->day) * kSecondsPerDay + secondsOfDay - *f->offsetSeconds;
         return seconds * kMicrosPerSecond + f->micros;
     }
     // Local wall time: the platform's zone rules decide the offset (and resolve a time

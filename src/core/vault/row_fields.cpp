@@ -9,9 +9,8 @@ namespace {
 
 [[noreturn]] void fail(QLatin1StringView key, const char *expected)
 {
-    throw RecordTypeError(QStringLiteral("Il campo \"%1\" deve essere %2.")
-                              .arg(key, QLatin1String(expected))
-                              .toStdString());
+    throw RecordTypeError(
+        QStringLiteral("Il campo \"%1\" deve essere %2.").arg(key, QLatin1String(expected)).toStdString());
 }
 
 } // namespace

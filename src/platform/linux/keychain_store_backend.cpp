@@ -7,8 +7,7 @@ namespace {
 
 const QString serviceName = QStringLiteral("Velandra");
 
-template<typename JobType>
-JobType *newJob(const QString &key)
+template<typename JobType> JobType *newJob(const QString &key)
 {
     auto *job = new JobType(serviceName);
     job->setKey(key);
@@ -21,11 +20,10 @@ JobType *newJob(const QString &key)
 // The job has finished; its error says nothing about the stored value.
 [[noreturn]] void raiseFor(const QKeychain::Job &job)
 {
-    throw SecureStorageError(
-        QStringLiteral("Archivio sicuro del dispositivo non disponibile (errore %1): %2")
-            .arg(int(job.error()))
-            .arg(job.errorString())
-            .toStdString());
+    throw SecureStorageError(QStringLiteral("Archivio sicuro del dispositivo non disponibile (errore %1): %2")
+                                 .arg(int(job.error()))
+                                 .arg(job.errorString())
+                                 .toStdString());
 }
 
 QCoro::Task<void> finished(QKeychain::Job *job)

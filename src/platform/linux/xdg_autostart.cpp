@@ -38,9 +38,9 @@ QString execValue(const QString &executablePath)
 } // namespace
 
 XdgAutostart::XdgAutostart(QString configFolder, QString executablePath)
-    : m_configFolder(std::move(configFolder)), m_executablePath(std::move(executablePath))
-{
-}
+    : m_configFolder(std::move(configFolder))
+    , m_executablePath(std::move(executablePath))
+{ }
 
 QString XdgAutostart::entryPath() const
 {
@@ -73,17 +73,14 @@ void XdgAutostart::setAutostart(bool enabled)
             raise(QStringLiteral("Percorso dell'eseguibile non utilizzabile"), m_executablePath);
     }
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        raise(QStringLiteral("Impossibile creare la cartella di %1").arg(path),
-              QStringLiteral("mkpath"));
+        raise(QStringLiteral("Impossibile creare la cartella di %1").arg(path), QStringLiteral("mkpath"));
     QSaveFile entry(path);
-    if (!entry.open(QIODevice::WriteOnly)
-        || entry.write(entryFor(m_executablePath).toUtf8()) < 0 || !entry.commit())
+    if (!entry.open(QIODevice::WriteOnly) || entry.write(entryFor(m_executablePath).toUtf8()) < 0 || !entry.commit())
         raise(QStringLiteral("Impossibile scrivere %1").arg(path), entry.errorString());
 }
 
 std::unique_ptr<AutostartService> createAutostartService()
 {
-    return std::make_unique<XdgAutostart>(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+    return std::make_unique<XdgAutostart>(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
         QCoreApplication::applicationFilePath());
 }

@@ -2,12 +2,11 @@
 
 #include "platform/secure_store_file_format.h"
 
+#include <utility>
 #include <windows.h>
 #include <dpapi.h>
-
 #include <stdexcept>
 #include <system_error>
-#include <utility>
 
 namespace {
 
@@ -23,7 +22,9 @@ struct WipedString
 {
     std::string bytes;
     WipedString() = default;
-    explicit WipedString(std::string b) : bytes(std::move(b)) {}
+    explicit WipedString(std::string b)
+        : bytes(std::move(b))
+    { }
     WipedString(const WipedString &) = delete;
     WipedString &operator=(const WipedString &) = delete;
     ~WipedString() { SecureZeroMemory(bytes.data(), bytes.size()); }
@@ -32,7 +33,9 @@ struct WipedString
 struct Handle
 {
     HANDLE value;
-    explicit Handle(HANDLE h) : value(h) {}
+    explicit Handle(HANDLE h)
+        : value(h)
+    { }
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
     ~Handle()
@@ -44,7 +47,7 @@ struct Handle
 
 struct LocalBlob
 {
-    DATA_BLOB blob{0, nullptr};
+    DATA_BLOB blob {0, nullptr};
     LocalBlob() = default;
     LocalBlob(const LocalBlob &) = delete;
     LocalBlob &operator=(const LocalBlob &) = delete;
@@ -68,8 +71,8 @@ DATA_BLOB blobOf(const std::string &bytes)
 // The sealed file, or none when it does not exist yet.
 std::optional<std::string> readFile(const std::wstring &path)
 {
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.value == INVALID_HANDLE_VALUE) {
         if (GetLastError() == ERROR_FILE_NOT_FOUND)
             return std::nullopt;
@@ -93,8 +96,8 @@ void replaceFile(const std::wstring &path, const std::string &bytes)
 {
     const std::wstring temporary = path + L".tmp";
     {
-        Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        Handle file(
+            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.value == INVALID_HANDLE_VALUE)
             raiseLastError("create secure store file");
         DWORD done = 0;
@@ -103,16 +106,13 @@ void replaceFile(const std::wstring &path, const std::string &bytes)
             const DWORD error = GetLastError();
             CloseHandle(std::exchange(file.value, INVALID_HANDLE_VALUE));
             DeleteFileW(temporary.c_str());
-            throw std::system_error(static_cast<int>(error), std::system_category(),
-                                    "write secure store file");
+            throw std::system_error(static_cast<int>(error), std::system_category(), "write secure store file");
         }
     }
-    if (!MoveFileExW(temporary.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
-        throw std::system_error(static_cast<int>(error), std::system_category(),
-                                "replace secure store file");
+        throw std::system_error(static_cast<int>(error), std::system_category(), "replace secure store file");
     }
 }
 
@@ -123,8 +123,7 @@ Entries load(const std::wstring &path)
         return {};
     DATA_BLOB in = blobOf(*sealed);
     LocalBlob out;
-    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                            &out.blob))
+    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob))
         raiseLastError("unseal secure store file");
     WipedString plain(std::string(reinterpret_cast<const char *>(out.blob.pbData), out.blob.cbData));
     auto entries = secure_store_file::decode(plain.bytes);
@@ -138,8 +137,7 @@ void save(const std::wstring &path, const Entries &entries)
     WipedString plain(secure_store_file::encode(entries));
     DATA_BLOB in = blobOf(plain.bytes);
     LocalBlob out;
-    if (!CryptProtectData(&in, L"Velandra", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                          &out.blob))
+    if (!CryptProtectData(&in, L"Velandra", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out.blob))
         raiseLastError("seal secure store file");
     replaceFile(path, std::string(reinterpret_cast<const char *>(out.blob.pbData), out.blob.cbData));
 }
@@ -148,7 +146,9 @@ void save(const std::wstring &path, const Entries &entries)
 struct LoadedEntries
 {
     Entries entries;
-    explicit LoadedEntries(const std::wstring &path) : entries(load(path)) {}
+    explicit LoadedEntries(const std::wstring &path)
+        : entries(load(path))
+    { }
     LoadedEntries(const LoadedEntries &) = delete;
     LoadedEntries &operator=(const LoadedEntries &) = delete;
     ~LoadedEntries()
@@ -160,7 +160,9 @@ struct LoadedEntries
 
 } // namespace
 
-DpapiFileStore::DpapiFileStore(std::wstring path) : m_path(std::move(path)) {}
+DpapiFileStore::DpapiFileStore(std::wstring path)
+    : m_path(std::move(path))
+{ }
 
 std::optional<std::string> DpapiFileStore::read(const std::string &key) const
 {

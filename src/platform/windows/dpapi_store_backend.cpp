@@ -14,22 +14,22 @@ std::wstring storePath()
     return QDir::toNativeSeparators(folder + QStringLiteral("/secure_store.dat")).toStdWString();
 }
 
-template<typename Operation>
-auto guarded(Operation &&operation)
+template<typename Operation> auto guarded(Operation &&operation)
 {
     try {
         return operation();
     } catch (const std::exception &error) {
-        throw SecureStorageError(
-            QStringLiteral("Archivio sicuro del dispositivo non disponibile: %1")
-                .arg(QString::fromLocal8Bit(error.what()))
-                .toStdString());
+        throw SecureStorageError(QStringLiteral("Archivio sicuro del dispositivo non disponibile: %1")
+                                     .arg(QString::fromLocal8Bit(error.what()))
+                                     .toStdString());
     }
 }
 
 } // namespace
 
-DpapiStoreBackend::DpapiStoreBackend() : m_file(storePath()) {}
+DpapiStoreBackend::DpapiStoreBackend()
+    : m_file(storePath())
+{ }
 
 QCoro::Task<std::optional<QString>> DpapiStoreBackend::readNow(QString key)
 {

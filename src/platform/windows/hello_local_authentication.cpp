@@ -18,7 +18,7 @@ public:
     QCoro::Task<bool> isDeviceSupported() override
     {
         const Availability answer = co_await QtConcurrent::run(&windows_hello::availability);
-        co_return answer != Availability::DeviceNotPresent && answer != Availability::DisabledByPolicy;
+        co_return answer != Availability::DeviceNotPresent &&answer != Availability::DisabledByPolicy;
     }
 
     QCoro::Task<bool> canCheckBiometrics() override

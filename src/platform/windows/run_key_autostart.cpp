@@ -1,7 +1,6 @@
 #include "platform/windows/run_key_autostart.h"
 
 #include <windows.h>
-
 #include <system_error>
 #include <vector>
 
@@ -36,8 +35,7 @@ std::wstring runningExecutable()
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
-            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                    "GetModuleFileNameW");
+            throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "GetModuleFileNameW");
         if (length < buffer.size())
             return std::wstring(buffer.data(), length);
         buffer.resize(buffer.size() * 2);
@@ -56,15 +54,13 @@ std::wstring commandFor(const std::wstring &executablePath)
 void set(bool enabled)
 {
     Key key;
-    check(RegCreateKeyExW(HKEY_CURRENT_USER, runKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                          &key.value, nullptr),
-          "open Run key");
+    check(RegCreateKeyExW(HKEY_CURRENT_USER, runKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key.value, nullptr),
+        "open Run key");
     if (enabled) {
         const std::wstring command = commandFor(runningExecutable());
         const auto bytes = static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t));
-        check(RegSetValueExW(key.value, valueName, 0, REG_SZ,
-                             reinterpret_cast<const BYTE *>(command.c_str()), bytes),
-              "write Run value");
+        check(RegSetValueExW(key.value, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()), bytes),
+            "write Run value");
         return;
     }
     const LSTATUS present = RegQueryValueExW(key.value, valueName, nullptr, nullptr, nullptr, nullptr);

@@ -14,11 +14,10 @@ public:
         try {
             run_key_autostart::set(enabled);
         } catch (const std::system_error &error) {
-            throw AutostartError(
-                QStringLiteral("Registro di Windows (errore %1): %2")
-                    .arg(error.code().value())
-                    .arg(QString::fromLocal8Bit(error.what()))
-                    .toStdString());
+            throw AutostartError(QStringLiteral("Registro di Windows (errore %1): %2")
+                                     .arg(error.code().value())
+                                     .arg(QString::fromLocal8Bit(error.what()))
+                                     .toStdString());
         }
     }
 };

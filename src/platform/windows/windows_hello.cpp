@@ -4,9 +4,8 @@
 #include <asyncinfo.h>
 #include <inspectable.h>
 #include <roapi.h>
-#include <winstring.h>
-
 #include <system_error>
+#include <winstring.h>
 
 // The Windows SDK's C++/WinRT headers are not available to every toolchain we build with,
 // so the few Windows Runtime interfaces needed here are declared at the ABI level.
@@ -17,7 +16,8 @@ constexpr GUID iidVerifierStatics = {0xAF4F3F91, 0x564C, 0x4DDC, {0xB8, 0xB5, 0x
 // {39E050C3-4E74-441A-8DC0-B81104DF949C}: IUserConsentVerifierInterop (prompt owned by a window).
 constexpr GUID iidVerifierInterop = {0x39E050C3, 0x4E74, 0x441A, {0x8D, 0xC0, 0xB8, 0x11, 0x04, 0xDF, 0x94, 0x9C}};
 // {FD596FFD-2318-558F-9DBE-D21DF43764A5}: IAsyncOperation<UserConsentVerificationResult>.
-constexpr GUID iidVerificationOperation = {0xFD596FFD, 0x2318, 0x558F, {0x9D, 0xBE, 0xD2, 0x1D, 0xF4, 0x37, 0x64, 0xA5}};
+constexpr GUID iidVerificationOperation
+    = {0xFD596FFD, 0x2318, 0x558F, {0x9D, 0xBE, 0xD2, 0x1D, 0xF4, 0x37, 0x64, 0xA5}};
 // {00000036-0000-0000-C000-000000000046}: IAsyncInfo.
 constexpr GUID iidAsyncInfo = {0x00000036, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
@@ -37,8 +37,9 @@ struct VerifierStatics : IInspectable
 
 struct VerifierInterop : IInspectable
 {
-    virtual HRESULT STDMETHODCALLTYPE RequestVerificationForWindowAsync(HWND window, HSTRING message,
-                                                                        REFIID riid, void **operation) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RequestVerificationForWindowAsync(
+        HWND window, HSTRING message, REFIID riid, void **operation)
+        = 0;
 };
 
 void check(HRESULT result, const char *what)
@@ -47,8 +48,7 @@ void check(HRESULT result, const char *what)
         throw std::system_error(static_cast<int>(result), std::system_category(), what);
 }
 
-template<typename T>
-struct ComPtr
+template<typename T> struct ComPtr
 {
     T *p = nullptr;
     ComPtr() = default;
@@ -67,8 +67,7 @@ struct HString
     HSTRING value = nullptr;
     explicit HString(const std::wstring &text)
     {
-        check(WindowsCreateString(text.c_str(), static_cast<UINT32>(text.size()), &value),
-              "WindowsCreateString");
+        check(WindowsCreateString(text.c_str(), static_cast<UINT32>(text.size()), &value), "WindowsCreateString");
     }
     HString(const HString &) = delete;
     HString &operator=(const HString &) = delete;
@@ -96,8 +95,7 @@ struct RuntimeApartment
     }
 };
 
-template<typename Factory>
-void activationFactory(const GUID &iid, ComPtr<Factory> &factory)
+template<typename Factory> void activationFactory(const GUID &iid, ComPtr<Factory> &factory)
 {
     const HString name(L"Windows.Security.Credentials.UI.UserConsentVerifier");
     check(RoGetActivationFactory(name.value, iid, factory.out()), "RoGetActivationFactory");
@@ -148,9 +146,8 @@ bool verify(void *window, const std::wstring &reason)
     const HString message(reason);
     HWND owner = window ? static_cast<HWND>(window) : GetForegroundWindow();
     ComPtr<AsyncEnumOperation> operation;
-    check(interop.p->RequestVerificationForWindowAsync(owner, message.value, iidVerificationOperation,
-                                                       operation.out()),
-          "RequestVerificationForWindowAsync");
+    check(interop.p->RequestVerificationForWindowAsync(owner, message.value, iidVerificationOperation, operation.out()),
+        "RequestVerificationForWindowAsync");
     constexpr INT32 verified = 0;
     return resultOf(*operation.p) == verified;
 }

@@ -13,10 +13,11 @@ class TestRegistrationControllers : public QObject
 
     BackendServer server;
     const QString strong = QStringLiteral("Correct-horse-7");
-    const QString checkInbox = QStringLiteral("Controlla la tua casella di posta elettronica per verificare il tuo account");
+    const QString checkInbox
+        = QStringLiteral("Controlla la tua casella di posta elettronica per verificare il tuo account");
 
-    static void fill(RegisterPageController &page, const QString &email, const QString &password,
-                     const QString &confirmation)
+    static void fill(
+        RegisterPageController &page, const QString &email, const QString &password, const QString &confirmation)
     {
         page.setEmail(email);
         page.setUsername(QStringLiteral("Anna"));
@@ -35,14 +36,18 @@ private slots:
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QList<bool>>("lines"); // lower, upper, number, symbol, match, strong
 
-        QTest::newRow("empty: no lines") << "" << "" << false << QList<bool>{false, false, false, false, false, false};
+        QTest::newRow("empty: no lines") << ""
+                                         << "" << false << QList<bool> {false, false, false, false, false, false};
         QTest::newRow("one character shows them all")
-            << "a" << "" << true << QList<bool>{true, false, false, false, false, false};
-        QTest::newRow("medium: three classes") << "abcdefgh1!" << "abcdefgh1!" << true
-                                               << QList<bool>{true, false, true, true, true, false};
-        QTest::newRow("strong but not matching") << strong << "Correct-horse-8" << true
-                                                 << QList<bool>{true, true, true, true, false, true};
-        QTest::newRow("strong and matching") << strong << strong << true << QList<bool>{true, true, true, true, true, true};
+            << "a"
+            << "" << true << QList<bool> {true, false, false, false, false, false};
+        QTest::newRow("medium: three classes")
+            << "abcdefgh1!"
+            << "abcdefgh1!" << true << QList<bool> {true, false, true, true, true, false};
+        QTest::newRow("strong but not matching")
+            << strong << "Correct-horse-8" << true << QList<bool> {true, true, true, true, false, true};
+        QTest::newRow("strong and matching")
+            << strong << strong << true << QList<bool> {true, true, true, true, true, true};
     }
 
     void requirementLines()
@@ -54,8 +59,8 @@ private slots:
         page.setPassword(testData<QString>("password"));
         page.setConfirmation(testData<QString>("confirmation"));
         QTEST(page.showRequirements(), "shown");
-        const QList<bool> actual{page.hasLower(),      page.hasUpper(),     page.hasNumber(),
-                                 page.hasSymbol(),     page.passwordsMatch(), page.strongEnough()};
+        const QList<bool> actual {page.hasLower(), page.hasUpper(), page.hasNumber(), page.hasSymbol(),
+            page.passwordsMatch(), page.strongEnough()};
         QCOMPARE(actual, lines);
     }
 
@@ -70,13 +75,17 @@ private slots:
         QTest::addColumn<QStringList>("errors"); // email, username, password, confirmation
 
         const QString noPassword = QStringLiteral("Inserisci una password valida");
-        QTest::newRow("all empty") << "" << "" << "" << ""
-                                   << QStringList{"Inserisci un'email valida", "Inserisci un nome utente valido",
-                                                  noPassword, noPassword};
-        QTest::newRow("passwords differ") << newEmail() << "Anna" << strong << "Correct-horse-8"
-                                          << QStringList{"", "", "", ""};
-        QTest::newRow("medium password") << newEmail() << "Anna" << "abcdefgh1!" << "abcdefgh1!"
-                                         << QStringList{"", "", "", ""};
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << QStringList {"Inserisci un'email valida", "Inserisci un nome utente valido",
+                                          noPassword, noPassword};
+        QTest::newRow("passwords differ")
+            << newEmail() << "Anna" << strong << "Correct-horse-8" << QStringList {"", "", "", ""};
+        QTest::newRow("medium password") << newEmail() << "Anna"
+                                         << "abcdefgh1!"
+                                         << "abcdefgh1!" << QStringList {"", "", "", ""};
     }
 
     void refusedBeforeTheBackend()
@@ -89,8 +98,8 @@ private slots:
         page.setPassword(testData<QString>("password"));
         page.setConfirmation(testData<QString>("confirmation"));
         runTask(page._register());
-        const QStringList errors{page.emailError(), page.usernameError(), page.passwordError(),
-                                 page.confirmationError()};
+        const QStringList errors {
+            page.emailError(), page.usernameError(), page.passwordError(), page.confirmationError()};
         QTEST(errors, "errors");
         QVERIFY(!page.busy());
         QCOMPARE(screen.notices.shownCount(), 0);
@@ -118,7 +127,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(bool, opensConfirmation);
-        const QString email = kind == QLatin1String("taken") ? TestAccounts{server}.confirmed(strong) : newEmail();
+        const QString email = kind == QLatin1String("taken") ? TestAccounts {server}.confirmed(strong) : newEmail();
         AuthScreenHarness screen(kind == QLatin1String("offline") ? unreachableBackend() : server.url, server.key);
         RegisterPageController page(screen.services(), nullptr);
         fill(page, email, strong, strong);
@@ -160,8 +169,14 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("emailError");
         QTest::addColumn<QString>("codeError");
-        QTest::newRow("both empty") << "" << "" << "Inserisci email" << "Inserisci codice OTP";
-        QTest::newRow("malformed address") << "anna@example" << "123456" << "Inserisci un'email valida" << "";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Inserisci email"
+                                    << "Inserisci codice OTP";
+        QTest::newRow("malformed address") << "anna@example"
+                                           << "123456"
+                                           << "Inserisci un'email valida"
+                                           << "";
     }
 
     void confirmationValidation()
@@ -183,7 +198,8 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<bool>("closes");
 
-        QTest::newRow("right code: signed in, the screen closes") << "right" << "" << true;
+        QTest::newRow("right code: signed in, the screen closes") << "right"
+                                                                  << "" << true;
         // The auth service answers a wrong code as "otp_expired", like hosted Supabase.
         QTest::newRow("wrong code") << "wrong"
                                     << "Il codice è scaduto. Torna alla pagina di accesso per riceverne uno nuovo."
@@ -196,25 +212,27 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, notice);
         QFETCH(bool, closes);
-        const QString email = TestAccounts{server}.unconfirmed(strong);
+        const QString email = TestAccounts {server}.unconfirmed(strong);
         AuthScreenHarness screen(kind == QLatin1String("offline") ? unreachableBackend() : server.url, server.key);
         screen.navigator.presentDialog(QStringLiteral("EmailConfirmation"), {{QStringLiteral("email"), email}});
         EmailConfirmationController confirmation(screen.services(), nullptr);
         confirmation.setEmail(email);
         const QString code = server.latestCode(email);
-        confirmation.setCode(kind == QLatin1String("right") ? code : (code == QLatin1String("000000") ? "111111" : "000000"));
+        confirmation.setCode(
+            kind == QLatin1String("right") ? code : (code == QLatin1String("000000") ? "111111" : "000000"));
 
         runTask(confirmation._verify());
 
         QCOMPARE(screen.notices.lastText(), notice);
-        QCOMPARE(screen.navigator.pages().last(), closes ? QStringLiteral("LoginRegister") : QStringLiteral("EmailConfirmation"));
+        QCOMPARE(screen.navigator.pages().last(),
+            closes ? QStringLiteral("LoginRegister") : QStringLiteral("EmailConfirmation"));
         QCOMPARE(screen.signedIn(), closes);
         QCOMPARE(confirmation.busy(), closes); // the screen goes away busy
     }
 
     void confirmationGoneDuringTheCall()
     {
-        const QString email = TestAccounts{server}.unconfirmed(strong);
+        const QString email = TestAccounts {server}.unconfirmed(strong);
         AuthScreenHarness screen(server.url, server.key);
         screen.navigator.presentDialog(QStringLiteral("EmailConfirmation"), {{QStringLiteral("email"), email}});
         auto *confirmation = new EmailConfirmationController(screen.services(), nullptr);

@@ -1,3 +1,5 @@
+#include "../support/fake_biometric_service.h"
+#include "../support/server_account.h"
 #include "app/controllers/auth_gate_controller.h"
 #include "app/controllers/signed_in_controller.h"
 #include "app/state/account_change_guard.h"
@@ -8,8 +10,6 @@
 #include "app/state/tray_window_notifier.h"
 #include "core/crypto/encryption_helper.h"
 #include "platform/secure_storage_service.h"
-#include "../support/fake_biometric_service.h"
-#include "../support/server_account.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,14 +23,14 @@ const QString kMaster = QStringLiteral("Abcdef1!x");
 struct Device
 {
     ServerAccount account;
-    BreachCheckCache breaches{nullptr};
-    TrayWindowNotifier tray{nullptr};
+    BreachCheckCache breaches {nullptr};
+    TrayWindowNotifier tray {nullptr};
     FakeBiometricService biometric;
-    MasterPasswordNotifier masterPassword{
-        breaches, std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(account.client.auth())),
+    MasterPasswordNotifier masterPassword {breaches,
+        std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(account.client.auth())),
         [this] { return account.supa.hasLegacyRecords(); }};
-    SaltNotifier salt{account.client};
-    AccountChangeGuard guard{masterPassword, [this] { return salt.reload(); }};
+    SaltNotifier salt {account.client};
+    AccountChangeGuard guard {masterPassword, [this] { return salt.reload(); }};
 
     AppServices services()
     {
@@ -103,7 +103,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(signedIn->row(), 9, 20000);
         QCOMPARE(signedIn->view(), SignedInController::Vault);
         QVERIFY(signedIn->first());
-        QCOMPARE(trail.rows.mid(trail.rows.size() - 3), (QList<int>{7, 8, 9}));
+        QCOMPARE(trail.rows.mid(trail.rows.size() - 3), (QList<int> {7, 8, 9}));
     }
 
     // A returning user with a stored master password: loading, then the unlock screen;
@@ -162,11 +162,11 @@ private slots:
 
         QList<bool> unlockedWhenShown;
         connect(&gate, &AuthGateController::phaseChanged, this,
-                [&] { unlockedWhenShown.append(device.masterPassword.unlocked()); });
+            [&] { unlockedWhenShown.append(device.masterPassword.unlocked()); });
         runTask(device.account.supa.signInWithEmailPassword(other.email, other.password));
         QCOMPARE(gate.phase(), AuthGateController::SignedIn);
         QCOMPARE(gate.signedIn()->userId(), otherId);
-        QCOMPARE(unlockedWhenShown, QList<bool>{false});
+        QCOMPARE(unlockedWhenShown, QList<bool> {false});
         QTRY_COMPARE_WITH_TIMEOUT(gate.signedIn()->row(), 7, 15000);
         QCOMPARE(gate.signedIn()->salt(), otherSalt);
         QVERIFY(otherSalt != firstSalt);

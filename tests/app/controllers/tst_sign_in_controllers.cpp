@@ -17,7 +17,8 @@ class TestSignInControllers : public QObject
     QString confirmedEmail;
     QString unconfirmedEmail;
 
-    const QString mustConfirm = QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice.");
+    const QString mustConfirm
+        = QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice.");
     const QString checkInbox
         = QStringLiteral("Controlla la tua casella di posta elettronica, se l'email non è presente controlla lo spam");
 
@@ -25,7 +26,7 @@ private slots:
     void initTestCase()
     {
         server = BackendServer::fromFixture();
-        TestAccounts accounts{server};
+        TestAccounts accounts {server};
         confirmedEmail = accounts.confirmed(password);
         unconfirmedEmail = accounts.unconfirmed(password);
     }
@@ -40,9 +41,13 @@ private slots:
 
         const QString badEmail = QStringLiteral("Inserisci un'email valida");
         const QString noPassword = QStringLiteral("Inserisci una password valida");
-        QTest::newRow("both empty") << "" << "" << badEmail << noPassword;
-        QTest::newRow("no dot after the at sign") << "anna@example" << "x" << badEmail << "";
-        QTest::newRow("no password") << "anna@example.org" << "" << "" << noPassword;
+        QTest::newRow("both empty") << ""
+                                    << "" << badEmail << noPassword;
+        QTest::newRow("no dot after the at sign") << "anna@example"
+                                                  << "x" << badEmail << "";
+        QTest::newRow("no password") << "anna@example.org"
+                                     << ""
+                                     << "" << noPassword;
     }
 
     void loginValidation()
@@ -72,14 +77,14 @@ private slots:
         QTest::addColumn<bool>("busyAfter");
         QTest::addColumn<bool>("signedIn");
 
-        const QStringList root{QStringLiteral("LoginRegister")};
+        const QStringList root {QStringLiteral("LoginRegister")};
         QTest::newRow("signed in: stays busy until the gate replaces the page")
             << true << "confirmed" << password << "" << root << true << true;
-        QTest::newRow("wrong password") << true << "confirmed" << "Wrong-horse-7" << error_messages::kSignInFallback
-                                        << root << false << false;
+        QTest::newRow("wrong password") << true << "confirmed"
+                                        << "Wrong-horse-7" << error_messages::kSignInFallback << root << false << false;
         QTest::newRow("address not confirmed: to the confirmation screen with a new code")
             << true << "unconfirmed" << password << mustConfirm
-            << QStringList{QStringLiteral("LoginRegister"), QStringLiteral("EmailConfirmation")} << false << false;
+            << QStringList {QStringLiteral("LoginRegister"), QStringLiteral("EmailConfirmation")} << false << false;
         QTest::newRow("no connection") << false << "confirmed" << password << error_messages::kConnectionError << root
                                        << false << false;
     }
@@ -155,8 +160,10 @@ private slots:
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << "" << "Inserisci la tua email";
-        QTest::newRow("malformed") << "anna.example.org" << "Inserisci un'email valida";
+        QTest::newRow("empty") << ""
+                               << "Inserisci la tua email";
+        QTest::newRow("malformed") << "anna.example.org"
+                                   << "Inserisci un'email valida";
     }
 
     void resetValidation()

@@ -1,3 +1,5 @@
+#include "../support/fake_biometric_service.h"
+#include "../support/server_account.h"
 #include "app/controllers/master_password_dialog.h"
 #include "app/controllers/master_password_gate_controller.h"
 #include "app/state/breach_check_cache.h"
@@ -5,8 +7,6 @@
 #include "app/state/tray_window_notifier.h"
 #include "core/crypto/encryption_helper.h"
 #include "platform/secure_storage_service.h"
-#include "../support/fake_biometric_service.h"
-#include "../support/server_account.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -21,8 +21,8 @@ const QString kMaster = QStringLiteral("Abcdef1!x");
 struct UnlockFixture
 {
     ServerAccount account;
-    BreachCheckCache breaches{nullptr};
-    TrayWindowNotifier tray{nullptr};
+    BreachCheckCache breaches {nullptr};
+    TrayWindowNotifier tray {nullptr};
     FakeBiometricService biometric;
     std::unique_ptr<SecureStorageService> keyring = createStorageService();
     std::unique_ptr<MasterPasswordNotifier> notifier;
@@ -30,8 +30,7 @@ struct UnlockFixture
     UnlockFixture()
     {
         account.register_();
-        notifier = std::make_unique<MasterPasswordNotifier>(
-            breaches,
+        notifier = std::make_unique<MasterPasswordNotifier>(breaches,
             std::make_unique<MasterPasswordStorage>(createStorageService(), [this] { return account.userId(); }),
             [this] { return account.supa.hasLegacyRecords(); });
         if (!notifier->isLoaded())
@@ -49,14 +48,14 @@ struct UnlockFixture
     }
     std::optional<QString> verify(const QString &password)
     {
-        return runTask(verifyAndSaveMasterPassword(password, *notifier, account.salt(),
-                                                   [this] { return account.supa.anyEncryptedField(); }));
+        return runTask(verifyAndSaveMasterPassword(
+            password, *notifier, account.salt(), [this] { return account.supa.anyEncryptedField(); }));
     }
     void addEntry()
     {
-        runTask(account.supa.insertPassword(Passwords{std::nullopt, QStringLiteral("anna"), QStringLiteral("Posta"),
-                                                      QStringLiteral("s3cret!"), {}, {}, std::nullopt},
-                                            kMaster, account.salt()));
+        runTask(account.supa.insertPassword(Passwords {std::nullopt, QStringLiteral("anna"), QStringLiteral("Posta"),
+                                                QStringLiteral("s3cret!"), {}, {}, std::nullopt},
+            kMaster, account.salt()));
     }
     std::optional<QString> storedCopy()
     {
@@ -127,21 +126,23 @@ private slots:
     void damagedFieldAndUnreachableServerAreReported()
     {
         UnlockFixture fixture;
-        runTask(fixture.account.client.rest().insert(
-            QStringLiteral("passwords"),
-            QJsonObject{{QStringLiteral("uid"), fixture.account.userId()}, {QStringLiteral("provider"), QStringLiteral("v3:x:y:z:w")},
-                        {QStringLiteral("username"), QStringLiteral("u")}, {QStringLiteral("password"), QStringLiteral("p")}}));
+        runTask(fixture.account.client.rest().insert(QStringLiteral("passwords"),
+            QJsonObject {{QStringLiteral("uid"), fixture.account.userId()},
+                {QStringLiteral("provider"), QStringLiteral("v3:x:y:z:w")},
+                {QStringLiteral("username"), QStringLiteral("u")}, {QStringLiteral("password"), QStringLiteral("p")}}));
         QCOMPARE(fixture.verify(kMaster),
-                 QStringLiteral("Il record salvato nel database risulta danneggiato e non può essere verificato."));
+            QStringLiteral("Il record salvato nel database risulta danneggiato e non può essere verificato."));
 
         MemorySessionStorage storage;
-        BackendClient nowhere(BackendEndpoints(QUrl(QStringLiteral("http://127.0.0.1:9"))), fixture.account.server.key, storage);
+        BackendClient nowhere(
+            BackendEndpoints(QUrl(QStringLiteral("http://127.0.0.1:9"))), fixture.account.server.key, storage);
         SupaBase offline(nowhere);
         const std::optional<QString> refused = runTask(verifyAndSaveMasterPassword(
             kMaster, *fixture.notifier, fixture.account.salt(), [&offline] { return offline.anyEncryptedField(); }));
-        QVERIFY2(refused && refused->startsWith(QStringLiteral(
-                     "Impossibile contattare il server. Controlla la connessione e riprova.\n(Exception: ")),
-                 qPrintable(refused.value_or(QString())));
+        QVERIFY2(refused
+                && refused->startsWith(QStringLiteral(
+                    "Impossibile contattare il server. Controlla la connessione e riprova.\n(Exception: ")),
+            qPrintable(refused.value_or(QString())));
         QVERIFY(!fixture.notifier->unlocked());
     }
 
@@ -189,7 +190,7 @@ private slots:
 
         fixture.biometric.answer = false;
         fixture.tray.setInTray(false);
-        QCOMPARE(fixture.biometric.prompts, QStringList{QStringLiteral("Sblocca il tuo vault Velandra")});
+        QCOMPARE(fixture.biometric.prompts, QStringList {QStringLiteral("Sblocca il tuo vault Velandra")});
         QTRY_VERIFY(!screen->biometricRunning());
         QVERIFY(!fixture.notifier->unlocked());
         QCOMPARE(screen->errorMessage(), QString());

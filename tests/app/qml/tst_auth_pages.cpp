@@ -28,11 +28,11 @@ class TestAuthPages : public QObject
     QString unconfirmedEmail;
     const QString password = QStringLiteral("Correct-horse-7");
 
-    ThemePalette palette{nullptr};
+    ThemePalette palette {nullptr};
     std::unique_ptr<AuthScreenHarness> screen;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow *window = nullptr;
-    QuickWindowDriver ui{nullptr};
+    QuickWindowDriver ui {nullptr};
 
     QString noticeOnScreen() const
     {
@@ -87,7 +87,7 @@ private slots:
     void initTestCase()
     {
         server = BackendServer::fromFixture();
-        TestAccounts accounts{server};
+        TestAccounts accounts {server};
         confirmedEmail = accounts.confirmed(password);
         unconfirmedEmail = accounts.unconfirmed(password);
         AppRoot::loadFonts();
@@ -140,9 +140,9 @@ private slots:
     {
         ui.click(QStringLiteral("loginButton"));
         QTRY_VERIFY(ui.item(QStringLiteral("emailField"))->property("errorText").toString()
-                    == QStringLiteral("Inserisci un'email valida"));
+            == QStringLiteral("Inserisci un'email valida"));
         QCOMPARE(ui.item(QStringLiteral("passwordField"))->property("errorText").toString(),
-                 QStringLiteral("Inserisci una password valida"));
+            QStringLiteral("Inserisci una password valida"));
         QCOMPARE(noticeOnScreen(), QString());
     }
 
@@ -154,7 +154,7 @@ private slots:
         ui.click(QStringLiteral("loginButton"));
         QTRY_VERIFY(ui.item(QStringLiteral("verifyButton")));
         QTRY_COMPARE(noticeOnScreen(),
-                     QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice."));
+            QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice."));
         QTRY_COMPARE(ui.input(QStringLiteral("codeField"))->hasActiveFocus(), true);
         // The confirmation screen starts with the address typed on the sign-in page.
         QCOMPARE(ui.input(QStringLiteral("confirmEmailField"))->property("text").toString(), unconfirmedEmail);
@@ -196,9 +196,10 @@ private slots:
         QCOMPARE(focusedField(), QStringLiteral("passwordField"));
         ui.type(QStringLiteral("a"));
         QTRY_VERIFY(ui.item(QStringLiteral("matchLine")));
-        QCOMPARE(ui.item(QStringLiteral("matchLine"))->property("text").toString(), QStringLiteral("Le password non coincidono"));
+        QCOMPARE(ui.item(QStringLiteral("matchLine"))->property("text").toString(),
+            QStringLiteral("Le password non coincidono"));
         QCOMPARE(ui.item(QStringLiteral("strengthLine"))->property("text").toString(),
-                 QStringLiteral("La password è troppo debole"));
+            QStringLiteral("La password è troppo debole"));
         ui.click(QStringLiteral("switchButton"));
         QTRY_VERIFY(ui.item(QStringLiteral("loginButton")));
     }
@@ -211,8 +212,9 @@ private slots:
         QCOMPARE(ui.input(QStringLiteral("resetEmailField"))->property("text").toString(), QString());
         ui.type(confirmedEmail);
         QTest::keyClick(window, Qt::Key_Return);
-        QTRY_COMPARE(noticeOnScreen(), QStringLiteral("Controlla la tua casella di posta elettronica, se l'email non "
-                                                      "è presente controlla lo spam"));
+        QTRY_COMPARE(noticeOnScreen(),
+            QStringLiteral("Controlla la tua casella di posta elettronica, se l'email non "
+                           "è presente controlla lo spam"));
         QTRY_VERIFY(!ui.item(QStringLiteral("resetEmailField")));
         QTRY_COMPARE(focusedField(), QStringLiteral("forgotButton"));
     }
@@ -233,13 +235,16 @@ private slots:
     {
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QStringList>("stops");
-        QTest::newRow("sign-in") << QString() << QStringList{u"emailField"_s, u"passwordField"_s,
-            u"visibilityToggle"_s, u"loginButton"_s, u"forgotButton"_s, u"switchButton"_s, u"emailField"_s};
-        QTest::newRow("registration") << u"switchButton"_s << QStringList{u"emailField"_s, u"usernameField"_s,
-            u"passwordField"_s, u"visibilityToggle"_s, u"confirmationField"_s, u"visibilityToggle"_s,
-            u"registerButton"_s, u"switchButton"_s, u"emailField"_s};
-        QTest::newRow("reset dialog") << u"forgotButton"_s << QStringList{u"resetEmailField"_s, u"cancelButton"_s,
-            u"sendButton"_s, u"resetEmailField"_s};
+        QTest::newRow("sign-in") << QString()
+                                 << QStringList {u"emailField"_s, u"passwordField"_s, u"visibilityToggle"_s,
+                                        u"loginButton"_s, u"forgotButton"_s, u"switchButton"_s, u"emailField"_s};
+        QTest::newRow("registration") << u"switchButton"_s
+                                      << QStringList {u"emailField"_s, u"usernameField"_s, u"passwordField"_s,
+                                             u"visibilityToggle"_s, u"confirmationField"_s, u"visibilityToggle"_s,
+                                             u"registerButton"_s, u"switchButton"_s, u"emailField"_s};
+        QTest::newRow("reset dialog") << u"forgotButton"_s
+                                      << QStringList {u"resetEmailField"_s, u"cancelButton"_s, u"sendButton"_s,
+                                             u"resetEmailField"_s};
     }
 
     void tabOrderFollowsTheReadingOrder()

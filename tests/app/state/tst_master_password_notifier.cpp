@@ -1,13 +1,13 @@
+#include "../../support/failing_secure_storage.h"
+#include "../../support/wait_for.h"
 #include "app/state/account_change_guard.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
 #include "core/crypto/encryption_helper.h"
-#include "../../support/failing_secure_storage.h"
-#include "../../support/wait_for.h"
 
 #include <QCoroSignal>
-#include <QSignalSpy>
 #include <QLoggingCategory>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -46,12 +46,13 @@ class TestMasterPasswordNotifier : public QObject
 
     std::unique_ptr<SecureStorageService> m_store = createStorageService();
     LegacyCheck m_legacy;
-    BreachCheckCache m_breaches{nullptr};
+    BreachCheckCache m_breaches {nullptr};
 
-    std::unique_ptr<MasterPasswordNotifier> notifier(std::unique_ptr<SecureStorageService> storage = createStorageService())
+    std::unique_ptr<MasterPasswordNotifier> notifier(
+        std::unique_ptr<SecureStorageService> storage = createStorageService())
     {
-        auto made = std::make_unique<MasterPasswordNotifier>(
-            m_breaches, std::make_unique<MasterPasswordStorage>(std::move(storage), [] { return userId; }),
+        auto made = std::make_unique<MasterPasswordNotifier>(m_breaches,
+            std::make_unique<MasterPasswordStorage>(std::move(storage), [] { return userId; }),
             [this] { return m_legacy.ask(); });
         if (!made->isLoaded()) {
             QSignalSpy changed(made.get(), &MasterPasswordNotifier::changed);
@@ -86,10 +87,10 @@ private slots:
 
     void unreadablePreferencesKeepTheirDefaults()
     {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
-            "^Preferenza di sblocco biometrico non leggibile dallo storage: Archivio sicuro"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
-            "^Preferenza di blocco nel tray non leggibile dallo storage: Archivio sicuro"));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("^Preferenza di sblocco biometrico non leggibile dallo storage: Archivio sicuro"));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("^Preferenza di blocco nel tray non leggibile dallo storage: Archivio sicuro"));
         auto n = notifier(std::make_unique<FailingSecureStorage>());
         QVERIFY(n->isLoaded());
         QVERIFY(!n->biometricEnabled());
@@ -187,8 +188,8 @@ private slots:
         QFETCH(int, derivations);
         if (answer == LegacyCheck::Fails)
             QTest::ignoreMessage(QtDebugMsg,
-                                 "Controllo dei record legacy non riuscito, scaldo comunque la chiave legacy: "
-                                 "Exception: rete assente");
+                "Controllo dei record legacy non riuscito, scaldo comunque la chiave legacy: "
+                "Exception: rete assente");
         m_legacy.answer = LegacyCheck::Answer(answer);
         auto n = notifier();
         runTask(n->setMasterPassword(QStringLiteral("Mp-warm")));

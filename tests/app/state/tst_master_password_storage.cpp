@@ -1,6 +1,6 @@
-#include "app/state/master_password_storage.h"
 #include "../../support/failing_secure_storage.h"
 #include "../../support/wait_for.h"
+#include "app/state/master_password_storage.h"
 
 #include <QTest>
 
@@ -29,7 +29,7 @@ private slots:
     {
         m_user = QStringLiteral("user-a");
         for (const char *key : {"MASTER_PASSWORD", "MASTER_PASSWORD_user-a", "MASTER_PASSWORD_user-b",
-                                "MASTER_PASSWORD_", "BIOMETRIC_UNLOCK_ENABLED", "LOCK_WHILE_IN_TRAY"})
+                 "MASTER_PASSWORD_", "BIOMETRIC_UNLOCK_ENABLED", "LOCK_WHILE_IN_TRAY"})
             store(QString::fromLatin1(key), std::nullopt);
     }
 

@@ -1,14 +1,14 @@
+#include "../../support/failing_secure_storage.h"
+#include "../../support/wait_for.h"
 #include "app/state/autostart_notifier.h"
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "platform/linux/xdg_autostart.h"
-#include "../../support/failing_secure_storage.h"
-#include "../../support/wait_for.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QLoggingCategory>
 #include <QTest>
 
 namespace {
@@ -90,14 +90,15 @@ private slots:
 
     void unreadablePreferencesReadAsFalseAndAreLogged()
     {
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
-            "^Preferenza icone non leggibile dallo storage: Archivio sicuro del dispositivo non disponibile"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
-            "^Preferenza di avvio automatico non leggibile dallo storage: Archivio sicuro"));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression(
+                "^Preferenza icone non leggibile dallo storage: Archivio sicuro del dispositivo non disponibile"));
+        QTest::ignoreMessage(QtDebugMsg,
+            QRegularExpression("^Preferenza di avvio automatico non leggibile dallo storage: Archivio sicuro"));
         QTemporaryDir config;
         IconPreferencesNotifier icons(std::make_unique<FailingSecureStorage>());
         AutostartNotifier starts(std::make_unique<FailingSecureStorage>(),
-                                 std::make_shared<XdgAutostart>(config.path(), QStringLiteral("/x")));
+            std::make_shared<XdgAutostart>(config.path(), QStringLiteral("/x")));
         // The refusal comes at once: both have loaded by now.
         QCOMPARE(icons.showRealIcons(), false);
         QCOMPARE(starts.enabled(), false);
@@ -130,8 +131,8 @@ private slots:
         QFile blocker(config.path() + QStringLiteral("/autostart"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        AutostartNotifier starts(createStorageService(),
-                                 std::make_shared<XdgAutostart>(config.path(), QStringLiteral("/x")));
+        AutostartNotifier starts(
+            createStorageService(), std::make_shared<XdgAutostart>(config.path(), QStringLiteral("/x")));
         QSignalSpy changed(&starts, &AutostartNotifier::changed);
         waitLoaded(changed);
         changed.clear();

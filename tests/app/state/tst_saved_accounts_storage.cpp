@@ -1,6 +1,6 @@
-#include "app/state/saved_accounts_storage.h"
 #include "../../support/failing_secure_storage.h"
 #include "../../support/wait_for.h"
+#include "app/state/saved_accounts_storage.h"
 
 #include <QLoggingCategory>
 #include <QTest>
@@ -9,8 +9,8 @@ namespace {
 
 SavedAccount account(const QString &uid, const QString &token)
 {
-    return SavedAccount{uid, uid + QStringLiteral("@example.org"), QString(), QStringLiteral("orange"), token,
-                        QDateTime(QDate(2026, 12, 14), QTime(6, 30))};
+    return SavedAccount {uid, uid + QStringLiteral("@example.org"), QString(), QStringLiteral("orange"), token,
+        QDateTime(QDate(2026, 12, 14), QTime(6, 30))};
 }
 
 QStringList uids(const QList<SavedAccount> &accounts)
@@ -83,7 +83,8 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Account salvati non leggibili dallo storage: "));
         SavedAccountsStorage storage(std::make_unique<FailingSecureStorage>());
         QCOMPARE(runTask(storage.getAll()), QList<SavedAccount>());
-        QVERIFY_THROWS_EXCEPTION(SecureStorageError, runTask(storage.upsert(account(QStringLiteral("a"), QStringLiteral("t")))));
+        QVERIFY_THROWS_EXCEPTION(
+            SecureStorageError, runTask(storage.upsert(account(QStringLiteral("a"), QStringLiteral("t")))));
         QVERIFY_THROWS_EXCEPTION(SecureStorageError, runTask(storage.remove(QStringLiteral("a"))));
     }
 };

@@ -29,7 +29,7 @@ private slots:
             component.setData("import QtQml\nimport Velandra\nQtObject {\n"
                               "  property bool inTray: TrayWindowNotifier.inTray\n"
                               "  property bool hasResults: BreachCheckCache.hasResults\n}\n",
-                              QUrl());
+                QUrl());
             std::unique_ptr<QObject> object(component.create());
             QVERIFY2(object, qPrintable(component.errorString()));
             QCOMPARE(object->property("inTray").toBool(), false);

@@ -10,13 +10,16 @@
 class QuickWindowDriver
 {
 public:
-    explicit QuickWindowDriver(QQuickWindow *window) : m_window(window) {}
+    explicit QuickWindowDriver(QQuickWindow *window)
+        : m_window(window)
+    { }
 
     // The application's main window, by its title.
     static QQuickWindow *mainWindow()
     {
         for (QWindow *window : QGuiApplication::topLevelWindows())
-            if (auto *quick = qobject_cast<QQuickWindow *>(window); quick && quick->title() == QStringLiteral("Velandra"))
+            if (auto *quick = qobject_cast<QQuickWindow *>(window);
+                quick && quick->title() == QStringLiteral("Velandra"))
                 return quick;
         return nullptr;
     }

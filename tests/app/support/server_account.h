@@ -1,10 +1,10 @@
 #pragma once
 
-#include "backend/client/backend_client.h"
-#include "backend/supabase/supa_base.h"
 #include "../../backend/client/support/backend_server.h"
 #include "../../backend/client/support/memory_session_storage.h"
 #include "../../support/wait_for.h"
+#include "backend/client/backend_client.h"
+#include "backend/supabase/supa_base.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -19,14 +19,15 @@ struct ServerAccount
     BackendServer server = BackendServer::fromFixture();
     std::unique_ptr<SessionStorage> storage;
     BackendClient client;
-    SupaBase supa{client};
+    SupaBase supa {client};
     QString email = QStringLiteral("u%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     QString password = QStringLiteral("correct horse battery");
 
     // The session is kept in memory unless the test hands in another store (the keyring,
     // to leave a session for the application's next start).
     explicit ServerAccount(std::unique_ptr<SessionStorage> sessions = std::make_unique<MemorySessionStorage>())
-        : storage(std::move(sessions)), client(BackendEndpoints(server.url), server.key, *storage)
+        : storage(std::move(sessions))
+        , client(BackendEndpoints(server.url), server.key, *storage)
     {
         runTask(client.auth().initialize());
     }

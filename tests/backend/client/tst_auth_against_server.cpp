@@ -1,6 +1,6 @@
+#include "../../support/wait_for.h"
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
-#include "../../support/wait_for.h"
 #include "support/backend_server.h"
 #include "support/memory_session_storage.h"
 
@@ -25,7 +25,8 @@ class TestAuthAgainstServer : public QObject
             : backend(BackendEndpoints(server.url), server.key, storage)
         {
             runTask(backend.auth().initialize());
-            backend.auth().onAuthStateChange(&backend, [this](AuthChangeEvent event, const auto &) { events.append(event); });
+            backend.auth().onAuthStateChange(
+                &backend, [this](AuthChangeEvent event, const auto &) { events.append(event); });
             events.clear();
         }
         AuthClient &auth() { return backend.auth(); }
@@ -44,8 +45,8 @@ class TestAuthAgainstServer : public QObject
     // A confirmed account, signed in on `client`.
     void confirmedUser(Client &client, const QString &email, const QString &password)
     {
-        const AuthResponse signedUp = runTask(
-            client.auth().signUp(email, password, QJsonObject{{QStringLiteral("displayName"), QStringLiteral("Anna")}}));
+        const AuthResponse signedUp = runTask(client.auth().signUp(
+            email, password, QJsonObject {{QStringLiteral("displayName"), QStringLiteral("Anna")}}));
         QVERIFY(signedUp.user);
         QVERIFY(!signedUp.session); // the address must be confirmed first
         const QString code = server.latestCode(email);
@@ -72,10 +73,10 @@ private slots:
         Client client(server);
         const QString email = newEmail();
         confirmedUser(client, email, QStringLiteral("correct horse 1"));
-        QCOMPARE(client.events, QList<AuthChangeEvent>{AuthChangeEvent::SignedIn});
+        QCOMPARE(client.events, QList<AuthChangeEvent> {AuthChangeEvent::SignedIn});
         QCOMPARE(client.auth().currentUser()->email, email);
         QCOMPARE(client.auth().currentUser()->userMetadata.value(QStringLiteral("displayName")).toString(),
-                 QStringLiteral("Anna"));
+            QStringLiteral("Anna"));
         QCOMPARE(client.storedRefreshToken(), client.auth().currentSession()->refreshToken);
 
         // A second run restores the session from the store.
@@ -96,15 +97,17 @@ private slots:
         runTask(client.auth().signUp(unconfirmed, QStringLiteral("correct horse 3"), {}));
 
         QCOMPARE(codeOf([&] { runTask(client.auth().signInWithPassword(confirmed, QStringLiteral("wrong"))); }),
-                 QStringLiteral("invalid_credentials"));
-        QCOMPARE(codeOf([&] { runTask(client.auth().signInWithPassword(unconfirmed, QStringLiteral("correct horse 3"))); }),
-                 QStringLiteral("email_not_confirmed"));
-        QCOMPARE(codeOf([&] { runTask(client.auth().verifyOtp(unconfirmed, QStringLiteral("000000"), OtpType::Signup)); }),
-                 QStringLiteral("otp_expired"));
+            QStringLiteral("invalid_credentials"));
+        QCOMPARE(
+            codeOf([&] { runTask(client.auth().signInWithPassword(unconfirmed, QStringLiteral("correct horse 3"))); }),
+            QStringLiteral("email_not_confirmed"));
+        QCOMPARE(
+            codeOf([&] { runTask(client.auth().verifyOtp(unconfirmed, QStringLiteral("000000"), OtpType::Signup)); }),
+            QStringLiteral("otp_expired"));
         QCOMPARE(codeOf([&] { runTask(client.auth().signUp(newEmail(), QStringLiteral("12345"), {})); }),
-                 QStringLiteral("weak_password"));
+            QStringLiteral("weak_password"));
         QCOMPARE(codeOf([&] { runTask(client.auth().setSession(QStringLiteral("not-a-refresh-token-at-all"))); }),
-                 QStringLiteral("refresh_token_not_found"));
+            QStringLiteral("refresh_token_not_found"));
         QVERIFY(!client.auth().currentSession());
     }
 
@@ -154,10 +157,11 @@ private slots:
         runTask(client.auth().initialize());
 
         const QJsonArray rows = runTask(client.rest().select(QStringLiteral("preferencies"), QStringLiteral("id"),
-                                                               {{QStringLiteral("uid"), client.auth().currentUser()->id}}));
+            {{QStringLiteral("uid"), client.auth().currentUser()->id}}));
         QVERIFY(rows.isEmpty());
         QVERIFY(client.auth().currentSession()->accessToken != stale.value(QStringLiteral("access_token")).toString());
-        QVERIFY(client.auth().currentSession()->refreshToken != stale.value(QStringLiteral("refresh_token")).toString());
+        QVERIFY(
+            client.auth().currentSession()->refreshToken != stale.value(QStringLiteral("refresh_token")).toString());
     }
 
     void refusedRefreshSignsOut()
@@ -200,11 +204,11 @@ private slots:
         const QString email = newEmail();
         confirmedUser(client, email, QStringLiteral("correct horse 9"));
 
-        const AuthUser renamed = runTask(
-            client.auth().updateUser(std::nullopt, QJsonObject{{QStringLiteral("displayName"), QStringLiteral("Bea")}}));
+        const AuthUser renamed = runTask(client.auth().updateUser(
+            std::nullopt, QJsonObject {{QStringLiteral("displayName"), QStringLiteral("Bea")}}));
         QCOMPARE(renamed.userMetadata.value(QStringLiteral("displayName")).toString(), QStringLiteral("Bea"));
         QCOMPARE(client.auth().currentUser()->userMetadata.value(QStringLiteral("displayName")).toString(),
-                 QStringLiteral("Bea"));
+            QStringLiteral("Bea"));
         QCOMPARE(client.events.last(), AuthChangeEvent::UserUpdated);
         runTask(client.auth().signOut());
 
@@ -215,7 +219,7 @@ private slots:
         runTask(client.auth().signOut());
 
         QCOMPARE(codeOf([&] { runTask(client.auth().signInWithPassword(email, QStringLiteral("correct horse 9"))); }),
-                 QStringLiteral("invalid_credentials"));
+            QStringLiteral("invalid_credentials"));
         runTask(client.auth().signInWithPassword(email, QStringLiteral("a new horse 10")));
         QCOMPARE(client.events.last(), AuthChangeEvent::SignedIn);
     }

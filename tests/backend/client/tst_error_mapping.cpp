@@ -26,38 +26,50 @@ private slots:
         const Headers none;
         QTest::newRow("versioned shape: code is the string")
             << 400 << QByteArray(R"({"code":"invalid_credentials","message":"Invalid login credentials"})") << none
-            << "invalid_credentials" << "Invalid login credentials";
+            << "invalid_credentials"
+            << "Invalid login credentials";
         QTest::newRow("legacy shape: numeric code, error_code and msg")
-            << 422 << QByteArray(R"({"code":422,"error_code":"same_password","msg":"New password should be different"})")
-            << none << "same_password" << "New password should be different";
+            << 422
+            << QByteArray(R"({"code":422,"error_code":"same_password","msg":"New password should be different"})")
+            << none << "same_password"
+            << "New password should be different";
         QTest::newRow("weak password keeps its code")
             << 422
-            << QByteArray(R"({"code":"weak_password","message":"Password should be at least 6 characters.","weak_password":{"reasons":["length"]}})")
-            << none << "weak_password" << "Password should be at least 6 characters.";
+            << QByteArray(
+                   R"({"code":"weak_password","message":"Password should be at least 6 characters.","weak_password":{"reasons":["length"]}})")
+            << none << "weak_password"
+            << "Password should be at least 6 characters.";
         QTest::newRow("header only")
             << 429 << QByteArray(R"({"message":"For security purposes, you can only request this after 60 seconds."})")
-            << Headers{{"X-Sb-Error-Code", "over_email_send_rate_limit"}} << "over_email_send_rate_limit"
+            << Headers {{"X-Sb-Error-Code", "over_email_send_rate_limit"}} << "over_email_send_rate_limit"
             << "For security purposes, you can only request this after 60 seconds.";
         QTest::newRow("body code wins over the header")
             << 403 << QByteArray(R"({"code":"otp_expired","message":"Token has expired or is invalid"})")
-            << Headers{{"x-sb-error-code", "something_else"}} << "otp_expired" << "Token has expired or is invalid";
+            << Headers {{"x-sb-error-code", "something_else"}} << "otp_expired"
+            << "Token has expired or is invalid";
         QTest::newRow("old OAuth shape: wrong password")
-            << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"Invalid login credentials"})")
-            << none << "invalid_credentials" << "Invalid login credentials";
+            << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"Invalid login credentials"})") << none
+            << "invalid_credentials"
+            << "Invalid login credentials";
         QTest::newRow("old OAuth shape: unconfirmed")
             << 400 << QByteArray(R"({"error":"invalid_grant","error_description":"Email not confirmed"})") << none
-            << "email_not_confirmed" << "Email not confirmed";
+            << "email_not_confirmed"
+            << "Email not confirmed";
         QTest::newRow("old OAuth shape: refresh token not found")
             << 400
-            << QByteArray(R"({"error":"invalid_grant","error_description":"Invalid Refresh Token: Refresh Token Not Found"})")
-            << none << "refresh_token_not_found" << "Invalid Refresh Token: Refresh Token Not Found";
+            << QByteArray(
+                   R"({"error":"invalid_grant","error_description":"Invalid Refresh Token: Refresh Token Not Found"})")
+            << none << "refresh_token_not_found"
+            << "Invalid Refresh Token: Refresh Token Not Found";
         QTest::newRow("old OAuth shape: refresh token already used")
             << 400
             << QByteArray(R"({"error":"invalid_grant","error_description":"Invalid Refresh Token: Already Used"})")
-            << none << "refresh_token_already_used" << "Invalid Refresh Token: Already Used";
+            << none << "refresh_token_already_used"
+            << "Invalid Refresh Token: Already Used";
         QTest::newRow("old OAuth shape with an unknown text keeps the OAuth code")
             << 400 << QByteArray(R"({"error":"invalid_request","error_description":"Something else"})") << none
-            << "invalid_request" << "Something else";
+            << "invalid_request"
+            << "Something else";
         QTest::newRow("oldest shape: numeric code and msg only")
             << 400 << QByteArray(R"({"code":400,"msg":"Invalid login credentials"})") << none << "invalid_credentials"
             << "Invalid login credentials";
@@ -66,7 +78,8 @@ private slots:
             << "No API key found in request";
         QTest::newRow("body that is not JSON") << 502 << QByteArray("<html>Bad Gateway</html>") << none << ""
                                                << "HTTP 502";
-        QTest::newRow("JSON that is not an object") << 500 << QByteArray("[1,2]") << none << "" << "HTTP 500";
+        QTest::newRow("JSON that is not an object") << 500 << QByteArray("[1,2]") << none << ""
+                                                    << "HTTP 500";
     }
 
     void authCodeAndMessage()
@@ -96,13 +109,22 @@ private slots:
 
         QTest::newRow("unique violation")
             << 409
-            << QByteArray(R"({"code":"23505","details":"Key (uid)=(u1) already exists.","hint":null,"message":"duplicate key value violates unique constraint"})")
-            << "23505" << "duplicate key value violates unique constraint" << "Key (uid)=(u1) already exists.";
+            << QByteArray(
+                   R"({"code":"23505","details":"Key (uid)=(u1) already exists.","hint":null,"message":"duplicate key value violates unique constraint"})")
+            << "23505"
+            << "duplicate key value violates unique constraint"
+            << "Key (uid)=(u1) already exists.";
         QTest::newRow("expired token")
             << 401 << QByteArray(R"({"code":"PGRST303","details":null,"hint":null,"message":"JWT expired"})")
-            << "PGRST303" << "JWT expired" << "";
-        QTest::newRow("plain text") << 503 << QByteArray("upstream down\n") << "" << "upstream down" << "";
-        QTest::newRow("empty body") << 404 << QByteArray() << "" << "HTTP 404" << "";
+            << "PGRST303"
+            << "JWT expired"
+            << "";
+        QTest::newRow("plain text") << 503 << QByteArray("upstream down\n") << ""
+                                    << "upstream down"
+                                    << "";
+        QTest::newRow("empty body") << 404 << QByteArray() << ""
+                                    << "HTTP 404"
+                                    << "";
     }
 
     void restError()
@@ -122,7 +144,8 @@ private slots:
     // The screens' notice tables see an auth code only where the auth service gave one.
     void failureInfoOfAnyException()
     {
-        const FailureInfo auth = failureInfoOf(std::make_exception_ptr(AuthException("Bad", 400, "invalid_credentials")));
+        const FailureInfo auth
+            = failureInfoOf(std::make_exception_ptr(AuthException("Bad", 400, "invalid_credentials")));
         QVERIFY(auth.isAuthError);
         QCOMPARE(auth.code, QStringLiteral("invalid_credentials"));
         QCOMPARE(auth.text, QStringLiteral("Exception: Bad"));

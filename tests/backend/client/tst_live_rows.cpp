@@ -39,22 +39,23 @@ signals:
 namespace {
 QJsonObject row(int id, const QString &provider)
 {
-    return QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("uid"), QStringLiteral("u1")},
-                       {QStringLiteral("provider"), provider}};
+    return QJsonObject {{QStringLiteral("id"), id}, {QStringLiteral("uid"), QStringLiteral("u1")},
+        {QStringLiteral("provider"), provider}};
 }
 
 QStringList providersOf(const QList<QJsonObject> &rows)
 {
     QStringList result;
     for (const QJsonObject &r : rows)
-        result.append(QStringLiteral("%1:%2").arg(r.value(QStringLiteral("id")).toInt()).arg(r.value(QStringLiteral("provider")).toString()));
+        result.append(QStringLiteral("%1:%2")
+                          .arg(r.value(QStringLiteral("id")).toInt())
+                          .arg(r.value(QStringLiteral("provider")).toString()));
     return result;
 }
 
-const QJsonObject kBinding{{QStringLiteral("event"), QStringLiteral("*")},
-                           {QStringLiteral("schema"), QStringLiteral("public")},
-                           {QStringLiteral("table"), QStringLiteral("passwords")},
-                           {QStringLiteral("filter"), QStringLiteral("uid=eq.u1")}};
+const QJsonObject kBinding {{QStringLiteral("event"), QStringLiteral("*")},
+    {QStringLiteral("schema"), QStringLiteral("public")}, {QStringLiteral("table"), QStringLiteral("passwords")},
+    {QStringLiteral("filter"), QStringLiteral("uid=eq.u1")}};
 constexpr qint64 kBindingId = 7;
 } // namespace
 
@@ -72,7 +73,8 @@ class TestLiveRows : public QObject
         QList<QStringList> emitted;
 
         Fixture()
-            : realtime(server.url(), QStringLiteral("sb_publishable_key"), [this]() -> QCoro::Task<QString> { co_return QString(token); })
+            : realtime(server.url(), QStringLiteral("sb_publishable_key"),
+                [this]() -> QCoro::Task<QString> { co_return QString(token); })
         {
             realtime.setTimings({60000, {10, 10}});
         }
@@ -80,9 +82,9 @@ class TestLiveRows : public QObject
         void start()
         {
             rows = std::make_unique<LiveRows>(realtime, QStringLiteral("passwords:1"), kBinding, QStringLiteral("id"),
-                                              [this] { return source.fetch(); });
+                [this] { return source.fetch(); });
             QObject::connect(rows.get(), &LiveRows::rowsChanged, rows.get(),
-                             [this](const QList<QJsonObject> &list) { emitted.append(providersOf(list)); });
+                [this](const QList<QJsonObject> &list) { emitted.append(providersOf(list)); });
         }
 
         // Waits for the n-th join and accepts it.
@@ -105,8 +107,9 @@ private slots:
         QCOMPARE(join.topic, QStringLiteral("realtime:passwords:1"));
         QCOMPARE(join.ref, join.joinRef);
         QCOMPARE(join.payload.value(QStringLiteral("access_token")).toString(), QStringLiteral("token-1"));
-        QCOMPARE(join.payload.value(QStringLiteral("config")).toObject().value(QStringLiteral("postgres_changes")).toArray(),
-                 QJsonArray{kBinding});
+        QCOMPARE(
+            join.payload.value(QStringLiteral("config")).toObject().value(QStringLiteral("postgres_changes")).toArray(),
+            QJsonArray {kBinding});
         const QUrlQuery query(f.server.lastRequestUrl);
         QCOMPARE(query.queryItemValue(QStringLiteral("apikey")), QStringLiteral("sb_publishable_key"));
         QCOMPARE(query.queryItemValue(QStringLiteral("vsn")), QStringLiteral("1.0.0"));
@@ -130,8 +133,8 @@ private slots:
         const PhoenixMessage probeJoin = f.acceptJoin(2);
 
         f.server.sendChange(join.topic, kBindingId, "INSERT", row(3, "new"));
-        f.server.sendChange(join.topic, kBindingId, "UPDATE", row(1, "edited"), QJsonObject{{"id", 1}});
-        f.server.sendChange(join.topic, kBindingId, "DELETE", {}, QJsonObject{{"id", 2}});
+        f.server.sendChange(join.topic, kBindingId, "UPDATE", row(1, "edited"), QJsonObject {{"id", 1}});
+        f.server.sendChange(join.topic, kBindingId, "DELETE", {}, QJsonObject {{"id", 2}});
         f.server.sendChange(join.topic, kBindingId, "INSERT", row(4, "seen")); // already in the snapshot
         f.server.sendChange(join.topic, kBindingId + 1, "INSERT", row(9, "another binding"));
         f.server.sendChange(probeJoin.topic, kBindingId, "INSERT", row(100, "probe"));
@@ -140,11 +143,11 @@ private slots:
 
         f.source.release();
         QTRY_COMPARE(f.emitted.size(), 2);
-        QCOMPARE(f.emitted.last(), (QStringList{"1:edited", "4:seen", "3:new"}));
+        QCOMPARE(f.emitted.last(), (QStringList {"1:edited", "4:seen", "3:new"}));
 
-        f.server.sendChange(join.topic, kBindingId, "DELETE", {}, QJsonObject{{"id", 4}});
+        f.server.sendChange(join.topic, kBindingId, "DELETE", {}, QJsonObject {{"id", 4}});
         QTRY_COMPARE(f.emitted.size(), 3);
-        QCOMPARE(f.emitted.last(), (QStringList{"1:edited", "3:new"}));
+        QCOMPARE(f.emitted.last(), (QStringList {"1:edited", "3:new"}));
     }
 
     void reconnectsAndFetchesWhatWasMissed()
@@ -161,7 +164,7 @@ private slots:
         QTRY_COMPARE(f.server.connections, 2);
         f.acceptJoin(2);
         QTRY_COMPARE(f.emitted.size(), 3);
-        QCOMPARE(f.emitted.last(), (QStringList{"1:a", "2:written while offline"}));
+        QCOMPARE(f.emitted.last(), (QStringList {"1:a", "2:written while offline"}));
     }
 
     void unansweredHeartbeatMeansReconnect()
@@ -188,9 +191,9 @@ private slots:
 
         f.token = QStringLiteral("token-2");
         f.server.send({join.topic, "system",
-                       QJsonObject{{"extension", "system"}, {"status", "error"},
-                                   {"message", "Token has expired 3 seconds ago"}, {"channel", "passwords:1"}},
-                       std::nullopt, join.joinRef});
+            QJsonObject {{"extension", "system"}, {"status", "error"}, {"message", "Token has expired 3 seconds ago"},
+                {"channel", "passwords:1"}},
+            std::nullopt, join.joinRef});
         f.server.send({join.topic, "phx_close", {}, join.joinRef, join.joinRef});
         const PhoenixMessage rejoin = f.acceptJoin(2);
         QCOMPARE(rejoin.payload.value(QStringLiteral("access_token")).toString(), QStringLiteral("token-2"));
@@ -235,10 +238,10 @@ private slots:
         QTRY_COMPARE(f.emitted.size(), 2);
 
         f.source.rows = {row(1, "a"), row(2, "big")};
-        f.server.sendChange(join.topic, kBindingId, "INSERT", QJsonObject{{"id", 2}}, {},
-                            QJsonArray{"Error 413: Payload Too Large"});
+        f.server.sendChange(
+            join.topic, kBindingId, "INSERT", QJsonObject {{"id", 2}}, {}, QJsonArray {"Error 413: Payload Too Large"});
         QTRY_COMPARE(f.emitted.size(), 3);
-        QCOMPARE(f.emitted.last(), (QStringList{"1:a", "2:big"}));
+        QCOMPARE(f.emitted.last(), (QStringList {"1:a", "2:big"}));
     }
 
     void leavesWhenDropped()

@@ -1,6 +1,6 @@
+#include "../../support/wait_for.h"
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
-#include "../../support/wait_for.h"
 #include "support/memory_session_storage.h"
 
 #include <QJsonDocument>
@@ -12,22 +12,20 @@ class TestSessionRestore : public QObject
 {
     Q_OBJECT
 
-    const BackendEndpoints endpoints{QUrl(QStringLiteral("http://127.0.0.1:1"))};
+    const BackendEndpoints endpoints {QUrl(QStringLiteral("http://127.0.0.1:1"))};
     const QString key = QStringLiteral("sb-127-auth-token");
     static constexpr qint64 now = 1'800'000'000;
 
     static QString storedSession(qint64 expiresAt)
     {
-        const QJsonObject user{{QStringLiteral("id"), QStringLiteral("user-1")},
-                               {QStringLiteral("email"), QStringLiteral("a@b.it")},
-                               {QStringLiteral("user_metadata"), QJsonObject{{QStringLiteral("displayName"), QStringLiteral("Anna")}}},
-                               {QStringLiteral("aud"), QStringLiteral("authenticated")}};
-        const QJsonObject session{{QStringLiteral("access_token"), QStringLiteral("at-1")},
-                                  {QStringLiteral("refresh_token"), QStringLiteral("rt-1")},
-                                  {QStringLiteral("token_type"), QStringLiteral("bearer")},
-                                  {QStringLiteral("expires_in"), 3600},
-                                  {QStringLiteral("expires_at"), expiresAt},
-                                  {QStringLiteral("user"), user}};
+        const QJsonObject user {{QStringLiteral("id"), QStringLiteral("user-1")},
+            {QStringLiteral("email"), QStringLiteral("a@b.it")},
+            {QStringLiteral("user_metadata"), QJsonObject {{QStringLiteral("displayName"), QStringLiteral("Anna")}}},
+            {QStringLiteral("aud"), QStringLiteral("authenticated")}};
+        const QJsonObject session {{QStringLiteral("access_token"), QStringLiteral("at-1")},
+            {QStringLiteral("refresh_token"), QStringLiteral("rt-1")},
+            {QStringLiteral("token_type"), QStringLiteral("bearer")}, {QStringLiteral("expires_in"), 3600},
+            {QStringLiteral("expires_at"), expiresAt}, {QStringLiteral("user"), user}};
         return QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact));
     }
 
@@ -72,14 +70,14 @@ private slots:
         });
         runTask(client.auth().initialize());
 
-        QCOMPARE(early.events, QList<AuthChangeEvent>{AuthChangeEvent::InitialSession});
+        QCOMPARE(early.events, QList<AuthChangeEvent> {AuthChangeEvent::InitialSession});
         QCOMPARE(early.sessions.first().has_value(), hasSession);
         QCOMPARE(client.auth().currentSession().has_value(), hasSession);
         QCOMPARE(storage.values.contains(key), stillStored);
         if (hasSession) {
             QCOMPARE(client.auth().currentUser()->id, QStringLiteral("user-1"));
             QCOMPARE(client.auth().currentUser()->userMetadata.value(QStringLiteral("displayName")).toString(),
-                     QStringLiteral("Anna"));
+                QStringLiteral("Anna"));
         }
 
         // A listener that arrives later is told the latest state at once.
@@ -88,7 +86,7 @@ private slots:
             late.events.append(event);
             late.sessions.append(session);
         });
-        QCOMPARE(late.events, QList<AuthChangeEvent>{AuthChangeEvent::InitialSession});
+        QCOMPARE(late.events, QList<AuthChangeEvent> {AuthChangeEvent::InitialSession});
         QCOMPARE(late.sessions.first().has_value(), hasSession);
     }
 
@@ -116,10 +114,10 @@ private slots:
     {
         MemorySessionStorage storage;
         BackendClient client(endpoints, QStringLiteral("sb_publishable_test"), storage);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 runTask(client.rest().update(QStringLiteral("passwords"), {}, {}, true)));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                                 runTask(client.rest().remove(QStringLiteral("passwords"), {}, true)));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument, runTask(client.rest().update(QStringLiteral("passwords"), {}, {}, true)));
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument, runTask(client.rest().remove(QStringLiteral("passwords"), {}, true)));
     }
 
     void newFormatKeyIsNeverABearer()

@@ -55,10 +55,10 @@ private:
         const int answerStatus = function ? status : 201;
         const QByteArray answerBody = function ? body : QByteArray();
         QByteArray response = "HTTP/1.1 " + QByteArray::number(answerStatus) + ' ' + (function ? reason : "Created")
-                              + "\r\nConnection: close\r\n";
+            + "\r\nConnection: close\r\n";
         if (answerStatus != 204)
             response += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(answerBody.size())
-                        + "\r\n";
+                + "\r\n";
         response += "\r\n" + (answerStatus != 204 ? answerBody : QByteArray());
         socket->write(response);
         socket->disconnectFromHost();

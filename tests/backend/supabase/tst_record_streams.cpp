@@ -16,13 +16,14 @@ class TestRecordStreams : public QObject
     {
         ScriptedPhoenixServer server;
         QJsonArray snapshot;
-        RealtimeClient realtime{server.url(), QStringLiteral("key"), []() -> QCoro::Task<QString> { co_return QStringLiteral("token"); }};
+        RealtimeClient realtime {
+            server.url(), QStringLiteral("key"), []() -> QCoro::Task<QString> { co_return QStringLiteral("token"); }};
 
         std::unique_ptr<LiveRows> rows(const QString &table)
         {
-            const QJsonObject binding{{"event", "*"}, {"schema", "public"}, {"table", table}, {"filter", "uid=eq.u1"}};
+            const QJsonObject binding {{"event", "*"}, {"schema", "public"}, {"table", table}, {"filter", "uid=eq.u1"}};
             return std::make_unique<LiveRows>(realtime, table, binding, QStringLiteral("id"),
-                                              [this]() -> QCoro::Task<QJsonArray> { co_return QJsonArray(snapshot); });
+                [this]() -> QCoro::Task<QJsonArray> { co_return QJsonArray(snapshot); });
         }
         PhoenixMessage accept()
         {
@@ -36,8 +37,8 @@ class TestRecordStreams : public QObject
 
     static QJsonObject passwordRow(const QJsonValue &id, const QJsonValue &provider)
     {
-        return QJsonObject{{"id", id}, {"uid", "u1"}, {"username", "u"}, {"provider", provider}, {"password", "p"},
-                           {"notes", "n"}, {"category", "c"}, {"creato", "2026-12-14T06:00:00+00:00"}};
+        return QJsonObject {{"id", id}, {"uid", "u1"}, {"username", "u"}, {"provider", provider}, {"password", "p"},
+            {"notes", "n"}, {"category", "c"}, {"creato", "2026-12-14T06:00:00+00:00"}};
     }
 
 private slots:
@@ -48,7 +49,8 @@ private slots:
         PasswordsStream stream(f.rows(QStringLiteral("passwords")));
         QList<QList<Passwords>> lists;
         QStringList errors;
-        connect(&stream, &PasswordsStream::passwordsChanged, this, [&](const QList<Passwords> &list) { lists.append(list); });
+        connect(&stream, &PasswordsStream::passwordsChanged, this,
+            [&](const QList<Passwords> &list) { lists.append(list); });
         connect(&stream, &PasswordsStream::error, this, [&](const QString &text) { errors.append(text); });
         const PhoenixMessage join = f.accept();
         QTRY_COMPARE(lists.size(), 2); // at once, and again once joined
@@ -61,7 +63,7 @@ private slots:
         QVERIFY(errors.first().startsWith(QLatin1String("Exception: ")));
         QVERIFY(!errors.first().contains(QLatin1String("u1"))); // names the column, never a value
 
-        f.server.sendChange(join.topic, 1, "UPDATE", passwordRow(3, "c"), QJsonObject{{"id", 3}});
+        f.server.sendChange(join.topic, 1, "UPDATE", passwordRow(3, "c"), QJsonObject {{"id", 3}});
         QTRY_COMPARE(lists.size(), 3);
         QCOMPARE(lists.last().size(), 3);
     }
@@ -78,8 +80,8 @@ private slots:
         QTRY_COMPARE(users.size(), 2);
         QVERIFY(!users.last());
 
-        const QJsonObject row{{"id", 5}, {"uid", "u1"}, {"color", "blue"}, {"dark", true}, {"first", false},
-                              {"salt", "AAAAAAAAAAAAAAAAAAAAAA=="}, {"creato", QJsonValue::Null}};
+        const QJsonObject row {{"id", 5}, {"uid", "u1"}, {"color", "blue"}, {"dark", true}, {"first", false},
+            {"salt", "AAAAAAAAAAAAAAAAAAAAAA=="}, {"creato", QJsonValue::Null}};
         f.server.sendChange(join.topic, 1, "INSERT", row);
         QTRY_COMPARE(users.size(), 3);
         QCOMPARE(users.last()->color, QStringLiteral("blue"));
@@ -87,7 +89,7 @@ private slots:
 
         QJsonObject broken = row;
         broken.insert("first", "no");
-        f.server.sendChange(join.topic, 1, "UPDATE", broken, QJsonObject{{"id", 5}});
+        f.server.sendChange(join.topic, 1, "UPDATE", broken, QJsonObject {{"id", 5}});
         QTRY_COMPARE(errors.size(), 1);
         QCOMPARE(users.size(), 3);
     }

@@ -1,10 +1,10 @@
+#include "../../support/wait_for.h"
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 #include "core/crypto/encryption_helper.h"
-#include "../../support/wait_for.h"
-#include "support/failure_text.h"
 #include "support/backend_server.h"
+#include "support/failure_text.h"
 #include "support/memory_session_storage.h"
 
 #include <QJsonObject>
@@ -23,7 +23,7 @@ class TestSupaBaseAgainstServer : public QObject
     {
         MemorySessionStorage storage;
         BackendClient client;
-        SupaBase supa{client};
+        SupaBase supa {client};
         QString email;
         QString password = QStringLiteral("correct horse battery");
 
@@ -39,8 +39,8 @@ class TestSupaBaseAgainstServer : public QObject
         QStringList auditLines()
         {
             QStringList lines;
-            const QJsonArray rows = runTask(
-                client.rest().select(QStringLiteral("log"), QStringLiteral("descrizione"), {{QStringLiteral("uid"), uid()}}));
+            const QJsonArray rows = runTask(client.rest().select(
+                QStringLiteral("log"), QStringLiteral("descrizione"), {{QStringLiteral("uid"), uid()}}));
             for (const QJsonValue &row : rows)
                 lines.append(row.toObject().value(QStringLiteral("descrizione")).toString());
             return lines;
@@ -50,7 +50,8 @@ class TestSupaBaseAgainstServer : public QObject
     // Signed up, confirmed and provisioned, as the registration screens leave a user.
     void registered(User &user)
     {
-        const AuthResponse signedUp = runTask(user.supa.signUpNewUser(user.email, user.password, QStringLiteral("Anna")));
+        const AuthResponse signedUp
+            = runTask(user.supa.signUpNewUser(user.email, user.password, QStringLiteral("Anna")));
         QVERIFY(signedUp.user && !signedUp.session);
         const AuthResponse verified
             = runTask(user.supa.verifyValidOTPRegistration(user.email, server.latestCode(user.email)));
@@ -58,11 +59,10 @@ class TestSupaBaseAgainstServer : public QObject
         runTask(user.supa.ensureUserPreferencies());
     }
 
-
     static Passwords entry(const QString &provider)
     {
-        return Passwords{std::nullopt, QStringLiteral("anna"), provider, QStringLiteral("s3cret!"),
-                         QStringLiteral("note"), QStringLiteral("Lavoro"), std::nullopt};
+        return Passwords {std::nullopt, QStringLiteral("anna"), provider, QStringLiteral("s3cret!"),
+            QStringLiteral("note"), QStringLiteral("Lavoro"), std::nullopt};
     }
 
     Passwords decrypted(const Passwords &stored, const QByteArray &salt) const
@@ -88,31 +88,32 @@ private slots:
         auto second = user.supa.ensureUserPreferencies();
         runTask(std::move(first));
         runTask(std::move(second));
-        const QJsonArray rows = runTask(user.client.rest().select(QStringLiteral("preferencies"), QStringLiteral("*"),
-                                                                    {{QStringLiteral("uid"), user.uid()}}));
+        const QJsonArray rows = runTask(user.client.rest().select(
+            QStringLiteral("preferencies"), QStringLiteral("*"), {{QStringLiteral("uid"), user.uid()}}));
         QCOMPARE(rows.size(), 1);
 
         const std::optional<QByteArray> salt = runTask(user.supa.getSalt());
         QVERIFY(salt);
         QCOMPARE(salt->size(), 16);
-        QCOMPARE(rows.first().toObject().value(QStringLiteral("salt")).toString(), QString::fromLatin1(salt->toBase64()));
-        QCOMPARE(runTask(user.supa.getColor()), (QJsonArray{QJsonObject{{"color", "orange"}}}));
-        QCOMPARE(runTask(user.supa.getDarkMode()), (QJsonArray{QJsonObject{{"dark", true}}}));
-        QCOMPARE(runTask(user.supa.getFirstTime()), (QJsonArray{QJsonObject{{"first", true}}}));
+        QCOMPARE(
+            rows.first().toObject().value(QStringLiteral("salt")).toString(), QString::fromLatin1(salt->toBase64()));
+        QCOMPARE(runTask(user.supa.getColor()), (QJsonArray {QJsonObject {{"color", "orange"}}}));
+        QCOMPARE(runTask(user.supa.getDarkMode()), (QJsonArray {QJsonObject {{"dark", true}}}));
+        QCOMPARE(runTask(user.supa.getFirstTime()), (QJsonArray {QJsonObject {{"first", true}}}));
 
         runTask(user.supa.updateFirstTime());
         runTask(user.supa.updateTheme(QStringLiteral("blue"), false));
-        QCOMPARE(runTask(user.supa.getFirstTime()), (QJsonArray{QJsonObject{{"first", false}}}));
-        QCOMPARE(runTask(user.supa.getColor()), (QJsonArray{QJsonObject{{"color", "blue"}}}));
-        QCOMPARE(runTask(user.supa.getDarkMode()), (QJsonArray{QJsonObject{{"dark", false}}}));
+        QCOMPARE(runTask(user.supa.getFirstTime()), (QJsonArray {QJsonObject {{"first", false}}}));
+        QCOMPARE(runTask(user.supa.getColor()), (QJsonArray {QJsonObject {{"color", "blue"}}}));
+        QCOMPARE(runTask(user.supa.getDarkMode()), (QJsonArray {QJsonObject {{"dark", false}}}));
         QCOMPARE(runTask(user.supa.getSalt()), salt); // never rewritten
 
         const AuthUser renamed = runTask(user.supa.updateUsername(QStringLiteral("Bea")));
         QCOMPARE(renamed.userMetadata.value(QStringLiteral("displayName")).toString(), QStringLiteral("Bea"));
         QCOMPARE(user.supa.displayName(), QStringLiteral("Bea"));
 
-        QCOMPARE(user.auditLines(), (QStringList{"Primo accesso completato",
-                                                 "Aggiornamento del tema", "Modifica username"}));
+        QCOMPARE(user.auditLines(),
+            (QStringList {"Primo accesso completato", "Aggiornamento del tema", "Modifica username"}));
     }
 
     void signInAndOut()
@@ -122,12 +123,12 @@ private slots:
         runTask(user.supa.signOut());
         QVERIFY(!user.client.auth().currentSession());
         QCOMPARE(failureText(user.supa.signInWithEmailPassword(user.email, QStringLiteral("wrong password"))),
-                 QStringLiteral("Exception: Invalid login credentials"));
+            QStringLiteral("Exception: Invalid login credentials"));
         runTask(user.supa.signInWithEmailPassword(user.email, user.password));
         QVERIFY(user.client.auth().currentSession());
         // The sign-out line still carries the user's id; the failed sign-in wrote none.
         // (The sign-up line was written before there was a session, so it has no uid.)
-        QCOMPARE(user.auditLines(), (QStringList{"Log out", "Nuovo accesso"}));
+        QCOMPARE(user.auditLines(), (QStringList {"Log out", "Nuovo accesso"}));
     }
 
     void resendAndRecovery()
@@ -176,13 +177,14 @@ private slots:
 
         runTask(user.supa.deletePassword(stored.first()));
         QVERIFY(runTask(user.supa.allPasswords()).isEmpty());
-        QCOMPARE(failureText(user.supa.updatePassword(stored.first(), entry(QStringLiteral("X")), masterPassword, salt)),
-                 QStringLiteral("Exception: Password non trovata o non modificabile."));
+        QCOMPARE(
+            failureText(user.supa.updatePassword(stored.first(), entry(QStringLiteral("X")), masterPassword, salt)),
+            QStringLiteral("Exception: Password non trovata o non modificabile."));
         QCOMPARE(failureText(user.supa.deletePassword(stored.first())),
-                 QStringLiteral("Exception: Password non trovata o non eliminabile."));
+            QStringLiteral("Exception: Password non trovata o non eliminabile."));
 
-        QCOMPARE(user.auditLines(), (QStringList{"Inserimento nuova password",
-                                                 "Aggiornamento password", "Eliminazione password"}));
+        QCOMPARE(user.auditLines(),
+            (QStringList {"Inserimento nuova password", "Aggiornamento password", "Eliminazione password"}));
     }
 
     void anotherUsersRowIsOutOfReach()
@@ -196,10 +198,10 @@ private slots:
         User intruder(server);
         registered(intruder);
         QCOMPARE(failureText(intruder.supa.updatePassword(row, entry(QStringLiteral("X")), masterPassword, salt)),
-                 QStringLiteral("Exception: Password non trovata o non modificabile."));
+            QStringLiteral("Exception: Password non trovata o non modificabile."));
         QCOMPARE(failureText(intruder.supa.deletePassword(row)),
-                 QStringLiteral("Exception: Password non trovata o non eliminabile."));
-        QCOMPARE(runTask(owner.supa.allPasswords()), QList<Passwords>{row});
+            QStringLiteral("Exception: Password non trovata o non eliminabile."));
+        QCOMPARE(runTask(owner.supa.allPasswords()), QList<Passwords> {row});
     }
 
     void deleteAccount()
@@ -211,7 +213,7 @@ private slots:
         runTask(user.supa.deleteAccount());
         QVERIFY(!user.client.auth().currentSession());
         QCOMPARE(failureText(user.supa.signInWithEmailPassword(user.email, user.password)),
-                 QStringLiteral("Exception: Invalid login credentials"));
+            QStringLiteral("Exception: Invalid login credentials"));
     }
 };
 

@@ -1,8 +1,8 @@
+#include "../../support/wait_for.h"
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 #include "scripted_function_host.h"
-#include "../../support/wait_for.h"
 #include "support/failure_text.h"
 #include "support/memory_session_storage.h"
 
@@ -17,11 +17,9 @@ class TestSupaBaseLocal : public QObject
 
     static QString storedSession(const QJsonObject &user)
     {
-        const QJsonObject session{{QStringLiteral("access_token"), QStringLiteral("at")},
-                                  {QStringLiteral("refresh_token"), QStringLiteral("rt")},
-                                  {QStringLiteral("expires_in"), 3600},
-                                  {QStringLiteral("expires_at"), QDateTime::currentSecsSinceEpoch() + 3600},
-                                  {QStringLiteral("user"), user}};
+        const QJsonObject session {{QStringLiteral("access_token"), QStringLiteral("at")},
+            {QStringLiteral("refresh_token"), QStringLiteral("rt")}, {QStringLiteral("expires_in"), 3600},
+            {QStringLiteral("expires_at"), QDateTime::currentSecsSinceEpoch() + 3600}, {QStringLiteral("user"), user}};
         return QString::fromUtf8(QJsonDocument(session).toJson(QJsonDocument::Compact));
     }
 
@@ -35,14 +33,12 @@ class TestSupaBaseLocal : public QObject
         {
             const BackendEndpoints endpoints(base);
             storage.values.insert(endpoints.sessionStorageKey(),
-                                  storedSession(QJsonObject{{QStringLiteral("id"), QStringLiteral("user-1")},
-                                                            {QStringLiteral("email"), email},
-                                                            {QStringLiteral("user_metadata"), metadata}}));
+                storedSession(QJsonObject {{QStringLiteral("id"), QStringLiteral("user-1")},
+                    {QStringLiteral("email"), email}, {QStringLiteral("user_metadata"), metadata}}));
             client = std::make_unique<BackendClient>(endpoints, QStringLiteral("sb_publishable_test"), storage);
             runTask(client->auth().initialize());
         }
     };
-
 
 private slots:
     void displayName_data()
@@ -51,32 +47,42 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("displayName") << QByteArray(R"({"displayName":"Anna"})") << "a@b.it" << "Anna";
-        QTest::newRow("kept untrimmed") << QByteArray(R"({"displayName":"  Anna "})") << "a@b.it" << "  Anna ";
-        QTest::newRow("blank falls back to the e-mail") << QByteArray(R"({"displayName":"   "})") << "a@b.it" << "a@b.it";
-        QTest::newRow("empty text stops the search") << QByteArray(R"({"displayName":"","full_name":"Bea"})") << "a@b.it"
-                                                     << "a@b.it";
-        QTest::newRow("null goes on to full_name") << QByteArray(R"({"displayName":null,"full_name":"Bea"})") << "a@b.it"
-                                                   << "Bea";
-        QTest::newRow("only full_name") << QByteArray(R"({"full_name":"Bea"})") << "a@b.it" << "Bea";
-        QTest::newRow("then name") << QByteArray(R"({"name":"Cleo"})") << "a@b.it" << "Cleo";
+        QTest::newRow("displayName") << QByteArray(R"({"displayName":"Anna"})") << "a@b.it"
+                                     << "Anna";
+        QTest::newRow("kept untrimmed") << QByteArray(R"({"displayName":"  Anna "})") << "a@b.it"
+                                        << "  Anna ";
+        QTest::newRow("blank falls back to the e-mail") << QByteArray(R"({"displayName":"   "})") << "a@b.it"
+                                                        << "a@b.it";
+        QTest::newRow("empty text stops the search")
+            << QByteArray(R"({"displayName":"","full_name":"Bea"})") << "a@b.it"
+            << "a@b.it";
+        QTest::newRow("null goes on to full_name")
+            << QByteArray(R"({"displayName":null,"full_name":"Bea"})") << "a@b.it"
+            << "Bea";
+        QTest::newRow("only full_name") << QByteArray(R"({"full_name":"Bea"})") << "a@b.it"
+                                        << "Bea";
+        QTest::newRow("then name") << QByteArray(R"({"name":"Cleo"})") << "a@b.it"
+                                   << "Cleo";
         QTest::newRow("a number is not a name") << QByteArray(R"({"displayName":42,"name":"Cleo"})") << "a@b.it"
                                                 << "a@b.it";
-        QTest::newRow("nothing and no e-mail") << QByteArray("{}") << "" << "Utente";
+        QTest::newRow("nothing and no e-mail") << QByteArray("{}") << ""
+                                               << "Utente";
     }
 
     void displayName()
     {
         QFETCH(QByteArray, metadata);
         QFETCH(QString, email);
-        SignedIn signedIn(QUrl(QStringLiteral("http://127.0.0.1:1")), QJsonDocument::fromJson(metadata).object(), email);
+        SignedIn signedIn(
+            QUrl(QStringLiteral("http://127.0.0.1:1")), QJsonDocument::fromJson(metadata).object(), email);
         QTEST(SupaBase(*signedIn.client).displayName(), "expected");
     }
 
     void withoutASessionEverythingFailsAtOnce()
     {
         MemorySessionStorage storage;
-        BackendClient client(BackendEndpoints(QUrl(QStringLiteral("http://127.0.0.1:1"))), QStringLiteral("k"), storage);
+        BackendClient client(
+            BackendEndpoints(QUrl(QStringLiteral("http://127.0.0.1:1"))), QStringLiteral("k"), storage);
         runTask(client.auth().initialize());
         SupaBase supa(client);
         QCOMPARE(supa.displayName(), QStringLiteral("Utente"));
@@ -106,9 +112,8 @@ private slots:
         QTest::newRow("500 with a body that is not a map")
             << 500 << QByteArray("Internal Server Error") << QByteArray("[1]")
             << "Exception: Eliminazione non riuscita: Internal Server Error";
-        QTest::newRow("403 with a null error")
-            << 403 << QByteArray("Forbidden") << QByteArray(R"({"error":null})")
-            << "Exception: Eliminazione non riuscita: Forbidden";
+        QTest::newRow("403 with a null error") << 403 << QByteArray("Forbidden") << QByteArray(R"({"error":null})")
+                                               << "Exception: Eliminazione non riuscita: Forbidden";
     }
 
     void deleteAccountAnswers()
@@ -136,7 +141,7 @@ private slots:
     {
         SignedIn signedIn(QUrl(QStringLiteral("http://127.0.0.1:1")), {}, QStringLiteral("a@b.it"));
         QCOMPARE(failureText(SupaBase(*signedIn.client).deleteAccount()),
-                 QStringLiteral("Exception: Eliminazione non riuscita: errore sconosciuto"));
+            QStringLiteral("Exception: Eliminazione non riuscita: errore sconosciuto"));
         QVERIFY(signedIn.client->auth().currentSession());
     }
 };

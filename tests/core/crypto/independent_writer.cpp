@@ -11,8 +11,8 @@ QByteArray pbkdf2Keys(const QByteArray &password, const QByteArray &salt, int it
 {
     QByteArray keys(64, '\0');
     PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                      reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
-                      EVP_sha256(), int(keys.size()), reinterpret_cast<unsigned char *>(keys.data()));
+        reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations, EVP_sha256(),
+        int(keys.size()), reinterpret_cast<unsigned char *>(keys.data()));
     return keys;
 }
 
@@ -21,7 +21,7 @@ QByteArray unversionedKeys(const QByteArray &password, const QByteArray &salt)
     const QByteArray input = password + salt.toBase64();
     QByteArray keys(64, '\0');
     SHA512(reinterpret_cast<const unsigned char *>(input.constData()), std::size_t(input.size()),
-           reinterpret_cast<unsigned char *>(keys.data()));
+        reinterpret_cast<unsigned char *>(keys.data()));
     return keys;
 }
 
@@ -35,7 +35,7 @@ QString sealedParts(const QByteArray &keys, const QByteArray &iv, const QByteArr
     EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, key, reinterpret_cast<const unsigned char *>(iv.constData()));
     EVP_CIPHER_CTX_set_padding(ctx, pkcs7 ? 1 : 0);
     EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(ciphertext.data()), &first,
-                      reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()));
+        reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()));
     EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char *>(ciphertext.data()) + first, &last);
     EVP_CIPHER_CTX_free(ctx);
     ciphertext.truncate(first + last);
@@ -44,7 +44,7 @@ QString sealedParts(const QByteArray &keys, const QByteArray &iv, const QByteArr
     QByteArray mac(32, '\0');
     unsigned int macSize = 0;
     HMAC(EVP_sha256(), key + 32, 32, reinterpret_cast<const unsigned char *>(macInput.constData()),
-         std::size_t(macInput.size()), reinterpret_cast<unsigned char *>(mac.data()), &macSize);
+        std::size_t(macInput.size()), reinterpret_cast<unsigned char *>(mac.data()), &macSize);
     return QString::fromLatin1(iv.toBase64() + ':' + ciphertext.toBase64() + ':' + mac.toBase64());
 }
 

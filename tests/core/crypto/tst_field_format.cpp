@@ -23,10 +23,7 @@ class TestFieldFormat : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        EncryptionHelper::warmUpKeys(kMaster, kSalt).waitForFinished();
-    }
+    void initTestCase() { EncryptionHelper::warmUpKeys(kMaster, kSalt).waitForFinished(); }
 
     void exceptionMessagesAreFixed()
     {
@@ -81,14 +78,13 @@ private slots:
     {
         const QString text = EncryptionHelper::encryptData(QStringLiteral("secret"), kMaster, kSalt);
         QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException,
-                                 EncryptionHelper::decryptData(text, QStringLiteral("master-pässword 1"), kSalt));
+            EncryptionHelper::decryptData(text, QStringLiteral("master-pässword 1"), kSalt));
         QByteArray otherSalt = kSalt;
         otherSalt[0] = char(otherSalt[0] ^ 1);
-        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException,
-                                 EncryptionHelper::decryptData(text, kMaster, otherSalt));
+        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException, EncryptionHelper::decryptData(text, kMaster, otherSalt));
         const QString old = IndependentWriter::unversioned("secret", kMaster.toUtf8(), kSalt);
-        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException,
-                                 EncryptionHelper::decryptData(old, QStringLiteral("other"), kSalt));
+        QVERIFY_THROWS_EXCEPTION(
+            WrongMasterPasswordException, EncryptionHelper::decryptData(old, QStringLiteral("other"), kSalt));
     }
 
     // Any change to IV, ciphertext or MAC is caught by the MAC, before padding is looked at.
@@ -106,19 +102,20 @@ private slots:
     {
         QFETCH(int, part);
         QFETCH(int, position);
-        QStringList parts = partsOf(EncryptionHelper::encryptData(QStringLiteral("a text of two blocks!"), kMaster, kSalt));
+        QStringList parts
+            = partsOf(EncryptionHelper::encryptData(QStringLiteral("a text of two blocks!"), kMaster, kSalt));
         QChar &c = parts[part][position];
         c = c == u'A' ? u'B' : u'A';
-        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException,
-                                 EncryptionHelper::decryptData(parts.join(u':'), kMaster, kSalt));
+        QVERIFY_THROWS_EXCEPTION(
+            WrongMasterPasswordException, EncryptionHelper::decryptData(parts.join(u':'), kMaster, kSalt));
     }
 
     void macOfAnotherLengthIsAMismatch()
     {
         QStringList parts = partsOf(EncryptionHelper::encryptData(QStringLiteral("x"), kMaster, kSalt));
         parts[4] = QString::fromLatin1(QByteArray::fromBase64(parts[4].toLatin1()).left(31).toBase64());
-        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException,
-                                 EncryptionHelper::decryptData(parts.join(u':'), kMaster, kSalt));
+        QVERIFY_THROWS_EXCEPTION(
+            WrongMasterPasswordException, EncryptionHelper::decryptData(parts.join(u':'), kMaster, kSalt));
     }
 
     // A good MAC over bad padding: only a writer with the right keys can make one.
@@ -134,8 +131,8 @@ private slots:
     {
         QFETCH(QByteArray, block);
         const QByteArray keys = IndependentWriter::pbkdf2Keys(kMaster.toUtf8(), kSalt, 1000);
-        const QString text = QStringLiteral("v3:1000:")
-            + IndependentWriter::sealedParts(keys, QByteArray(16, '\x07'), block, false);
+        const QString text
+            = QStringLiteral("v3:1000:") + IndependentWriter::sealedParts(keys, QByteArray(16, '\x07'), block, false);
         QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException, EncryptionHelper::decryptData(text, kMaster, kSalt));
     }
 

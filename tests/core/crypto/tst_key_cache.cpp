@@ -6,9 +6,8 @@
 #include <QCoroTask>
 #include <QTest>
 
-#include <openssl/sha.h>
-
 #include <new>
+#include <openssl/sha.h>
 #include <stdexcept>
 
 namespace {
@@ -61,7 +60,7 @@ private slots:
         SHA512(reinterpret_cast<const unsigned char *>(input.constData()), std::size_t(input.size()), digest);
         const auto keys = EncryptionHelper::_keysFor(kMaster, kSalt, std::nullopt);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(keys->encryptionKey()), 64),
-                 QByteArray(reinterpret_cast<const char *>(digest), 64));
+            QByteArray(reinterpret_cast<const char *>(digest), 64));
     }
 
     void concurrentWarmUpsShareOneDerivation()
@@ -121,10 +120,7 @@ private slots:
         QVERIFY(!cachedAlready(kMaster, kSalt, 210000));
     }
 
-    void warmUpIsAwaitable()
-    {
-        QCOMPARE(QCoro::waitFor(warmThenCount(kMaster, kSalt)), 1);
-    }
+    void warmUpIsAwaitable() { QCOMPARE(QCoro::waitFor(warmThenCount(kMaster, kSalt)), 1); }
 
     void countsOutsideTheBoundFail_data()
     {

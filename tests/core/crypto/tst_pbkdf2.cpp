@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include <openssl/evp.h>
-
 #include <stdexcept>
 
 namespace {
@@ -13,9 +12,8 @@ QByteArray opensslPbkdf2(const QByteArray &password, const QByteArray &salt, int
 {
     QByteArray out(64, '\0');
     const int ok = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                                     reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                                     iterations, EVP_sha256(), int(out.size()),
-                                     reinterpret_cast<unsigned char *>(out.data()));
+        reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations, EVP_sha256(),
+        int(out.size()), reinterpret_cast<unsigned char *>(out.data()));
     return ok == 1 ? out : QByteArray();
 }
 
@@ -41,10 +39,10 @@ private slots:
         QTest::addColumn<QByteArray>("salt");
         QTest::addColumn<int>("iterations");
         QTest::addColumn<QByteArray>("expectedHex");
-        QTest::newRow("passwd/salt c=1")
-            << QByteArray("passwd") << QByteArray("salt") << 1
-            << QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
-                          "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+        QTest::newRow("passwd/salt c=1") << QByteArray("passwd") << QByteArray("salt") << 1
+                                         << QByteArray(
+                                                "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+                                                "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
         QTest::newRow("Password/NaCl c=80000")
             << QByteArray("Password") << QByteArray("NaCl") << 80000
             << QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
@@ -72,9 +70,7 @@ private slots:
 
         QRandomGenerator random(20240501);
         const QString passwords[] = {
-            QString(),
-            QStringLiteral("correct horse battery staple"),
-            QStringLiteral("pàsswörd-€-日本語-😀"),
+            QString(), QStringLiteral("correct horse battery staple"), QStringLiteral("pàsswörd-€-日本語-😀"),
             QString(40, QChar(0x00e8)), // 80 UTF-8 bytes: longer than one HMAC block
             QString(64, u'k'), // exactly one block
         };

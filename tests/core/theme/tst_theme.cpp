@@ -15,12 +15,18 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("exact") << "blue" << "blue";
-        QTest::newRow("last of the list") << "green" << "green";
-        QTest::newRow("other case") << "Blue" << "orange";
-        QTest::newRow("empty") << "" << "orange";
-        QTest::newRow("unknown") << "teal" << "orange";
-        QTest::newRow("padded") << " red" << "orange";
+        QTest::newRow("exact") << "blue"
+                               << "blue";
+        QTest::newRow("last of the list") << "green"
+                                          << "green";
+        QTest::newRow("other case") << "Blue"
+                                    << "orange";
+        QTest::newRow("empty") << ""
+                               << "orange";
+        QTest::newRow("unknown") << "teal"
+                                 << "orange";
+        QTest::newRow("padded") << " red"
+                                << "orange";
     }
     void accentByNameMatchesExactlyOrFallsBackToOrange()
     {
@@ -79,7 +85,7 @@ private slots:
         const Argb turned = shiftHue(start, degrees);
         const double got = hueOf(turned);
         QVERIFY2(std::min(std::abs(got - expected), 360.0 - std::abs(got - expected)) < 1.0,
-                 qPrintable(QStringLiteral("hue %1, expected %2").arg(got).arg(expected)));
+            qPrintable(QStringLiteral("hue %1, expected %2").arg(got).arg(expected)));
         QCOMPARE(argb::alpha(turned), 0x80);
     }
 
@@ -90,7 +96,8 @@ private slots:
         const Argb turned = shiftHue(blue, 45);
         const auto lightness = [](Argb c) {
             return (std::max({argb::red(c), argb::green(c), argb::blue(c)})
-                    + std::min({argb::red(c), argb::green(c), argb::blue(c)})) / 2;
+                       + std::min({argb::red(c), argb::green(c), argb::blue(c)}))
+                / 2;
         };
         QVERIFY(std::abs(lightness(turned) - lightness(blue)) <= 1);
     }

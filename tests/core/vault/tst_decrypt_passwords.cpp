@@ -19,8 +19,8 @@ Passwords plainEntry(int n)
     entry.password = QStringLiteral("pàss-%1-😀").arg(n);
     entry.notes = n % 2 ? QString() : QStringLiteral("note %1").arg(n);
     entry.category = QStringLiteral("Lavoro");
-    entry.creato = n % 3 ? std::optional<QString>(QStringLiteral("2024-01-0%1T00:00:00Z").arg(n % 9 + 1))
-                         : std::nullopt;
+    entry.creato
+        = n % 3 ? std::optional<QString>(QStringLiteral("2024-01-0%1T00:00:00Z").arg(n % 9 + 1)) : std::nullopt;
     return entry;
 }
 
@@ -68,8 +68,7 @@ private slots:
         QTest::addColumn<QString>("badText");
         QTest::addColumn<bool>("wrongPassword");
         QTest::newRow("malformed") << QStringLiteral("not a field") << false;
-        QTest::newRow("other master password")
-            << IndependentWriter::v3("x", "someone else", kSalt, 1000) << true;
+        QTest::newRow("other master password") << IndependentWriter::v3("x", "someone else", kSalt, 1000) << true;
     }
 
     void oneBadFieldFailsTheWholeList()
@@ -106,10 +105,8 @@ private slots:
         const QList<Passwords> rows {stored(plainEntry(4))};
         DecryptCache cache;
         const QList<Passwords> first = cache.decrypt(rows, kMaster, kSalt);
-        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException,
-                                 cache.decrypt(rows, kMaster, QByteArray(16, '\x01')));
-        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException,
-                                 cache.decrypt(rows, QStringLiteral("wrong"), kSalt));
+        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException, cache.decrypt(rows, kMaster, QByteArray(16, '\x01')));
+        QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException, cache.decrypt(rows, QStringLiteral("wrong"), kSalt));
         // The failures left the held result in place.
         QCOMPARE(cache.decrypt(rows, kMaster, kSalt).constData(), first.constData());
         cache.clear();

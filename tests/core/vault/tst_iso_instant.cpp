@@ -32,8 +32,7 @@ private slots:
         QTest::newRow("negative offset without colon") << "2024-05-01T10:00:00-0530" << utcMicros(2024, 5, 1, 15, 30);
         QTest::newRow("hour-only offset") << "2024-05-01T10:00:00+01" << utcMicros(2024, 5, 1, 9);
         QTest::newRow("offset across midnight") << "2024-01-01T01:00:00+03:00" << utcMicros(2023, 12, 31, 22);
-        QTest::newRow("space separator and space before zone")
-            << "2024-05-01 10:00:00 Z" << utcMicros(2024, 5, 1, 10);
+        QTest::newRow("space separator and space before zone") << "2024-05-01 10:00:00 Z" << utcMicros(2024, 5, 1, 10);
         QTest::newRow("nanoseconds are cut to microseconds")
             << "2024-05-01T10:00:00.123456789Z" << utcMicros(2024, 5, 1, 10, 0, 0, 123456);
         QTest::newRow("comma fraction") << "2024-05-01T10:00:00,5Z" << utcMicros(2024, 5, 1, 10, 0, 0, 500000);
@@ -54,12 +53,11 @@ private slots:
     void refusesWhatIsNoInstant_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char *text :
-             {"", " ", "ieri", "2024", "2024-05", "2024-13-01", "2024-02-30", "2023-02-29", "2024-05-01T",
-              "2024-05-01T24:00:00Z", "2024-05-01T10:60Z", "2024-05-01T10:00:61Z", "2024-05-01T10:00:00.Z",
-              "2024-05-01T10:00:00+2", "2024-05-01T10:00:00+02:", "2024-05-01T10:", "2024-05-01T1",
-              " 2024-05-01", "2024-05-01 ", "2024-05-01T10:00:00Zjunk", "2024-05-01T10:00:00 ", "2024-05-01T10:00:00+24:00",
-              "\xd9\xa2\xd9\xa0\xd9\xa2\xd9\xa4-05-01"}) {
+        for (const char *text : {"", " ", "ieri", "2024", "2024-05", "2024-13-01", "2024-02-30", "2023-02-29",
+                 "2024-05-01T", "2024-05-01T24:00:00Z", "2024-05-01T10:60Z", "2024-05-01T10:00:61Z",
+                 "2024-05-01T10:00:00.Z", "2024-05-01T10:00:00+2", "2024-05-01T10:00:00+02:", "2024-05-01T10:",
+                 "2024-05-01T1", " 2024-05-01", "2024-05-01 ", "2024-05-01T10:00:00Zjunk", "2024-05-01T10:00:00 ",
+                 "2024-05-01T10:00:00+24:00", "\xd9\xa2\xd9\xa0\xd9\xa2\xd9\xa4-05-01"}) {
             QTest::newRow(text) << QString::fromUtf8(text);
         }
     }

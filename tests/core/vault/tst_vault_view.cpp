@@ -9,7 +9,7 @@ Q_DECLARE_METATYPE(CategoryIcon)
 namespace {
 
 Passwords entry(const QString &provider, const QString &category = QStringLiteral("Login"),
-                std::optional<QString> creato = std::nullopt, const QString &username = QString())
+    std::optional<QString> creato = std::nullopt, const QString &username = QString())
 {
     Passwords p;
     p.id = qHash(provider + category + creato.value_or(QString()));
@@ -37,9 +37,9 @@ class TestVaultView : public QObject
 private slots:
     void categoriesInOrderOfFirstOccurrence()
     {
-        const QList<Passwords> entries{entry("a", "Login"), entry("b", "Banca"), entry("c", "Login"),
-                                       entry("d", "Wifi"), entry("e", "login")};
-        QCOMPARE(vault_view::passwordCategories(entries), (QStringList{"Login", "Banca", "Wifi", "login"}));
+        const QList<Passwords> entries {
+            entry("a", "Login"), entry("b", "Banca"), entry("c", "Login"), entry("d", "Wifi"), entry("e", "login")};
+        QCOMPARE(vault_view::passwordCategories(entries), (QStringList {"Login", "Banca", "Wifi", "login"}));
         QVERIFY(vault_view::passwordCategories({}).isEmpty());
     }
 
@@ -47,17 +47,17 @@ private slots:
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("providers");
-        QTest::newRow("all") << "Tutto" << QStringList{"a", "b", "c", "d"};
-        QTest::newRow("one category in input order") << "Login" << QStringList{"a", "c"};
-        QTest::newRow("case-sensitive") << "login" << QStringList{"d"};
-        QTest::newRow("unused category") << "Banca" << QStringList{};
+        QTest::newRow("all") << "Tutto" << QStringList {"a", "b", "c", "d"};
+        QTest::newRow("one category in input order") << "Login" << QStringList {"a", "c"};
+        QTest::newRow("case-sensitive") << "login" << QStringList {"d"};
+        QTest::newRow("unused category") << "Banca" << QStringList {};
     }
 
     void filter()
     {
         QFETCH(QString, category);
-        const QList<Passwords> entries{entry("a", "Login"), entry("b", "Email"), entry("c", "Login"),
-                                       entry("d", "login")};
+        const QList<Passwords> entries {
+            entry("a", "Login"), entry("b", "Email"), entry("c", "Login"), entry("d", "login")};
         QTEST(providers(vault_view::filterPasswordsByCategory(entries, category)), "providers");
     }
 
@@ -65,21 +65,23 @@ private slots:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("providers");
-        QTest::newRow("empty keeps all") << "" << QStringList{"Webmail", "MailBox", "Acme", "Caf\u00e9 Noir", "\u0130stanbul"};
-        QTest::newRow("upper-case query") << "MAIL" << QStringList{"Webmail", "MailBox"};
-        QTest::newRow("query is not trimmed") << "mail " << QStringList{};
-        QTest::newRow("only the provider is searched") << "alice" << QStringList{};
-        QTest::newRow("non-ASCII lower-cased") << QString::fromUtf16(u"CAF\u00c9") << QStringList{"Caf\u00e9 Noir"};
+        QTest::newRow("empty keeps all") << ""
+                                         << QStringList {
+                                                "Webmail", "MailBox", "Acme", "Caf\u00e9 Noir", "\u0130stanbul"};
+        QTest::newRow("upper-case query") << "MAIL" << QStringList {"Webmail", "MailBox"};
+        QTest::newRow("query is not trimmed") << "mail " << QStringList {};
+        QTest::newRow("only the provider is searched") << "alice" << QStringList {};
+        QTest::newRow("non-ASCII lower-cased") << QString::fromUtf16(u"CAF\u00c9") << QStringList {"Caf\u00e9 Noir"};
         // The Unicode mapping, not a Turkish one: dotted capital I becomes "i" + U+0307.
-        QTest::newRow("locale-independent mapping") << "istanbul" << QStringList{};
+        QTest::newRow("locale-independent mapping") << "istanbul" << QStringList {};
     }
 
     void search()
     {
         QFETCH(QString, query);
-        const QList<Passwords> entries{
-            entry("Webmail", "Email", {}, "alice"), entry("MailBox"), entry("Acme", "Login", {}, "alice"),
-            entry(QString::fromUtf16(u"Caf\u00e9 Noir")), entry(QString::fromUtf16(u"\u0130stanbul"))};
+        const QList<Passwords> entries {entry("Webmail", "Email", {}, "alice"), entry("MailBox"),
+            entry("Acme", "Login", {}, "alice"), entry(QString::fromUtf16(u"Caf\u00e9 Noir")),
+            entry(QString::fromUtf16(u"\u0130stanbul"))};
         QTEST(providers(vault_view::searchPasswords(entries, query)), "providers");
     }
 
@@ -88,11 +90,11 @@ private slots:
         QTest::addColumn<bool>("ascending");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QStringList>("providers");
-        QTest::newRow("provider A to Z, code-unit order") << true << "Provider" << QStringList{"Acme", "Zeta", "beta"};
-        QTest::newRow("provider Z to A") << false << "Provider" << QStringList{"beta", "Zeta", "Acme"};
-        QTest::newRow("newest first, undated last") << false << "Data" << QStringList{"Zeta", "beta", "Acme"};
-        QTest::newRow("oldest first, undated first") << true << "Data" << QStringList{"Acme", "beta", "Zeta"};
-        QTest::newRow("any other key sorts by date") << true << "provider" << QStringList{"Acme", "beta", "Zeta"};
+        QTest::newRow("provider A to Z, code-unit order") << true << "Provider" << QStringList {"Acme", "Zeta", "beta"};
+        QTest::newRow("provider Z to A") << false << "Provider" << QStringList {"beta", "Zeta", "Acme"};
+        QTest::newRow("newest first, undated last") << false << "Data" << QStringList {"Zeta", "beta", "Acme"};
+        QTest::newRow("oldest first, undated first") << true << "Data" << QStringList {"Acme", "beta", "Zeta"};
+        QTest::newRow("any other key sorts by date") << true << "provider" << QStringList {"Acme", "beta", "Zeta"};
     }
 
     void sort()
@@ -100,41 +102,39 @@ private slots:
         QFETCH(bool, ascending);
         QFETCH(QString, key);
         // beta: 10:00 at +02:00 is 08:00Z, older than Zeta's 09:00Z though it reads later.
-        QList<Passwords> entries{entry("beta", "Login", "2024-01-01T10:00:00+02:00"), entry("Acme"),
-                                 entry("Zeta", "Login", "2024-01-01T09:00:00Z")};
+        QList<Passwords> entries {entry("beta", "Login", "2024-01-01T10:00:00+02:00"), entry("Acme"),
+            entry("Zeta", "Login", "2024-01-01T09:00:00Z")};
         vault_view::sortPasswords(entries, ascending, key);
         QTEST(providers(entries), "providers");
     }
 
     void sortLeavesTheCallersCopyAlone()
     {
-        const QList<Passwords> original{entry("b"), entry("a")};
+        const QList<Passwords> original {entry("b"), entry("a")};
         QList<Passwords> shown = vault_view::searchPasswords(original, QString());
         vault_view::sortPasswords(shown, true, "Provider");
-        QCOMPARE(providers(shown), (QStringList{"a", "b"}));
-        QCOMPARE(providers(original), (QStringList{"b", "a"}));
+        QCOMPARE(providers(shown), (QStringList {"a", "b"}));
+        QCOMPARE(providers(original), (QStringList {"b", "a"}));
     }
 
     void providerOrderIsByCodeUnits()
     {
         // U+FFFF is above the high surrogate of U+1F600 as a code unit, below it as a code point.
-        QList<Passwords> entries{entry(QString(QChar(0xFFFF))), entry(QString::fromUtf16(u"\U0001F600")),
-                                 entry(QString::fromUtf16(u"\u00e9"))};
+        QList<Passwords> entries {entry(QString(QChar(0xFFFF))), entry(QString::fromUtf16(u"\U0001F600")),
+            entry(QString::fromUtf16(u"\u00e9"))};
         vault_view::sortPasswords(entries, true, "Provider");
         QCOMPARE(providers(entries),
-                 (QStringList{QString::fromUtf16(u"\u00e9"), QString::fromUtf16(u"\U0001F600"), QString(QChar(0xFFFF))}));
+            (QStringList {QString::fromUtf16(u"\u00e9"), QString::fromUtf16(u"\U0001F600"), QString(QChar(0xFFFF))}));
     }
 
     void dateSortComparesInstantsAndFractions()
     {
-        QList<Passwords> entries{entry("later fraction", "Login", "2024-01-01T09:00:00.5Z"),
-                                 entry("unreadable", "Login", "ieri"),
-                                 entry("before 1970", "Login", "1969-12-31T00:00:00Z"),
-                                 entry("whole second", "Login", "2024-01-01T09:00:00Z"),
-                                 entry("date only", "Login", "2020-06-01")};
+        QList<Passwords> entries {entry("later fraction", "Login", "2024-01-01T09:00:00.5Z"),
+            entry("unreadable", "Login", "ieri"), entry("before 1970", "Login", "1969-12-31T00:00:00Z"),
+            entry("whole second", "Login", "2024-01-01T09:00:00Z"), entry("date only", "Login", "2020-06-01")};
         vault_view::sortPasswords(entries, true, "Data");
         QCOMPARE(providers(entries),
-                 (QStringList{"before 1970", "unreadable", "date only", "whole second", "later fraction"}));
+            (QStringList {"before 1970", "unreadable", "date only", "whole second", "later fraction"}));
     }
 
     void emptyListsStayEmpty()
@@ -172,14 +172,21 @@ private slots:
     {
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("domain"); // empty: none
-        QTest::newRow("plain") << "Acme" << "acme.com";
-        QTest::newRow("spaces around and inside") << "  Acme Mail  " << "acmemail.com";
-        QTest::newRow("dot removed") << "acme.it" << "acmeit.com";
-        QTest::newRow("hyphen removed") << "e-bay" << "ebay.com";
+        QTest::newRow("plain") << "Acme"
+                               << "acme.com";
+        QTest::newRow("spaces around and inside") << "  Acme Mail  "
+                                                  << "acmemail.com";
+        QTest::newRow("dot removed") << "acme.it"
+                                     << "acmeit.com";
+        QTest::newRow("hyphen removed") << "e-bay"
+                                        << "ebay.com";
         QTest::newRow("accent dropped") << QString::fromUtf16(u"Caf\u00e9") << "caf.com";
-        QTest::newRow("digits kept") << "Web 2.0" << "web20.com";
-        QTest::newRow("only punctuation") << "!!!" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("digits kept") << "Web 2.0"
+                                     << "web20.com";
+        QTest::newRow("only punctuation") << "!!!"
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("only non-ASCII") << QString::fromUtf16(u"\u65e5\u672c") << "";
     }
 
@@ -197,12 +204,23 @@ private slots:
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("url"); // empty: none
-        QTest::newRow("login") << "Login" << "Acme" << "https://www.google.com"
+        QTest::newRow("login") << "Login"
+                               << "Acme"
+                               << "https://www.google.com"
                                << "https://www.google.com/s2/favicons?domain=acme.com&sz=64";
-        QTest::newRow("wifi never") << "Wifi" << "HomeNet" << "https://www.google.com" << "";
-        QTest::newRow("no domain") << "Social" << "***" << "https://www.google.com" << "";
+        QTest::newRow("wifi never") << "Wifi"
+                                    << "HomeNet"
+                                    << "https://www.google.com"
+                                    << "";
+        QTest::newRow("no domain") << "Social"
+                                   << "***"
+                                   << "https://www.google.com"
+                                   << "";
         QTest::newRow("configured base with trailing slash")
-            << "Altro" << "Acme" << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080/s2/favicons?domain=acme.com&sz=64";
+            << "Altro"
+            << "Acme"
+            << "http://127.0.0.1:8080/"
+            << "http://127.0.0.1:8080/s2/favicons?domain=acme.com&sz=64";
     }
 
     void logoUrl()

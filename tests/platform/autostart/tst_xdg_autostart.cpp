@@ -103,8 +103,8 @@ private slots:
         moved.setAutostart(true);
         QFile file(moved.entryPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(execArguments(execLine(QString::fromUtf8(file.readAll()))).first(),
-                 QStringLiteral("/new place/velandra"));
+        QCOMPARE(
+            execArguments(execLine(QString::fromUtf8(file.readAll()))).first(), QStringLiteral("/new place/velandra"));
     }
 
     void failuresRaiseWithTheSystemReason()

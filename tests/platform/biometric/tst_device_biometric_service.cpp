@@ -1,5 +1,5 @@
-#include "platform/biometric_service.h"
 #include "../../support/wait_for.h"
+#include "platform/biometric_service.h"
 
 #include <QTest>
 

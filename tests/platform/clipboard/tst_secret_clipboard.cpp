@@ -1,6 +1,6 @@
+#include "../../support/manual_scheduler.h"
 #include "platform/clipboard_hints.h"
 #include "platform/secret_clipboard.h"
-#include "../../support/manual_scheduler.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -65,10 +65,10 @@ private slots:
         const QByteArray zero(4, '\0');
         const QString prefix = QStringLiteral("application/x-qt-windows-mime;value=\"");
         QCOMPARE(windowsSecretHints(),
-                 QList<ClipboardHint>({{prefix + QStringLiteral("ExcludeClipboardContentFromMonitorProcessing\""), zero},
-                                       {prefix + QStringLiteral("Clipboard Viewer Ignore\""), zero},
-                                       {prefix + QStringLiteral("CanIncludeInClipboardHistory\""), zero},
-                                       {prefix + QStringLiteral("CanUploadToCloudClipboard\""), zero}}));
+            QList<ClipboardHint>({{prefix + QStringLiteral("ExcludeClipboardContentFromMonitorProcessing\""), zero},
+                {prefix + QStringLiteral("Clipboard Viewer Ignore\""), zero},
+                {prefix + QStringLiteral("CanIncludeInClipboardHistory\""), zero},
+                {prefix + QStringLiteral("CanUploadToCloudClipboard\""), zero}}));
     }
 
     void clearsAfterThirtySecondsOnlyIfUnchanged_data()

@@ -1,6 +1,6 @@
-#include "platform/secure_storage_service.h"
 #include "../../support/home_files.h"
 #include "../../support/wait_for.h"
+#include "platform/secure_storage_service.h"
 
 #include <QTest>
 

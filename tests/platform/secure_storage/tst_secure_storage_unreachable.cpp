@@ -1,6 +1,6 @@
-#include "platform/secure_storage_service.h"
 #include "../../support/home_files.h"
 #include "../../support/wait_for.h"
+#include "platform/secure_storage_service.h"
 
 #include <QTest>
 
@@ -34,8 +34,8 @@ private slots:
             QFAIL("the operation succeeded without a secure store");
         } catch (const SecureStorageError &error) {
             const QString text = QString::fromStdString(error.what());
-            QVERIFY2(text.startsWith(QStringLiteral("Archivio sicuro del dispositivo non disponibile")),
-                     qPrintable(text));
+            QVERIFY2(
+                text.startsWith(QStringLiteral("Archivio sicuro del dispositivo non disponibile")), qPrintable(text));
             QVERIFY(!text.contains(secret));
         }
         QCOMPARE(homeFilesContaining(secret.toUtf8()), QStringList());

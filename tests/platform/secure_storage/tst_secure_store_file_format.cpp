@@ -11,12 +11,10 @@ class TestSecureStoreFileFormat : public QObject
 private slots:
     void roundTrip()
     {
-        const Entries entries{{"", "empty key"},
-                              {"MASTER_PASSWORD_abc", std::string("bin\0ary", 7)},
-                              {"SAVED_ACCOUNTS", "[]"},
-                              {"Z", ""}};
+        const Entries entries {{"", "empty key"}, {"MASTER_PASSWORD_abc", std::string("bin\0ary", 7)},
+            {"SAVED_ACCOUNTS", "[]"}, {"Z", ""}};
         QCOMPARE(secure_store_file::decode(secure_store_file::encode(entries)), entries);
-        QCOMPARE(secure_store_file::decode(secure_store_file::encode({})), Entries{});
+        QCOMPARE(secure_store_file::decode(secure_store_file::encode({})), Entries {});
     }
 
     void malformedTextIsRejected_data()
@@ -24,7 +22,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         const auto le = [](quint32 v) {
             return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF) + char((v >> 16) & 0xFF)
-                   + char((v >> 24) & 0xFF);
+                + char((v >> 24) & 0xFF);
         };
         const QByteArray oneEntry = "VLS1" + le(1) + le(1) + "k" + le(1) + "v";
         QTest::newRow("empty") << QByteArray();

@@ -1,12 +1,14 @@
-#include "platform/serialised_secure_storage.h"
 #include "../../support/wait_for.h"
+#include "platform/serialised_secure_storage.h"
 
 #include <QCoroSignal>
 #include <QTest>
 
 // A store whose operations complete only when the test says so, to see whether a second
 // operation can start while the first is still running.
-class GatedBackend : public QObject, public SecureStoreBackend
+class GatedBackend
+    : public QObject
+    , public SecureStoreBackend
 {
     Q_OBJECT
 
@@ -64,8 +66,7 @@ private slots:
             emit backend->open();
         }
         QCOMPARE(backend->started,
-                 QStringList({QStringLiteral("write A"), QStringLiteral("delete B"),
-                              QStringLiteral("read C")}));
+            QStringList({QStringLiteral("write A"), QStringLiteral("delete B"), QStringLiteral("read C")}));
         QCOMPARE(backend->mostRunningAtOnce, 1);
         QVERIFY_THROWS_EXCEPTION(SecureStorageError, runTask(std::move(failing)));
         QCOMPARE(runTask(std::move(read)), QStringLiteral("C"));

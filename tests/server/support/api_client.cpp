@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 HttpResult ApiClient::call(const std::string &method, const std::string &target, const std::string &body,
-                           const std::string &bearer, std::vector<std::pair<std::string, std::string>> headers) const
+    const std::string &bearer, std::vector<std::pair<std::string, std::string>> headers) const
 {
     headers.emplace_back("apikey", m_key);
     if (!bearer.empty())
@@ -23,12 +23,11 @@ TestUser signUpConfirmed(const ServerProcess &server, const std::string &email, 
 {
     const ApiClient api(server);
     const HttpResult signup = api.call("POST", "/auth/v1/signup",
-                                       nlohmann::json{{"email", email}, {"password", password}, {"data", {{"displayName", "Test"}}}});
+        nlohmann::json {{"email", email}, {"password", password}, {"data", {{"displayName", "Test"}}}});
     if (signup.status != 200)
         throw std::runtime_error("sign-up failed: " + signup.body);
-    const HttpResult verify = api.call(
-        "POST", "/auth/v1/verify",
-        nlohmann::json{{"type", "signup"}, {"email", email}, {"token", server.latestCodeFor(email)}});
+    const HttpResult verify = api.call("POST", "/auth/v1/verify",
+        nlohmann::json {{"type", "signup"}, {"email", email}, {"token", server.latestCodeFor(email)}});
     if (verify.status != 200)
         throw std::runtime_error("verify failed: " + verify.body);
     const auto session = jsonOf(verify);

@@ -3,10 +3,9 @@
 #include "support/http_client.h"
 #include "support/server_process.h"
 
-#include <nlohmann/json.hpp>
-
-#include <string>
 #include <utility>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 // Calls the server as the application would: the publishable key on every request, an
@@ -14,14 +13,15 @@
 class ApiClient
 {
 public:
-    explicit ApiClient(const ServerProcess &server) : m_port(server.port()), m_key(server.publishableKey()) {}
+    explicit ApiClient(const ServerProcess &server)
+        : m_port(server.port())
+        , m_key(server.publishableKey())
+    { }
 
     HttpResult call(const std::string &method, const std::string &target, const std::string &body = {},
-                    const std::string &bearer = {},
-                    std::vector<std::pair<std::string, std::string>> headers = {}) const;
+        const std::string &bearer = {}, std::vector<std::pair<std::string, std::string>> headers = {}) const;
     HttpResult call(const std::string &method, const std::string &target, const nlohmann::json &body,
-                    const std::string &bearer = {},
-                    std::vector<std::pair<std::string, std::string>> headers = {}) const
+        const std::string &bearer = {}, std::vector<std::pair<std::string, std::string>> headers = {}) const
     {
         return call(method, target, body.dump(), bearer, std::move(headers));
     }
@@ -41,8 +41,8 @@ struct TestUser
 };
 
 // Signs up, reads the code from the outbox and confirms: a signed-in user.
-TestUser signUpConfirmed(const ServerProcess &server, const std::string &email,
-                         const std::string &password = "correct horse");
+TestUser signUpConfirmed(
+    const ServerProcess &server, const std::string &email, const std::string &password = "correct horse");
 
 // The body parsed as JSON (null when it is empty or not JSON).
 nlohmann::json jsonOf(const HttpResult &result);

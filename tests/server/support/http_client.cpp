@@ -1,11 +1,10 @@
 #include "support/http_client.h"
 
 #include <algorithm>
-#include <cctype>
-#include <stdexcept>
-
 #include <arpa/inet.h>
+#include <cctype>
 #include <netinet/in.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -15,9 +14,9 @@ std::string rawExchange(std::uint16_t port, const std::string &bytes)
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         throw std::runtime_error("socket failed");
-    timeval timeout{30, 0};
+    timeval timeout {30, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -42,8 +41,7 @@ std::string rawExchange(std::uint16_t port, const std::string &bytes)
 }
 
 HttpResult httpRequest(std::uint16_t port, const std::string &method, const std::string &target,
-                       const std::vector<std::pair<std::string, std::string>> &headers,
-                       const std::string &body)
+    const std::vector<std::pair<std::string, std::string>> &headers, const std::string &body)
 {
     std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     for (const auto &[name, value] : headers)
@@ -67,7 +65,7 @@ HttpResult httpRequest(std::uint16_t port, const std::string &method, const std:
         if (colon != std::string::npos) {
             std::string name = line.substr(0, colon);
             std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             const auto valueStart = line.find_first_not_of(' ', colon + 1);
             result.headers[name] = valueStart == std::string::npos ? "" : line.substr(valueStart);
         }

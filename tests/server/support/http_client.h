@@ -1,9 +1,9 @@
 #pragma once
 
+#include <utility>
 #include <cstdint>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 // A deliberately small blocking HTTP/1.1 client over a plain socket, independent of the
@@ -16,8 +16,7 @@ struct HttpResult
 };
 
 HttpResult httpRequest(std::uint16_t port, const std::string &method, const std::string &target,
-                       const std::vector<std::pair<std::string, std::string>> &headers = {},
-                       const std::string &body = {});
+    const std::vector<std::pair<std::string, std::string>> &headers = {}, const std::string &body = {});
 
 // Sends raw bytes and returns everything the server answers until it closes.
 std::string rawExchange(std::uint16_t port, const std::string &bytes);

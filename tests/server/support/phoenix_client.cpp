@@ -15,33 +15,34 @@ std::string targetFor(const ServerProcess &server, const std::string &vsn)
 } // namespace
 
 PhoenixClient::PhoenixClient(const ServerProcess &server, std::string vsn, int receiveBuffer)
-    : m_vsn(std::move(vsn)), m_socket(server.port(), targetFor(server, m_vsn), receiveBuffer)
+    : m_vsn(std::move(vsn))
+    , m_socket(server.port(), targetFor(server, m_vsn), receiveBuffer)
 {
     if (m_socket.status() != 101)
         throw std::runtime_error("realtime upgrade refused: " + std::to_string(m_socket.status()));
 }
 
-std::string PhoenixClient::push(const std::string &topic, const std::string &event, const json &payload,
-                                const json &joinRef)
+std::string PhoenixClient::push(
+    const std::string &topic, const std::string &event, const json &payload, const json &joinRef)
 {
     const std::string ref = std::to_string(m_nextRef++);
     if (m_vsn == "2.0.0")
         m_socket.sendText(json::array({joinRef, ref, topic, event, payload}).dump());
     else
-        m_socket.sendText(json{{"topic", topic}, {"event", event}, {"payload", payload}, {"ref", ref}, {"join_ref", joinRef}}.dump());
+        m_socket.sendText(json {{"topic", topic}, {"event", event}, {"payload", payload}, {"ref", ref},
+            {"join_ref",
+                joinRef}}.dump());
     return ref;
 }
 
 std::string PhoenixClient::join(const std::string &topic, const json &bindings, const std::string &accessToken)
 {
     const std::string ref = std::to_string(m_nextRef);
-    const json payload{{"config",
-                        {{"broadcast", {{"ack", false}, {"self", false}}},
-                         {"presence", {{"key", ""}, {"enabled", false}}},
-                         {"postgres_changes", bindings},
-                         {"private", false}}},
-                       {"access_token", accessToken},
-                       {"version", "realtime-js/test"}};
+    const json payload {
+        {"config",
+            {{"broadcast", {{"ack", false}, {"self", false}}}, {"presence", {{"key", ""}, {"enabled", false}}},
+                {"postgres_changes", bindings}, {"private", false}}},
+        {"access_token", accessToken}, {"version", "realtime-js/test"}};
     return push(topic, "phx_join", payload, ref);
 }
 
@@ -65,12 +66,13 @@ std::optional<PhoenixFrame> PhoenixClient::next(std::chrono::milliseconds timeou
     return frame;
 }
 
-std::optional<std::vector<PhoenixFrame>> PhoenixClient::until(const std::function<bool(const PhoenixFrame &)> &last,
-                                                              std::chrono::milliseconds timeout)
+std::optional<std::vector<PhoenixFrame>> PhoenixClient::until(
+    const std::function<bool(const PhoenixFrame &)> &last, std::chrono::milliseconds timeout)
 {
     std::vector<PhoenixFrame> frames;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (auto frame = next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
+    while (auto frame
+        = next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()))) {
         frames.push_back(*frame);
         if (last(*frame))
             return frames;
@@ -78,8 +80,8 @@ std::optional<std::vector<PhoenixFrame>> PhoenixClient::until(const std::functio
     return std::nullopt;
 }
 
-std::optional<std::vector<PhoenixFrame>> PhoenixClient::untilReply(const std::string &ref,
-                                                                   std::chrono::milliseconds timeout)
+std::optional<std::vector<PhoenixFrame>> PhoenixClient::untilReply(
+    const std::string &ref, std::chrono::milliseconds timeout)
 {
     return until([&ref](const PhoenixFrame &frame) { return frame.event == "phx_reply" && frame.ref == ref; }, timeout);
 }
@@ -93,16 +95,17 @@ std::vector<PhoenixFrame> PhoenixClient::drain()
     return *frames;
 }
 
-std::optional<std::vector<PhoenixFrame>> PhoenixClient::untilChangeOn(const std::string &topic,
-                                                                      std::chrono::milliseconds timeout)
+std::optional<std::vector<PhoenixFrame>> PhoenixClient::untilChangeOn(
+    const std::string &topic, std::chrono::milliseconds timeout)
 {
-    return until([&topic](const PhoenixFrame &frame) { return frame.event == "postgres_changes" && frame.topic == topic; },
-                 timeout);
+    return until(
+        [&topic](const PhoenixFrame &frame) { return frame.event == "postgres_changes" && frame.topic == topic; },
+        timeout);
 }
 
 json changesBinding(const std::string &table, const std::string &filter, const std::string &event)
 {
-    json binding{{"event", event}, {"schema", "public"}, {"table", table}};
+    json binding {{"event", event}, {"schema", "public"}, {"table", table}};
     if (!filter.empty())
         binding["filter"] = filter;
     return binding;

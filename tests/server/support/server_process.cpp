@@ -8,9 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <stdexcept>
-
 #include <spawn.h>
+#include <stdexcept>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +26,9 @@ std::string makeTempDir()
 }
 } // namespace
 
-TempDir::TempDir() : m_path(makeTempDir()) {}
+TempDir::TempDir()
+    : m_path(makeTempDir())
+{ }
 
 TempDir::~TempDir()
 {
@@ -37,9 +38,8 @@ TempDir::~TempDir()
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::chrono::milliseconds startTimeout)
 {
-    std::vector<std::string> args{VELANDRA_SERVER_BINARY, "--listen", "127.0.0.1:0",
-                                  "--password-hash-cost", "minimal", "--auth-rate-limit", "1000000",
-                                  "--refresh-rate-limit", "1000000", "--email-interval-seconds", "0"};
+    std::vector<std::string> args {VELANDRA_SERVER_BINARY, "--listen", "127.0.0.1:0", "--password-hash-cost", "minimal",
+        "--auth-rate-limit", "1000000", "--refresh-rate-limit", "1000000", "--email-interval-seconds", "0"};
     const auto named = std::find(extraArgs.begin(), extraArgs.end(), "--data-dir");
     if (named != extraArgs.end() && std::next(named) != extraArgs.end()) {
         m_dataDir = *std::next(named);
@@ -82,9 +82,8 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::chrono::mi
     static const std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+))");
     std::unique_lock lock(m_mutex);
     std::smatch match;
-    const bool started = m_changed.wait_for(lock, startTimeout, [&] {
-        return std::regex_search(m_output, match, listening) || m_outputClosed;
-    });
+    const bool started = m_changed.wait_for(
+        lock, startTimeout, [&] { return std::regex_search(m_output, match, listening) || m_outputClosed; });
     if (!started || match.empty()) {
         const std::string output = m_output;
         lock.unlock();
@@ -147,7 +146,7 @@ std::string ServerProcess::latestCodeFor(const std::string &email) const
     static const std::regex code(R"(: (\d{6})\r?\n)");
     for (const auto &mail : mails) {
         std::ifstream in(mail);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string text {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         std::smatch match;
         if (text.find("\r\nTo: " + email + "\r\n") != std::string::npos && std::regex_search(text, match, code))
             return match[1].str();
@@ -179,8 +178,7 @@ void ServerProcess::readOutput(int fd)
 int ServerProcess::waitForExit()
 {
     int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) { }
     m_pid = -1;
     return status;
 }

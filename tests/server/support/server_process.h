@@ -1,14 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <chrono>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
-
-#include <sys/types.h>
 
 // A temporary folder removed with everything in it when it goes out of scope.
 class TempDir
@@ -34,8 +33,8 @@ private:
 class ServerProcess
 {
 public:
-    explicit ServerProcess(std::vector<std::string> extraArgs = {},
-                           std::chrono::milliseconds startTimeout = std::chrono::seconds(20));
+    explicit ServerProcess(
+        std::vector<std::string> extraArgs = {}, std::chrono::milliseconds startTimeout = std::chrono::seconds(20));
     ~ServerProcess();
     ServerProcess(const ServerProcess &) = delete;
     ServerProcess &operator=(const ServerProcess &) = delete;

@@ -3,16 +3,17 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <stdexcept>
-
 #include <libpq-fe.h>
+#include <stdexcept>
 
 namespace {
 std::string databaseName(const std::string &key)
 {
     std::string name = "velandra_";
     for (char c : key)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : '_';
+        name += std::isalnum(static_cast<unsigned char>(c))
+            ? static_cast<char>(std::tolower(static_cast<unsigned char>(c)))
+            : '_';
     return name.substr(0, 63);
 }
 

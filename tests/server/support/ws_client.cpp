@@ -1,11 +1,10 @@
 #include "support/ws_client.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <random>
 #include <stdexcept>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,15 +15,16 @@ WsClient::WsClient(std::uint16_t port, const std::string &target, int receiveBuf
         throw std::runtime_error("socket failed");
     if (receiveBuffer > 0)
         setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
         throw std::runtime_error("connect failed");
-    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                                "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                "Sec-WebSocket-Version: 13\r\n\r\n";
+    const std::string request = "GET " + target
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+          "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+          "Sec-WebSocket-Version: 13\r\n\r\n";
     if (send(m_fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
         throw std::runtime_error("sending the upgrade failed");
 
@@ -56,8 +56,9 @@ WsClient::~WsClient()
 bool WsClient::fill(std::size_t wanted, std::chrono::steady_clock::time_point deadline)
 {
     while (m_buffer.size() < wanted) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd pfd{m_fd, POLLIN, 0};
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd pfd {m_fd, POLLIN, 0};
         if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) <= 0)
             return false;
         char chunk[65536];
@@ -86,7 +87,7 @@ void WsClient::sendFrame(std::uint8_t opcode, const std::string &payload)
         for (int shift = 56; shift >= 0; shift -= 8)
             frame += static_cast<char>((payload.size() >> shift) & 0xff);
     }
-    static std::mt19937 random{std::random_device{}()};
+    static std::mt19937 random {std::random_device {}()};
     char mask[4];
     for (char &byte : mask)
         byte = static_cast<char>(random());

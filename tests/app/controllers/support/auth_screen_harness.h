@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../../support/wait_for.h"
+#include "../../support/server_account.h"
 #include "app/controllers/app_services.h"
 #include "app/navigation/navigator.h"
 #include "app/navigation/notices.h"
@@ -8,7 +9,6 @@
 #include "backend/client/backend_client.h"
 #include "support/backend_server.h"
 #include "support/memory_session_storage.h"
-#include "../../support/server_account.h"
 
 #include <QTest>
 #include <QUuid>
@@ -20,9 +20,9 @@ struct AuthScreenHarness
 {
     MemorySessionStorage storage;
     BackendClient backend;
-    Navigator navigator{nullptr};
-    Notices notices{nullptr};
-    ThemeNotifier theme{backend};
+    Navigator navigator {nullptr};
+    Notices notices {nullptr};
+    ThemeNotifier theme {backend};
 
     AuthScreenHarness(const QUrl &url, const QString &key)
         : backend(BackendEndpoints(url), key, storage)
@@ -45,8 +45,7 @@ struct AuthScreenHarness
 };
 
 // The current row's value of a data column, for use inside an expression (QFETCH declares).
-template<typename T>
-T testData(const char *column)
+template<typename T> T testData(const char *column)
 {
     return *static_cast<T *>(QTest::qData(column, qMetaTypeId<T>()));
 }

@@ -66,7 +66,8 @@ struct BackendServer
         const QDir folder(outbox);
         for (const QString &name : folder.entryList({QStringLiteral("*.eml")}, QDir::Files)) {
             QFile mail(folder.filePath(name));
-            if (mail.open(QIODevice::ReadOnly) && QString::fromUtf8(mail.readAll()).contains(QLatin1String("To: ") + email))
+            if (mail.open(QIODevice::ReadOnly)
+                && QString::fromUtf8(mail.readAll()).contains(QLatin1String("To: ") + email))
                 ++count;
         }
         return count;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backend/client/backend_exceptions.h"
 #include "../../../support/wait_for.h"
+#include "backend/client/backend_exceptions.h"
 
 #include <QString>
 

@@ -36,16 +36,19 @@ public:
                         received.append(*message);
                         if (message->topic == QLatin1String("phoenix") && answerHeartbeats)
                             send({QStringLiteral("phoenix"), QStringLiteral("phx_reply"),
-                                  QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
-                                              {QStringLiteral("response"), QJsonObject{}}},
-                                  message->ref, std::nullopt});
+                                QJsonObject {{QStringLiteral("status"), QStringLiteral("ok")},
+                                    {QStringLiteral("response"), QJsonObject {}}},
+                                message->ref, std::nullopt});
                     }
                 });
             }
         });
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/realtime/v1/websocket").arg(m_server.serverPort())); }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("ws://127.0.0.1:%1/realtime/v1/websocket").arg(m_server.serverPort()));
+    }
 
     // The last message the client sent with this event, if any.
     std::optional<PhoenixMessage> last(const QString &event) const
@@ -58,8 +61,8 @@ public:
     }
     int count(const QString &event) const
     {
-        return static_cast<int>(std::count_if(received.begin(), received.end(),
-                                              [&](const PhoenixMessage &m) { return m.event == event; }));
+        return static_cast<int>(
+            std::count_if(received.begin(), received.end(), [&](const PhoenixMessage &m) { return m.event == event; }));
     }
 
     void send(const PhoenixMessage &message)
@@ -71,30 +74,33 @@ public:
     // Accepts the join with binding id `id`, echoing the binding as the service does.
     void acceptJoin(const PhoenixMessage &join, qint64 id)
     {
-        QJsonObject binding = join.payload.value(QStringLiteral("config")).toObject()
-                                  .value(QStringLiteral("postgres_changes")).toArray().first().toObject();
+        QJsonObject binding = join.payload.value(QStringLiteral("config"))
+                                  .toObject()
+                                  .value(QStringLiteral("postgres_changes"))
+                                  .toArray()
+                                  .first()
+                                  .toObject();
         binding.insert(QStringLiteral("id"), id);
         send({join.topic, QStringLiteral("phx_reply"),
-              QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")},
-                          {QStringLiteral("response"), QJsonObject{{QStringLiteral("postgres_changes"), QJsonArray{binding}}}}},
-              join.ref, std::nullopt});
+            QJsonObject {{QStringLiteral("status"), QStringLiteral("ok")},
+                {QStringLiteral("response"), QJsonObject {{QStringLiteral("postgres_changes"), QJsonArray {binding}}}}},
+            join.ref, std::nullopt});
     }
 
     void sendChange(const QString &topic, qint64 id, const QString &type, const QJsonObject &record,
-                    const QJsonObject &oldRecord = {}, const QJsonValue &errors = QJsonValue::Null)
+        const QJsonObject &oldRecord = {}, const QJsonValue &errors = QJsonValue::Null)
     {
-        QJsonObject data{{QStringLiteral("schema"), QStringLiteral("public")},
-                         {QStringLiteral("table"), QStringLiteral("passwords")},
-                         {QStringLiteral("type"), type},
-                         {QStringLiteral("commit_timestamp"), QStringLiteral("2026-12-14T06:00:00.000Z")},
-                         {QStringLiteral("errors"), errors}};
+        QJsonObject data {{QStringLiteral("schema"), QStringLiteral("public")},
+            {QStringLiteral("table"), QStringLiteral("passwords")}, {QStringLiteral("type"), type},
+            {QStringLiteral("commit_timestamp"), QStringLiteral("2026-12-14T06:00:00.000Z")},
+            {QStringLiteral("errors"), errors}};
         if (type != QLatin1String("DELETE"))
             data.insert(QStringLiteral("record"), record);
         if (type != QLatin1String("INSERT"))
             data.insert(QStringLiteral("old_record"), oldRecord);
         send({topic, QStringLiteral("postgres_changes"),
-              QJsonObject{{QStringLiteral("ids"), QJsonArray{id}}, {QStringLiteral("data"), data}}, std::nullopt,
-              std::nullopt});
+            QJsonObject {{QStringLiteral("ids"), QJsonArray {id}}, {QStringLiteral("data"), data}}, std::nullopt,
+            std::nullopt});
     }
 
     void dropConnection()
