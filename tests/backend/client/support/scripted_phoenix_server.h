@@ -26,6 +26,8 @@ public:
             while (QWebSocket *socket = m_server.nextPendingConnection()) {
                 ++connections;
                 lastRequestUrl = socket->requestUrl();
+                // The server hands its sockets over unowned: a child goes with the server.
+                socket->setParent(this);
                 if (m_socket)
                     m_socket->deleteLater();
                 m_socket = socket;
