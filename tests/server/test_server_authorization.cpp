@@ -1,6 +1,7 @@
 // Row ownership: user B, and a caller without a session, try every way at user A's rows
 // on every table; each attempt finds nothing or is refused, and A's rows stay as they were.
 #include "support/api_client.h"
+#include "support/owned_table_cases.h"
 #include "support/server_process.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +10,6 @@ namespace {
 using json = nlohmann::json;
 const std::vector<std::pair<std::string, std::string>> kRepresentation {{"Prefer", "return=representation"}};
 
-struct TableCase
-{
-    const char *table;
-    json row; // what A stores
-    json change; // what B tries to write
-};
-
-const TableCase kTables[] = {
-    {"passwords", {{"username", "a"}, {"provider", "a"}, {"password", "a"}, {"notes", "a"}, {"category", "a"}},
-        {{"notes", "b was here"}}},
-    {"preferencies", {{"color", "orange"}, {"first", true}, {"dark", true}, {"salt", "YWFhYWFhYWFhYWFhYWFhYQ=="}},
-        {{"salt", "b's salt"}}},
-    {"log", {{"descrizione", "Nuovo accesso"}}, {{"descrizione", "forged"}}},
-};
-
 TEST(Authorization, AnotherUserNeitherSeesNorChangesRows)
 {
     ServerProcess server;
@@ -31,7 +17,7 @@ TEST(Authorization, AnotherUserNeitherSeesNorChangesRows)
     const TestUser a = signUpConfirmed(server, "a@example.org");
     const TestUser b = signUpConfirmed(server, "b@example.org");
 
-    for (const TableCase &c : kTables) {
+    for (const OwnedTableCase &c : ownedTableCases()) {
         SCOPED_TRACE(c.table);
         const std::string path = std::string("/rest/v1/") + c.table;
         const HttpResult stored = api.call("POST", path + "?select=*", c.row, a.accessToken, kRepresentation);
