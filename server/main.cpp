@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -39,8 +40,20 @@ std::string hostForUrl(const std::string &address)
     return v6 ? "[" + address + "]" : address;
 }
 
+// Each connection takes a descriptor; the soft limit is often far below what the system
+// allows this process.
+void raiseDescriptorLimit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 int serve(const ServerConfig &config)
 {
+    raiseDescriptorLimit();
     // Everything the server creates (database, keys, mail) is for its owner's eyes only.
     ::umask(077);
     const std::filesystem::path dataDir = config.dataDir;
@@ -76,6 +89,8 @@ int serve(const ServerConfig &config)
     limits.maxBodyBytes = config.maxBodyBytes;
     limits.webSocket.maxMessageBytes = config.maxBodyBytes;
     limits.webSocket.maxQueuedFrames = config.realtimeQueueFrames;
+    limits.webSocket.maxQueuedBytes = std::size_t {config.realtimeQueueKib} << 10;
+    limits.maxConnections = config.maxConnections;
     limits.readTimeout = std::chrono::seconds(config.readTimeoutSeconds);
     HttpServer server(capture ? capturing : router, limits);
     const auto port = server.listen(config.listenAddress, config.listenPort);

@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string body(reinterpret_cast<const char *>(data + 1), size - 1);
 
     if (const auto object = parseJsonObject(body)) {
+        if (!jsonNestingWithin(body))
+            std::abort(); // copying or printing it could exhaust the stack
         (void)stringMember(*object, "email");
         const auto row = rowFromJson(table, *object, forInsert);
         if (const auto *values = std::get_if<RowValues>(&row)) {

@@ -1,6 +1,7 @@
 // REST query strings are outside input: the first byte picks the table, the rest is the
 // query. Whatever the bytes, parsing must end in a query or a PostgREST error, and every
 // accepted filter must name a column of that table with typed values.
+#include "common/encoding.h"
 #include "rest/rest_query.h"
 
 #include <cstddef>
@@ -22,9 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::abort();
             if (filter.op != FilterOp::In && filter.values.size() != 1)
                 std::abort();
+            // Only UTF-8 text may reach the storage: PostgreSQL refuses anything else late.
+            for (const CellValue &value : filter.values) {
+                if (const auto *text = std::get_if<std::string>(&value); text && !isValidUtf8(*text))
+                    std::abort();
+            }
         }
     } else if (std::get<RestError>(result).status != 400) {
         std::abort();
+    } else {
+        (void)std::get<RestError>(result).toResponse(); // must render whatever the input held
     }
     (void)parseInList(query);
     return 0;

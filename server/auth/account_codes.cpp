@@ -28,8 +28,8 @@ MailMessage codeMail(const std::string &to, CodePurpose purpose, const std::stri
 }
 } // namespace
 
-std::optional<HttpResponse> sendAccountCode(
-    ServerContext &context, const HttpRequest &request, UserRecord &user, CodePurpose purpose)
+std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRequest &request, UserRecord &user,
+    CodePurpose purpose, const std::string &pendingPasswordHash)
 {
     const std::int64_t now = context.clock.nowMicros();
     auto &sentAt = purpose == CodePurpose::Signup ? user.confirmationSentAt : user.recoverySentAt;
@@ -41,7 +41,7 @@ std::optional<HttpResponse> sendAccountCode(
     }
     const std::string code = randomDigits(6);
     context.storage.saveCode({user.id, purpose, codeHash(context, user.id, purpose, code),
-        now + std::int64_t {context.config.codeSeconds} * 1000000, 0});
+        now + std::int64_t {context.config.codeSeconds} * 1000000, 0, pendingPasswordHash});
     sentAt = now;
     context.storage.saveUser(user);
     context.mailer.send(codeMail(user.email, purpose, code));
@@ -50,16 +50,17 @@ std::optional<HttpResponse> sendAccountCode(
     return std::nullopt;
 }
 
-bool redeemAccountCode(ServerContext &context, const std::string &userId, CodePurpose purpose, const std::string &code)
+RedeemedCode redeemAccountCode(
+    ServerContext &context, const std::string &userId, CodePurpose purpose, const std::string &code)
 {
-    const auto stored = context.storage.findCode(userId, purpose);
-    if (!stored || stored->failedAttempts >= static_cast<int>(context.config.codeAttempts)
-        || stored->expiresAt <= context.clock.nowMicros())
-        return false;
-    if (!constantTimeEquals(stored->codeHash, codeHash(context, userId, purpose, code))) {
-        context.storage.countFailedCodeAttempt(userId, purpose);
-        return false;
-    }
+    // Every guess is counted in the same step that checks the limit, so guesses sent at
+    // once cannot all pass the check before any of them is counted.
+    const auto stored = context.storage.takeCodeAttempt(
+        userId, purpose, static_cast<int>(context.config.codeAttempts), context.clock.nowMicros());
+    if (!stored)
+        return {CodeOutcome::NoLiveCode, {}};
+    if (!constantTimeEquals(stored->codeHash, codeHash(context, userId, purpose, code)))
+        return {CodeOutcome::Wrong, {}};
     context.storage.deleteCodes(userId);
-    return true;
+    return {CodeOutcome::Accepted, stored->passwordHash};
 }

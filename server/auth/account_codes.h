@@ -11,9 +11,20 @@
 
 // Mails a new code (replacing any earlier one) unless the last mail to this user went out
 // too recently: then the 429 over_email_send_rate_limit answer. Updates and saves `user`.
-std::optional<HttpResponse> sendAccountCode(
-    ServerContext &context, const HttpRequest &request, UserRecord &user, CodePurpose purpose);
+// A sign-up code carries `pendingPasswordHash`, the password of the sign-up that asked for it.
+std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRequest &request, UserRecord &user,
+    CodePurpose purpose, const std::string &pendingPasswordHash = {});
 
-// True when `code` is the user's current, unexpired code for that purpose; then every
-// code of the user is spent. A wrong guess counts against the code.
-bool redeemAccountCode(ServerContext &context, const std::string &userId, CodePurpose purpose, const std::string &code);
+enum class CodeOutcome {
+    Accepted, // every code of the user is now spent
+    Wrong, // a live code, another value; the guess counted against it
+    NoLiveCode, // none, expired, or out of guesses
+};
+struct RedeemedCode
+{
+    CodeOutcome outcome = CodeOutcome::NoLiveCode;
+    std::string pendingPasswordHash; // of an accepted sign-up code
+};
+
+RedeemedCode redeemAccountCode(
+    ServerContext &context, const std::string &userId, CodePurpose purpose, const std::string &code);

@@ -27,7 +27,7 @@ HttpResponse render(const HttpRequest &request, int status, const std::string &c
     }
     if (!extra.is_null())
         body.update(extra);
-    response.body = body.dump();
+    response.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (codeHeader)
         response.setHeader("x-sb-error-code", code);
     return response;

@@ -44,10 +44,11 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request)
     if (auto existing = context.storage.userByEmail(*email)) {
         if (existing->emailConfirmedAt)
             return ok(obfuscatedUserJson(*email, metadata, now));
-        // Unconfirmed: mail the code again; the stored password and metadata stay.
-        if (auto tooSoon = sendAccountCode(context, request, *existing, CodePurpose::Signup))
+        // Unconfirmed: a new code carrying this sign-up's password, which counts if this
+        // code is the one verified. The answer shows nothing of the waiting account.
+        if (auto tooSoon = sendAccountCode(context, request, *existing, CodePurpose::Signup, passwordHash))
             return std::move(*tooSoon);
-        return ok(userJson(*existing));
+        return ok(pendingSignupJson(*email, metadata, now));
     }
     UserRecord user;
     user.id = randomUuid();
@@ -57,7 +58,7 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request)
     user.createdAt = user.updatedAt = now;
     if (!context.storage.createUser(user)) // lost a race with a sign-up for the same address
         return ok(obfuscatedUserJson(*email, metadata, now));
-    if (auto tooSoon = sendAccountCode(context, request, user, CodePurpose::Signup))
+    if (auto tooSoon = sendAccountCode(context, request, user, CodePurpose::Signup, passwordHash))
         return std::move(*tooSoon);
     return ok(userJson(user));
 }
@@ -85,12 +86,25 @@ HttpResponse verify(ServerContext &context, const HttpRequest &request)
     auto user = context.storage.userByEmail(*email);
     if (!user)
         return authError(request, 403, "otp_expired", kOtpInvalid);
-    const bool asSignup = type == "signup" || type == "email" || type == "magiclink";
-    const bool asRecovery = type == "recovery" || type == "email" || type == "magiclink";
-    const bool accepted = (asSignup && redeemAccountCode(context, user->id, CodePurpose::Signup, token))
-        || (asRecovery && redeemAccountCode(context, user->id, CodePurpose::Recovery, token));
-    if (!accepted)
-        return authError(request, 403, "otp_expired", kOtpInvalid);
+    std::vector<CodePurpose> purposes;
+    if (type != "recovery")
+        purposes.push_back(CodePurpose::Signup);
+    if (type != "signup")
+        purposes.push_back(CodePurpose::Recovery);
+    RedeemedCode redeemed;
+    bool wrong = false;
+    for (const CodePurpose purpose : purposes) {
+        redeemed = redeemAccountCode(context, user->id, purpose, token);
+        if (redeemed.outcome == CodeOutcome::Accepted)
+            break;
+        wrong = wrong || redeemed.outcome == CodeOutcome::Wrong;
+    }
+    // A mistyped live code is told apart from one that is spent, expired or was never
+    // sent (which also covers addresses without an account).
+    if (redeemed.outcome != CodeOutcome::Accepted)
+        return authError(request, 403, wrong ? "otp_invalid" : "otp_expired", kOtpInvalid);
+    if (!redeemed.pendingPasswordHash.empty())
+        user->passwordHash = redeemed.pendingPasswordHash;
     if (!user->emailConfirmedAt) {
         user->emailConfirmedAt = context.clock.nowMicros();
         user->userMetadata["email_verified"] = true;

@@ -42,6 +42,17 @@ nlohmann::json userJson(const UserRecord &user)
     return json;
 }
 
+nlohmann::json pendingSignupJson(const std::string &email, const nlohmann::json &metadata, std::int64_t now)
+{
+    UserRecord lookalike;
+    lookalike.id = randomUuid();
+    lookalike.email = email;
+    lookalike.userMetadata = metadata;
+    lookalike.createdAt = lookalike.updatedAt = now;
+    lookalike.confirmationSentAt = now;
+    return userJson(lookalike);
+}
+
 nlohmann::json obfuscatedUserJson(const std::string &email, const nlohmann::json &metadata, std::int64_t now)
 {
     return baseUser(randomUuid(), email, metadata, now, now);

@@ -4,6 +4,7 @@
 #include "auth/bearer.h"
 #include "auth/credentials.h"
 #include "auth/user_json.h"
+#include "common/encoding.h"
 #include "common/json_body.h"
 #include "gateway/api_key.h"
 #include "http/query_string.h"
@@ -66,7 +67,8 @@ HttpResponse logout(ServerContext &context, const HttpRequest &request)
 {
     const std::string scope = queryValue(request.query, "scope").value_or("");
     if (!scope.empty() && scope != "global" && scope != "local" && scope != "others")
-        return authError(request, 400, "validation_failed", "Unsupported logout scope \"" + scope + "\"");
+        return authError(request, 400, "validation_failed",
+            isValidUtf8(scope) ? "Unsupported logout scope \"" + scope + "\"" : "Unsupported logout scope");
     auto signedIn = requireSignedIn(request, context);
     if (auto *error = std::get_if<HttpResponse>(&signedIn))
         return std::move(*error);

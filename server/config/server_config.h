@@ -32,6 +32,11 @@ struct ServerConfig
     std::size_t maxBodyBytes = 1 << 20;
     unsigned readTimeoutSeconds = 30;
     unsigned realtimeQueueFrames = 1024; // per realtime connection, before a slow client is dropped
+    unsigned realtimeQueueKib = 1024; // the same in bytes, so a few large rows cannot pile up either
+    unsigned realtimeSocketsPerUser = 10;
+    unsigned realtimeSocketsPerAddress = 100;
+    unsigned maxConnections = 4096; // open HTTP and realtime connections; more are closed at once
+    unsigned maxRowsPerRequest = 1000; // rows one insert may carry
     std::string smtpUrl; // empty: mails go to the outbox folder
     std::string smtpUser;
     std::string smtpPassword;

@@ -9,8 +9,10 @@
 #include <utility>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -69,10 +71,12 @@ http::response<http::string_body> toBeastResponse(HttpResponse &&in, unsigned ve
 class Session : public std::enable_shared_from_this<Session>
 {
 public:
-    Session(tcp::socket &&socket, const Router &router, const HttpServerLimits &limits)
+    Session(tcp::socket &&socket, const Router &router, const HttpServerLimits &limits,
+        std::shared_ptr<void> connectionSlot)
         : m_stream(std::move(socket))
         , m_router(router)
         , m_limits(limits)
+        , m_connectionSlot(std::move(connectionSlot))
     {
         beast::error_code ec;
         const auto endpoint = m_stream.socket().remote_endpoint(ec);
@@ -107,12 +111,17 @@ private:
         if (ec)
             return reply(HttpResponse::json(400, R"({"message":"Bad request"})"), 11, false, true);
 
+        if (m_parser->get().count(http::field::transfer_encoding) != 0 && !m_parser->chunked())
+            // A body coded otherwise than chunked, last, has no length we can know; reading
+            // on would take the body for the next request (RFC 9112 section 6.3).
+            return reply(HttpResponse::json(400, R"({"message":"Bad request"})"), 11, false, true);
+
         auto request = m_parser->release();
         if (beast::websocket::is_upgrade(request)) {
             const HttpRequest upgrade = toHttpRequest(request, m_remote);
             if (const WebSocketAcceptor *acceptor = m_router.webSocketRoute(upgrade.path))
-                return startWebSocketSession(
-                    std::move(m_stream), std::move(request), upgrade, *acceptor, m_limits.webSocket);
+                return startWebSocketSession(std::move(m_stream), std::move(request), upgrade, *acceptor,
+                    m_limits.webSocket, std::move(m_connectionSlot));
         }
         HttpResponse response;
         try {
@@ -174,6 +183,7 @@ private:
     std::optional<http::request_parser<http::string_body>> m_parser;
     const Router &m_router;
     const HttpServerLimits &m_limits;
+    std::shared_ptr<void> m_connectionSlot;
     std::string m_remote;
     static constexpr std::size_t kMaxDrainBytes = 4 << 20;
     std::array<char, 8192> m_drainBuffer {};
@@ -194,15 +204,42 @@ struct HttpServer::Impl
         acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted)
                 return;
+            if (ec == boost::system::errc::too_many_files_open
+                || ec == boost::system::errc::too_many_files_open_in_system) {
+                // Accepting again at once would fail again and spin; wait for connections to end.
+                logError("out of file descriptors; accepting again in a moment: " + ec.message());
+                retryAccept.expires_after(std::chrono::milliseconds(200));
+                retryAccept.async_wait([this](beast::error_code waited) {
+                    if (!waited)
+                        accept();
+                });
+                return;
+            }
             if (!ec)
-                std::make_shared<Session>(std::move(socket), router, limits)->start();
+                serve(std::move(socket));
             accept();
         });
     }
 
+    void serve(tcp::socket socket)
+    {
+        if (openConnections.load() >= limits.maxConnections) {
+            // Closed at once rather than left waiting: the client can tell and try later.
+            beast::error_code ignored;
+            socket.set_option(asio::socket_base::linger(true, 0), ignored);
+            socket.close(ignored);
+            return;
+        }
+        ++openConnections;
+        std::shared_ptr<void> slot(nullptr, [this](void *) { --openConnections; });
+        std::make_shared<Session>(std::move(socket), router, limits, std::move(slot))->start();
+    }
+
     const Router &router;
     HttpServerLimits limits;
+    std::atomic<std::size_t> openConnections {0}; // outlives io, whose handlers hold the slots
     asio::io_context io;
+    asio::steady_timer retryAccept {io};
     tcp::acceptor acceptor {io};
     asio::signal_set signals {io, SIGINT, SIGTERM};
 };
@@ -253,6 +290,7 @@ void HttpServer::stop()
     asio::post(m_impl->io, [this] {
         beast::error_code ignored;
         m_impl->acceptor.close(ignored);
+        m_impl->retryAccept.cancel();
         m_impl->signals.cancel(ignored);
         m_impl->io.stop();
     });

@@ -15,6 +15,7 @@ struct HttpServerLimits
     std::size_t maxBodyBytes = 1 << 20;
     std::size_t maxHeaderBytes = 16 << 10;
     std::chrono::seconds readTimeout {30};
+    std::size_t maxConnections = 4096; // HTTP and WebSocket together; more are closed at once
     WebSocketLimits webSocket;
 };
 

@@ -17,6 +17,7 @@ struct WebSocketLimits
 {
     std::size_t maxMessageBytes = 1 << 20;
     std::size_t maxQueuedFrames = 1024; // a client further behind is dropped
+    std::size_t maxQueuedBytes = 1 << 20; // the same in bytes; one frame larger than this still goes alone
     std::chrono::seconds idleTimeout {60};
 };
 

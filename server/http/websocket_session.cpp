@@ -21,10 +21,11 @@ class WebSocketSession final
     , public std::enable_shared_from_this<WebSocketSession>
 {
 public:
-    WebSocketSession(beast::tcp_stream &&stream, WebSocketLimits limits)
+    WebSocketSession(beast::tcp_stream &&stream, WebSocketLimits limits, std::shared_ptr<void> connectionSlot)
         : m_ws(std::move(stream))
         , m_tick(m_ws.get_executor())
         , m_limits(limits)
+        , m_connectionSlot(std::move(connectionSlot))
     { }
 
     void start(
@@ -52,11 +53,13 @@ public:
         std::lock_guard lock(m_mutex);
         if (m_closing)
             return false;
-        if (m_queue.size() >= m_limits.maxQueuedFrames) {
+        const bool overBytes = !m_queue.empty() && m_queuedBytes + text.size() > m_limits.maxQueuedBytes;
+        if (m_queue.size() >= m_limits.maxQueuedFrames || overBytes) {
             m_closing = true;
             asio::post(m_ws.get_executor(), [self = shared_from_this()] { self->abort(); });
             return false;
         }
+        m_queuedBytes += text.size();
         m_queue.push_back(std::move(text));
         if (m_open && !m_writing) {
             m_writing = true;
@@ -142,6 +145,7 @@ private:
                 return self->abort();
             {
                 std::lock_guard lock(self->m_mutex);
+                self->m_queuedBytes -= self->m_queue.front().size();
                 self->m_queue.pop_front();
             }
             self->writeFront();
@@ -193,6 +197,7 @@ private:
     websocket::stream<beast::tcp_stream> m_ws;
     asio::steady_timer m_tick;
     WebSocketLimits m_limits;
+    std::shared_ptr<void> m_connectionSlot; // counts this connection against the server's cap while it lives
     http::request<http::string_body> m_upgrade;
     std::shared_ptr<WebSocketHandler> m_handler;
     beast::flat_buffer m_input;
@@ -200,6 +205,7 @@ private:
 
     std::mutex m_mutex; // guards the queue and the flags below; send() comes from any thread
     std::deque<std::string> m_queue;
+    std::size_t m_queuedBytes = 0;
     bool m_open = false;
     bool m_writing = false;
     bool m_closing = false;
@@ -209,7 +215,9 @@ private:
 } // namespace
 
 void startWebSocketSession(beast::tcp_stream &&stream, http::request<http::string_body> &&upgrade,
-    const HttpRequest &request, const WebSocketAcceptor &acceptor, WebSocketLimits limits)
+    const HttpRequest &request, const WebSocketAcceptor &acceptor, WebSocketLimits limits,
+    std::shared_ptr<void> connectionSlot)
 {
-    std::make_shared<WebSocketSession>(std::move(stream), limits)->start(std::move(upgrade), request, acceptor);
+    std::make_shared<WebSocketSession>(std::move(stream), limits, std::move(connectionSlot))
+        ->start(std::move(upgrade), request, acceptor);
 }

@@ -6,7 +6,7 @@
 std::variant<ChannelIdentity, TokenRejection> identifyChannelToken(const std::string &token, ServerContext &context)
 {
     if (constantTimeEquals(token, context.keys.publishableKey))
-        return ChannelIdentity {token, {}, 0};
+        return ChannelIdentity {token, {}, 0, {}};
     const std::int64_t now = context.clock.nowSeconds();
     const JwtCheck check = verifyJwt(token, context.keys.jwtSecret, now);
     if (!check.claims) {
@@ -25,10 +25,10 @@ std::variant<ChannelIdentity, TokenRejection> identifyChannelToken(const std::st
     }
     const std::int64_t expiresAt = check.claims->at("exp").get<std::int64_t>();
     if (check.claims->value("role", "") != "authenticated")
-        return ChannelIdentity {token, {}, expiresAt};
+        return ChannelIdentity {token, {}, expiresAt, {}};
     const std::string userId = check.claims->value("sub", "");
     const auto session = context.storage.findSession(check.claims->value("session_id", ""));
     if (!session || session->userId != userId)
         return TokenRejection {"Unauthorized", "The session of this token has ended"};
-    return ChannelIdentity {token, userId, expiresAt};
+    return ChannelIdentity {token, userId, expiresAt, session->id};
 }

@@ -12,6 +12,7 @@ struct ChannelIdentity
     std::string token;
     std::string userId; // empty for the anonymous role: it is sent no rows
     std::int64_t expiresAt = 0; // seconds; 0 for the publishable key, which does not expire
+    std::string sessionId; // the sign-in the token belongs to; streaming ends with it
 };
 
 struct TokenRejection

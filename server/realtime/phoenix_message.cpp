@@ -1,5 +1,7 @@
 #include "realtime/phoenix_message.h"
 
+#include "common/json_body.h"
+
 namespace {
 using json = nlohmann::ordered_json;
 
@@ -35,7 +37,10 @@ std::optional<PhoenixVersion> phoenixVersion(std::optional<std::string_view> vsn
 
 std::optional<PhoenixMessage> parsePhoenixMessage(std::string_view text, PhoenixVersion version)
 {
-    const json value = json::parse(text, nullptr, false);
+    const auto parsed = parseJson<json>(text);
+    if (!parsed)
+        return std::nullopt;
+    const json &value = *parsed;
     if (version == PhoenixVersion::V2) {
         if (!value.is_array() || value.size() != 5)
             return std::nullopt;

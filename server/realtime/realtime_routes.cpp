@@ -27,8 +27,10 @@ std::optional<std::string> socketKey(const HttpRequest &request)
 
 void addRealtimeRoutes(Router &router, ServerContext &context, ChangeHub &hub)
 {
+    auto quotas = std::make_shared<RealtimeQuotas>(
+        context.config.realtimeSocketsPerUser, context.config.realtimeSocketsPerAddress);
     router.addWebSocket("/realtime/v1/websocket",
-        [&context, &hub](const HttpRequest &request, const std::shared_ptr<WebSocketSender> &sender)
+        [&context, &hub, quotas](const HttpRequest &request, const std::shared_ptr<WebSocketSender> &sender)
             -> std::variant<std::shared_ptr<WebSocketHandler>, HttpResponse> {
             const auto key = socketKey(request);
             if (!key || key->empty())
@@ -38,7 +40,10 @@ void addRealtimeRoutes(Router &router, ServerContext &context, ChangeHub &hub)
             const auto version = phoenixVersion(queryValue(request.query, "vsn"));
             if (!version)
                 return refuse(400, "Unsupported protocol version; use vsn 1.0.0 or 2.0.0");
-            auto session = std::make_shared<RealtimeSession>(context, hub, *version, sender);
+            if (!quotas->perAddress.tryTake(request.remoteAddress))
+                return refuse(429, "Too many realtime connections from this address");
+            auto session
+                = std::make_shared<RealtimeSession>(context, hub, *version, sender, quotas, request.remoteAddress);
             hub.subscribe(session);
             return session;
         });

@@ -1,5 +1,6 @@
 #include "realtime/realtime_session.h"
 
+#include "common/json_body.h"
 #include "common/log.h"
 #include "realtime/change_message.h"
 
@@ -13,12 +14,14 @@ std::string channelName(const std::string &topic)
 }
 } // namespace
 
-RealtimeSession::RealtimeSession(
-    ServerContext &context, ChangeHub &hub, PhoenixVersion version, std::weak_ptr<WebSocketSender> sender)
+RealtimeSession::RealtimeSession(ServerContext &context, ChangeHub &hub, PhoenixVersion version,
+    std::weak_ptr<WebSocketSender> sender, std::shared_ptr<RealtimeQuotas> quotas, std::string address)
     : m_context(context)
     , m_hub(hub)
     , m_version(version)
     , m_sender(std::move(sender))
+    , m_quotas(std::move(quotas))
+    , m_address(std::move(address))
 { }
 
 void RealtimeSession::send(std::string frame)
@@ -61,6 +64,12 @@ void RealtimeSession::shutDownChannel(Channels::iterator channel, const std::str
 
 void RealtimeSession::onText(std::string_view text)
 {
+    if (!jsonNestingWithin(text)) {
+        // No client of ours nests this deep: drop the socket rather than answer.
+        if (const auto sender = m_sender.lock())
+            sender->close();
+        return;
+    }
     const auto message = parsePhoenixMessage(text, m_version);
     if (!message)
         return; // not an envelope: nothing to answer to
@@ -121,6 +130,9 @@ void RealtimeSession::join(const PhoenixMessage &message, const CheckedToken &ch
 
     if (const auto *rejection = std::get_if<TokenRejection>(&*checked.identity))
         return reply(message, false, json {{"reason", rejection->code + ": " + rejection->text}});
+    if (!holdUserQuota(std::get<ChannelIdentity>(*checked.identity).userId))
+        return reply(
+            message, false, json {{"reason", "TooManyConnections: Too many realtime connections for this user"}});
 
     Channel channel {message.joinRef, std::get<ChannelIdentity>(*checked.identity), {}};
     json echoed = json::array();
@@ -134,6 +146,16 @@ void RealtimeSession::join(const PhoenixMessage &message, const CheckedToken &ch
             request->problem.empty() ? "Subscribed to PostgreSQL" : request->problem);
     }
     m_channels.insert_or_assign(message.topic, std::move(channel));
+}
+
+bool RealtimeSession::holdUserQuota(const std::string &userId)
+{
+    if (userId.empty() || m_users.count(userId) != 0)
+        return true;
+    if (!m_quotas->perUser.tryTake(userId))
+        return false;
+    m_users.insert(userId);
+    return true;
 }
 
 void RealtimeSession::leave(const PhoenixMessage &message)
@@ -152,13 +174,50 @@ void RealtimeSession::refreshToken(Channels::iterator channel, const TokenCheck 
 
 void RealtimeSession::onTick()
 {
-    const std::int64_t now = m_context.clock.nowSeconds();
+    {
+        const std::int64_t now = m_context.clock.nowSeconds();
+        std::lock_guard lock(m_mutex);
+        for (auto channel = m_channels.begin(); channel != m_channels.end();) {
+            const auto current = channel++;
+            const std::int64_t expiresAt = current->second.identity.expiresAt;
+            if (expiresAt != 0 && expiresAt <= now)
+                shutDownChannel(current, "Token has expired " + std::to_string(now - expiresAt) + " seconds ago");
+        }
+    }
+    if (++m_ticks % kSessionCheckTicks == 0)
+        endChannelsOfClosedSessions();
+}
+
+// A sign-out, a password change or a deleted account ends sessions, maybe on another
+// instance: their channels stop streaming then, not when their tokens expire.
+void RealtimeSession::endChannelsOfClosedSessions()
+{
+    std::set<std::string> sessions;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto &[topic, channel] : m_channels) {
+            if (!channel.identity.sessionId.empty())
+                sessions.insert(channel.identity.sessionId);
+        }
+    }
+    // The storage is read without m_mutex held: it delivers changes under its own lock.
+    std::set<std::string> ended;
+    try {
+        for (const std::string &session : sessions) {
+            if (!m_context.storage.findSession(session))
+                ended.insert(session);
+        }
+    } catch (const std::exception &e) {
+        logError(std::string("realtime: cannot check sessions: ") + e.what());
+        return;
+    }
+    if (ended.empty())
+        return;
     std::lock_guard lock(m_mutex);
     for (auto channel = m_channels.begin(); channel != m_channels.end();) {
         const auto current = channel++;
-        const std::int64_t expiresAt = current->second.identity.expiresAt;
-        if (expiresAt != 0 && expiresAt <= now)
-            shutDownChannel(current, "Token has expired " + std::to_string(now - expiresAt) + " seconds ago");
+        if (ended.count(current->second.identity.sessionId) != 0)
+            shutDownChannel(current, "The session of this token has ended");
     }
 }
 
@@ -167,6 +226,10 @@ void RealtimeSession::onClosed()
     m_hub.unsubscribe(this);
     std::lock_guard lock(m_mutex);
     m_channels.clear();
+    for (const std::string &user : m_users)
+        m_quotas->perUser.give(user);
+    m_users.clear();
+    m_quotas->perAddress.give(m_address);
 }
 
 void RealtimeSession::deliver(const RowChange &change, const std::string &owner, const std::string &dataJson)

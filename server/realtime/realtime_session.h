@@ -6,11 +6,13 @@
 #include "realtime/channel_identity.h"
 #include "realtime/channel_join.h"
 #include "realtime/phoenix_message.h"
+#include "realtime/socket_quota.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -24,8 +26,9 @@ class RealtimeSession final
     , public std::enable_shared_from_this<RealtimeSession>
 {
 public:
-    RealtimeSession(
-        ServerContext &context, ChangeHub &hub, PhoenixVersion version, std::weak_ptr<WebSocketSender> sender);
+    // `address` already holds one of `quotas->perAddress`, given back when the socket closes.
+    RealtimeSession(ServerContext &context, ChangeHub &hub, PhoenixVersion version,
+        std::weak_ptr<WebSocketSender> sender, std::shared_ptr<RealtimeQuotas> quotas, std::string address);
 
     void onText(std::string_view text) override;
     void onTick() override;
@@ -35,6 +38,8 @@ public:
     // What one socket may make the server hold.
     static constexpr std::size_t kMaxChannels = 100;
     static constexpr std::size_t kMaxBindings = 100;
+    // How often, in ticks, channels check that their sign-in is still open.
+    static constexpr int kSessionCheckTicks = 2;
 
 private:
     struct Channel
@@ -65,11 +70,17 @@ private:
     void closeChannel(Channels::iterator channel);
     void shutDownChannel(Channels::iterator channel, const std::string &reason);
     void send(std::string frame);
+    bool holdUserQuota(const std::string &userId);
+    void endChannelsOfClosedSessions();
 
     ServerContext &m_context;
     ChangeHub &m_hub;
     const PhoenixVersion m_version;
     const std::weak_ptr<WebSocketSender> m_sender;
+    const std::shared_ptr<RealtimeQuotas> m_quotas;
+    const std::string m_address;
     std::mutex m_mutex;
     Channels m_channels;
+    std::set<std::string> m_users; // accounts this socket holds a per-user quota for
+    int m_ticks = 0;
 };

@@ -8,7 +8,7 @@ HttpResponse RestError::toResponse() const
         = [](const std::optional<std::string> &text) { return text ? nlohmann::json(*text) : nlohmann::json(nullptr); };
     return HttpResponse::json(status,
         nlohmann::json {{"code", code}, {"details", optional(details)}, {"hint", optional(hint)}, {"message", message}}
-            .dump());
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 RestError parseError(const std::string &message, const std::string &details)
@@ -28,6 +28,11 @@ RestError invalidValue(const char *typeName, const std::string &value)
 {
     return {400, "22P02", std::string("invalid input syntax for type ") + typeName + ": \"" + value + "\"",
         std::nullopt, std::nullopt};
+}
+
+RestError invalidUtf8()
+{
+    return {400, "22021", "invalid byte sequence for encoding \"UTF8\"", std::nullopt, std::nullopt};
 }
 
 RestError nulInText()

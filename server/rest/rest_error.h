@@ -20,5 +20,7 @@ struct RestError
 RestError parseError(const std::string &message, const std::string &details = {});
 RestError unknownColumn(const std::string &table, const std::string &column);
 RestError invalidValue(const char *typeName, const std::string &value);
+// Text that is not UTF-8 is refused before it reaches the storage, as PostgreSQL would.
+RestError invalidUtf8();
 // PostgreSQL text cannot hold U+0000; such a value is refused rather than cut at the NUL.
 RestError nulInText();

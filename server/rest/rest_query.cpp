@@ -1,5 +1,6 @@
 #include "rest/rest_query.h"
 
+#include "common/encoding.h"
 #include "http/query_string.h"
 
 #include <algorithm>
@@ -77,6 +78,12 @@ std::optional<RestError> addFilter(const ColumnSchema &column, const std::string
         const std::string word = lowered(value);
         if (word == "null" || word == "unknown")
             filter.values.emplace_back(std::monostate {});
+        else if ((word == "true" || word == "false") && column.type != ColumnType::Boolean)
+            // As PostgreSQL, which would otherwise fail late on the bound parameter.
+            return RestError {400, "42804",
+                "argument of IS " + std::string(word == "true" ? "TRUE" : "FALSE") + " must be type boolean, not type "
+                    + (column.type == ColumnType::Integer ? "bigint" : "text"),
+                std::nullopt, std::nullopt};
         else if (word == "true" || word == "false")
             filter.values.emplace_back(word == "true");
         else
@@ -234,7 +241,9 @@ std::variant<RestQuery, RestError> parseRestQuery(const TableSchema &table, std:
         query.select.push_back(&column);
     for (const auto &[key, value] : parseQueryString(rawQuery)) {
         std::optional<RestError> error;
-        if (key == "select") {
+        if (!isValidUtf8(key) || !isValidUtf8(value)) {
+            error = invalidUtf8();
+        } else if (key == "select") {
             error = parseSelect(table, value, query);
         } else if (key == "order") {
             error = parseOrder(table, value, query);

@@ -1,5 +1,7 @@
 #include "rest/rest_routes.h"
 
+#include "common/encoding.h"
+#include "common/json_body.h"
 #include "gateway/api_key.h"
 #include "rest/prefer.h"
 #include "rest/rest_caller.h"
@@ -42,6 +44,11 @@ RestError constraintError(const TableSchema &table, const StorageConstraintError
     }
     return {400, "23514", "new row for relation \"" + table.name + "\" violates check constraint", std::nullopt,
         std::nullopt};
+}
+
+RestError invalidJson()
+{
+    return {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt};
 }
 
 std::string contentRange(std::size_t count, std::int64_t offset)
@@ -101,11 +108,19 @@ HttpResponse selectRows(ServerContext &context, const RestRequest &request)
 
 HttpResponse insertRows(ServerContext &context, const RestRequest &request)
 {
-    const auto body = nlohmann::json::parse(request.http.body, nullptr, false);
-    if (body.is_discarded() || !(body.is_object() || body.is_array()))
-        return RestError {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt}.toResponse();
+    const auto body = parseJson(request.http.body);
+    if (!body || !(body->is_object() || body->is_array()))
+        return invalidJson().toResponse();
+    // One request's rows are written in one transaction: a bound on them bounds how long
+    // it holds the storage (and, on PostgreSQL, a worker) while others wait.
+    if (body->is_array() && body->size() > context.config.maxRowsPerRequest)
+        return RestError {413, "54000",
+            "too many rows in one request: " + std::to_string(body->size()) + ", at most "
+                + std::to_string(context.config.maxRowsPerRequest),
+            std::nullopt, "Send the rows in smaller batches."}
+            .toResponse();
     std::vector<RowValues> rows;
-    for (const nlohmann::json &object : body.is_array() ? body : nlohmann::json::array({body})) {
+    for (const nlohmann::json &object : body->is_array() ? *body : nlohmann::json::array({*body})) {
         auto parsed = rowFromJson(request.table, object, true);
         if (auto *error = std::get_if<RestError>(&parsed))
             return error->toResponse();
@@ -131,10 +146,10 @@ HttpResponse updateRows(ServerContext &context, const RestRequest &request)
 {
     if (request.query.filters.empty())
         return RestError {400, "21000", "UPDATE requires a WHERE clause", std::nullopt, std::nullopt}.toResponse();
-    const auto body = nlohmann::json::parse(request.http.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object())
-        return RestError {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt}.toResponse();
-    auto parsed = rowFromJson(request.table, body, false);
+    const auto body = parseJson(request.http.body);
+    if (!body || !body->is_object())
+        return invalidJson().toResponse();
+    auto parsed = rowFromJson(request.table, *body, false);
     if (auto *error = std::get_if<RestError>(&parsed))
         return error->toResponse();
     const RowValues changes = std::get<RowValues>(std::move(parsed));
@@ -209,6 +224,8 @@ void addRestRoutes(Router &router, ServerContext &context)
     }
     router.addFallback("/rest/v1/", requireApiKey(context.keys.publishableKey, [](const HttpRequest &request) {
         const std::string name = request.path.substr(std::string("/rest/v1/").size());
+        if (!isValidUtf8(name))
+            return invalidUtf8().toResponse();
         return RestError {404, "PGRST205", "Could not find the table 'public." + name + "' in the schema cache",
             std::nullopt, std::nullopt}
             .toResponse();

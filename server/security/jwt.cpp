@@ -1,6 +1,7 @@
 #include "security/jwt.h"
 
 #include "common/encoding.h"
+#include "common/json_body.h"
 #include "security/hmac.h"
 
 namespace {
@@ -9,8 +10,8 @@ std::optional<nlohmann::json> decodeSegment(std::string_view segment)
     const auto bytes = base64UrlDecode(segment);
     if (!bytes)
         return std::nullopt;
-    auto value = nlohmann::json::parse(*bytes, nullptr, false);
-    if (value.is_discarded() || !value.is_object())
+    auto value = parseJson(*bytes);
+    if (!value || !value->is_object())
         return std::nullopt;
     return value;
 }

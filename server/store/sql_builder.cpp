@@ -59,6 +59,9 @@ std::string SqlBuilder::ownerAndFilters(
                 condition = column + " IS " + placeholder(statement, value);
             else // PostgreSQL takes only literals after IS
                 condition = column + " IS NOT DISTINCT FROM " + placeholder(statement, value);
+        } else if (filter.op == FilterOp::In && filter.values.empty()) {
+            // PostgreSQL refuses "IN ()"; nothing is in an empty list, not even NULL.
+            condition = "1 = 0";
         } else if (filter.op == FilterOp::In) {
             std::string list;
             for (const CellValue &value : filter.values)

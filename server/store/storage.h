@@ -40,6 +40,9 @@ struct OneTimeCodeRecord
     std::string codeHash;
     std::int64_t expiresAt = 0;
     int failedAttempts = 0;
+    // A sign-up code's own password: the one that counts once this code is verified, so
+    // an earlier sign-up of the same address by someone else cannot set it. Empty: none.
+    std::string passwordHash;
 };
 
 struct SessionRecord
@@ -107,8 +110,11 @@ public:
 
     // One-time codes: at most one per user and purpose; saving replaces the old one.
     virtual void saveCode(const OneTimeCodeRecord &code) = 0;
-    virtual std::optional<OneTimeCodeRecord> findCode(const std::string &userId, CodePurpose purpose) = 0;
-    virtual void countFailedCodeAttempt(const std::string &userId, CodePurpose purpose) = 0;
+    // Counts one guess against the code and returns it, in one atomic step, while it is
+    // unexpired at `now` and has had fewer than `maxAttempts` guesses; otherwise nothing.
+    virtual std::optional<OneTimeCodeRecord> takeCodeAttempt(
+        const std::string &userId, CodePurpose purpose, int maxAttempts, std::int64_t now)
+        = 0;
     virtual void deleteCodes(const std::string &userId) = 0;
 
     // Sessions and refresh-token rotation.

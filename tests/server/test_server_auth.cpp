@@ -5,7 +5,10 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -71,13 +74,26 @@ const ErrorCase kErrorCases[] = {
             return api.call("POST", "/auth/v1/token?grant_type=password",
                 json {{"email", email}, {"password", "right password"}}, {}, h);
         }},
-    {"wrong one-time code", 403, "otp_expired",
+    {"wrong one-time code", 403, "otp_invalid",
         [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
             const std::string email = uniqueEmail("otp");
             signUp(api, h, email, "right password");
             const std::string wrong = s.latestCodeFor(email) == "000000" ? "111111" : "000000";
             return api.call(
                 "POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", wrong}}, {}, h);
+        }},
+    {"used one-time code", 403, "otp_expired",
+        [](const ServerProcess &s, const ApiClient &api, const Headers &h) {
+            const std::string email = uniqueEmail("used");
+            signUp(api, h, email, "right password");
+            const json verify {{"type", "signup"}, {"email", email}, {"token", s.latestCodeFor(email)}};
+            api.call("POST", "/auth/v1/verify", verify, {}, h);
+            return api.call("POST", "/auth/v1/verify", verify, {}, h);
+        }},
+    {"code for an address without one", 403, "otp_expired",
+        [](const ServerProcess &, const ApiClient &api, const Headers &h) {
+            return api.call("POST", "/auth/v1/verify",
+                json {{"type", "signup"}, {"email", uniqueEmail("nobody")}, {"token", "123456"}}, {}, h);
         }},
     {"five-character password", 422, "weak_password",
         [](const ServerProcess &, const ApiClient &api, const Headers &h) {
@@ -194,19 +210,29 @@ TEST_F(AuthFlows, SignUpOfAConfirmedAddressLooksNewAndSendsNothing)
     EXPECT_EQ(signIn(user.email, user.password).status, 200) << "the real account is untouched";
 }
 
-TEST_F(AuthFlows, SignUpAgainBeforeConfirmingResendsButKeepsThePassword)
+// Someone signs an address up before its owner does: the owner's later sign-up, whose
+// mailed code is the one verified, sets the password; the first one's reveals nothing.
+TEST_F(AuthFlows, TheSignUpWhoseCodeIsVerifiedSetsThePassword)
 {
-    api.call("POST", "/auth/v1/signup", json {{"email", "twice@example.org"}, {"password", "first password"}});
-    const HttpResult second
-        = api.call("POST", "/auth/v1/signup", json {{"email", "twice@example.org"}, {"password", "second password"}});
-    ASSERT_EQ(second.status, 200);
-    EXPECT_EQ(jsonOf(second)["identities"].size(), 1u);
-    const HttpResult verify = api.call("POST", "/auth/v1/verify",
-        json {
-            {"type", "signup"}, {"email", "twice@example.org"}, {"token", server.latestCodeFor("twice@example.org")}});
+    const std::string email = "twice@example.org";
+    const HttpResult first = api.call("POST", "/auth/v1/signup",
+        json {{"email", email}, {"password", "squatter password"}, {"data", {{"displayName", "Squatter"}}}});
+    ASSERT_EQ(first.status, 200) << first.body;
+    const HttpResult second = api.call(
+        "POST", "/auth/v1/signup", json {{"email", email}, {"password", "owner password"}, {"data", json::object()}});
+    ASSERT_EQ(second.status, 200) << second.body;
+    const json answer = jsonOf(second);
+    EXPECT_EQ(answer["identities"].size(), 1u) << "shaped as a new sign-up";
+    EXPECT_NE(answer["id"], jsonOf(first)["id"]);
+    EXPECT_NE(answer["created_at"], jsonOf(first)["created_at"]);
+    EXPECT_EQ(answer["user_metadata"], json::object());
+
+    const HttpResult verify = api.call(
+        "POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", server.latestCodeFor(email)}});
     ASSERT_EQ(verify.status, 200) << verify.body;
-    EXPECT_EQ(signIn("twice@example.org", "first password").status, 200);
-    EXPECT_EQ(signIn("twice@example.org", "second password").status, 400);
+    EXPECT_EQ(jsonOf(verify)["user"]["id"], jsonOf(first)["id"]) << "the one account, now confirmed";
+    EXPECT_EQ(signIn(email, "owner password").status, 200);
+    EXPECT_EQ(signIn(email, "squatter password").status, 400);
 }
 
 TEST_F(AuthFlows, ConfirmedSessionHasTheUsualClaimsAndUser)
@@ -298,12 +324,23 @@ TEST_F(AuthFlows, ACodeIsVoidAfterTooManyWrongGuessesAndAfterUse)
     api.call("POST", "/auth/v1/signup", json {{"email", email}, {"password", "right password"}});
     const std::string code = server.latestCodeFor(email);
     const std::string wrong = code == "000000" ? "111111" : "000000";
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(
-            api.call("POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", wrong}}).status,
-            403);
-    EXPECT_EQ(
-        api.call("POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", code}}).status, 403);
+    // Thirty wrong guesses at once: exactly five count, the rest find the code used up.
+    std::vector<std::thread> guessers;
+    std::mutex mutex;
+    std::map<std::string, int> answers;
+    for (int i = 0; i < 30; ++i)
+        guessers.emplace_back([&] {
+            const HttpResult result
+                = api.call("POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", wrong}});
+            std::lock_guard lock(mutex);
+            ++answers[std::to_string(result.status) + " " + jsonOf(result).value("error_code", "")];
+        });
+    for (std::thread &guesser : guessers)
+        guesser.join();
+    EXPECT_EQ(answers, (std::map<std::string, int> {{"403 otp_invalid", 5}, {"403 otp_expired", 25}}));
+    EXPECT_EQ(jsonOf(api.call("POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", code}}))
+                  .value("error_code", ""),
+        "otp_expired");
 
     api.call("POST", "/auth/v1/resend", json {{"type", "signup"}, {"email", email}});
     const std::string fresh = server.latestCodeFor(email);

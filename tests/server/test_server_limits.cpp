@@ -1,9 +1,14 @@
 // Oversized, slow, malformed and unauthenticated requests: each gets a clear 4xx answer
 // (or the connection is closed) and changes nothing.
 #include "support/api_client.h"
+#include "support/phoenix_client.h"
 #include "support/server_process.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 using json = nlohmann::json;
@@ -41,6 +46,133 @@ TEST(Limits, ASlowClientIsDisconnected)
     // Half a request line, then silence: the server must close rather than wait forever.
     EXPECT_EQ(rawExchange(server.port(), "GET /health HT"), "");
     EXPECT_EQ(httpRequest(server.port(), "GET", "/health").status, 200);
+}
+
+std::size_t countOf(const std::string &text, const std::string &part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A body whose last coding is not chunked has no knowable length: 400 and the connection
+// closed, so what follows is never read as a second request.
+TEST(Limits, TransferCodingsOtherThanChunkedLastAreRefused)
+{
+    ServerProcess server;
+    const std::string smuggled = "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    for (const char *coding : {"xchunked", "chunked, identity", "gzip", "identity"}) {
+        SCOPED_TRACE(coding);
+        const std::string answer = rawExchange(server.port(),
+            std::string("POST /health HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: ") + coding + "\r\n\r\n" + smuggled);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+        EXPECT_EQ(countOf(answer, "HTTP/1.1 "), 1u) << answer;
+    }
+    const std::string chunked = rawExchange(
+        server.port(), "GET /health HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + smuggled);
+    EXPECT_EQ(countOf(chunked, "HTTP/1.1 200"), 2u) << chunked;
+}
+
+TEST(Limits, DeeplyNestedJsonIsRefusedWhereverJsonEnters)
+{
+    ServerProcess server;
+    const ApiClient api(server);
+    const TestUser user = signUpConfirmed(server, "deep@example.org");
+    // About 100 KB, far under the body limit; copying or printing it would recurse 50,000 deep.
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    // Inside {"data":{"x":...}} this reaches the limit exactly: accepted.
+    const std::string justDeepEnough = std::string(62, '[') + std::string(62, ']');
+    struct Case
+    {
+        const char *method;
+        const char *target;
+        std::string body;
+        std::string bearer;
+        int status;
+    };
+    const Case cases[] = {
+        {"POST", "/rest/v1/passwords", R"({"notes":)" + deep + "}", user.accessToken, 400},
+        {"POST", "/rest/v1/passwords", deep, user.accessToken, 400},
+        {"PATCH", "/rest/v1/passwords?id=eq.1", R"({"notes":)" + deep + "}", user.accessToken, 400},
+        {"POST", "/auth/v1/signup", R"({"email":"d2@example.org","password":"long enough","data":{"x":)" + deep + "}}",
+            "", 400},
+        {"PUT", "/auth/v1/user", R"({"data":{"x":)" + deep + "}}", user.accessToken, 400},
+        {"PUT", "/auth/v1/user", R"({"data":{"x":)" + justDeepEnough + "}}", user.accessToken, 200},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.target);
+        EXPECT_EQ(api.call(c.method, c.target, c.body, c.bearer).status, c.status);
+    }
+    for (const char *vsn : {"1.0.0", "2.0.0"}) {
+        SCOPED_TRACE(vsn);
+        PhoenixClient client(server, vsn);
+        client.socket().sendText(std::string(vsn) == "2.0.0"
+                ? R"([null,"1","phoenix","heartbeat",{"x":)" + deep + "}]"
+                : R"({"topic":"phoenix","event":"heartbeat","ref":"1","payload":{"x":)" + deep + "}}");
+        EXPECT_TRUE(client.socket().waitForClose());
+    }
+    // A token is outside JSON too, read before its signature is checked ("W1tb" is "[[[").
+    std::string deepToken;
+    for (int i = 0; i < 3000; ++i)
+        deepToken += "W1tb";
+    deepToken += ".e30.sig";
+    EXPECT_EQ(api.call("GET", "/rest/v1/passwords", std::string(), deepToken).status, 401);
+    EXPECT_EQ(httpRequest(server.port(), "GET", "/health").status, 200) << "the server is still up";
+}
+
+TEST(Limits, RowsPerInsertAreCapped)
+{
+    ServerProcess server({"--max-rows-per-request", "10"});
+    const ApiClient api(server);
+    const TestUser user = signUpConfirmed(server, "rows@example.org");
+    const auto rows = [](std::size_t count) { return json(std::vector<json>(count, json {{"descrizione", "x"}})); };
+    const HttpResult tooMany = api.call("POST", "/rest/v1/log", rows(11), user.accessToken);
+    EXPECT_EQ(tooMany.status, 413) << tooMany.body;
+    EXPECT_EQ(jsonOf(tooMany)["code"], "54000");
+    EXPECT_EQ(jsonOf(api.call("GET", "/rest/v1/log", std::string(), user.accessToken)), json::array());
+    EXPECT_EQ(api.call("POST", "/rest/v1/log", rows(10), user.accessToken).status, 201);
+    EXPECT_EQ(jsonOf(api.call("GET", "/rest/v1/log", std::string(), user.accessToken)).size(), 10u);
+}
+
+// Past the cap a connection is closed at once; once one ends, a new one is served.
+TEST(Limits, ConnectionsBeyondTheCapAreClosedAtOnce)
+{
+    ServerProcess server({"--max-connections", "3"});
+    const std::string target = "/realtime/v1/websocket?apikey=" + server.publishableKey() + "&vsn=2.0.0";
+    std::vector<std::unique_ptr<WsClient>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<WsClient>(server.port(), target));
+        ASSERT_EQ(held.back()->status(), 101);
+    }
+    EXPECT_EQ(rawExchange(server.port(), "GET /health HTTP/1.1\r\nHost: x\r\n\r\n"), "");
+    held.clear();
+    int status = 0;
+    for (int attempt = 0; attempt < 100 && status != 200; ++attempt) {
+        const std::string answer
+            = rawExchange(server.port(), "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        status = answer.rfind("HTTP/1.1 200", 0) == 0 ? 200 : 0;
+        if (status != 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, 200) << "a closed connection gives its place back";
+}
+
+TEST(Limits, ADataFolderOthersCanReadIsMadeOwnerOnly)
+{
+    TempDir dir;
+    const std::string database = dir.path() + "/velandra.sqlite3";
+    std::ofstream(database).close(); // as if copied in from a backup: an empty SQLite database
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+    const ServerProcess server({"--data-dir", dir.path()});
+    for (const std::string &path : {dir.path(), database, dir.path() + "/jwt-secret"}) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+        EXPECT_EQ(info.st_mode & 077, 0u) << path;
+    }
 }
 
 TEST(Limits, DeleteAccountRemovesTheUserWithEveryRowAndSession)

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -411,9 +412,19 @@ TEST(RealtimeSocket, UpgradeNeedsTheKeyAndAKnownVersion)
     }
 }
 
-TEST(RealtimeSocket, SlowReaderIsDroppedWithoutHoldingOthersBack)
+// The send queue is capped in frames and in bytes; either cap drops a client that does not read.
+class SlowReader : public ::testing::TestWithParam<std::vector<std::string>>
 {
-    ServerProcess server({"--realtime-queue-frames", "8"});
+};
+
+INSTANTIATE_TEST_SUITE_P(Caps, SlowReader,
+    ::testing::Values(std::vector<std::string> {"--realtime-queue-frames", "8"},
+        std::vector<std::string> {"--realtime-queue-kib", "512"}),
+    [](const auto &info) { return info.index == 0 ? "Frames" : "Bytes"; });
+
+TEST_P(SlowReader, IsDroppedWithoutHoldingOthersBack)
+{
+    ServerProcess server(GetParam());
     const ApiClient api(server);
     const TestUser a = signUpConfirmed(server, "a@example.org");
     const json bindings = json::array({changesBinding("passwords", "uid=eq." + a.id)});
@@ -434,5 +445,62 @@ TEST(RealtimeSocket, SlowReaderIsDroppedWithoutHoldingOthersBack)
     }
     EXPECT_EQ(received, rows);
     EXPECT_TRUE(slow.socket().waitForClose(std::chrono::seconds(30)));
+}
+
+json replyTo(PhoenixClient &client, const std::string &ref)
+{
+    const auto frames = client.untilReply(ref);
+    return frames ? frames->back().payload : json();
+}
+
+TEST(RealtimeSocket, SocketsPerUserAndPerAddressAreCapped)
+{
+    ServerProcess server({"--realtime-sockets-per-user", "2", "--realtime-sockets-per-address", "3"});
+    const TestUser user = signUpConfirmed(server, "many@example.org");
+    const json bindings = json::array({changesBinding("passwords", "uid=eq." + user.id)});
+    std::vector<std::unique_ptr<PhoenixClient>> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(std::make_unique<PhoenixClient>(server, "2.0.0"));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(replyTo(*clients[i], clients[i]->join("realtime:vault", bindings, user.accessToken))["status"], "ok");
+    const json refused = replyTo(*clients[2], clients[2]->join("realtime:vault", bindings, user.accessToken));
+    EXPECT_EQ(refused["status"], "error");
+    EXPECT_EQ(refused["response"]["reason"].get<std::string>().rfind("TooManyConnections", 0), 0u) << refused;
+    WsClient fourth(server.port(), "/realtime/v1/websocket?apikey=" + server.publishableKey() + "&vsn=2.0.0");
+    EXPECT_EQ(fourth.status(), 429) << fourth.refusalBody();
+
+    clients[0].reset(); // gives its place back once the server sees it closed
+    json joined;
+    for (int attempt = 0; attempt < 100 && joined["status"] != "ok"; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        joined = replyTo(*clients[2], clients[2]->join("realtime:vault", bindings, user.accessToken));
+    }
+    EXPECT_EQ(joined["status"], "ok") << joined;
+}
+
+TEST(RealtimeSocket, SigningOutEndsTheSessionsChannels)
+{
+    ServerProcess server;
+    const ApiClient api(server);
+    const TestUser user = signUpConfirmed(server, "leaving@example.org");
+    PhoenixClient client(server, "2.0.0");
+    const json bindings = json::array({changesBinding("passwords", "uid=eq." + user.id)});
+    ASSERT_EQ(replyTo(client, client.join("realtime:vault", bindings, user.accessToken))["status"], "ok");
+    ASSERT_EQ(api.call("POST", "/auth/v1/logout", std::string(), user.accessToken).status, 204);
+
+    bool closed = false;
+    while (const auto frame = client.next(std::chrono::seconds(15))) {
+        if (frame->topic == "realtime:vault" && frame->event == "phx_close") {
+            closed = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(closed) << "the channel ends with its session, long before its token expires";
+    const HttpResult signIn = api.call(
+        "POST", "/auth/v1/token?grant_type=password", json {{"email", user.email}, {"password", user.password}});
+    ASSERT_EQ(signIn.status, 200);
+    api.call("POST", "/rest/v1/passwords", kEntry, jsonOf(signIn)["access_token"].get<std::string>());
+    EXPECT_TRUE(ofEvent(client.drain(), "postgres_changes").empty());
 }
 } // namespace

@@ -81,6 +81,59 @@ TEST_F(Rest, EqTakesTheValueLiterallyAndInHonoursQuotingAndEscapes)
     EXPECT_EQ(quotedLiteral, json::array()) << "eq.\"x\" means the text with its quotes";
 }
 
+TEST_F(Rest, AnEmptyInListMatchesNothingAndItsNegationEverything)
+{
+    const json row = insertEntry("empty list");
+    const std::string id = std::to_string(row["id"].get<int>());
+    const auto count = [&](const std::string &filter) {
+        const HttpResult result = call("GET", "/rest/v1/passwords?select=id&" + filter);
+        EXPECT_EQ(result.status, 200) << filter << ": " << result.body;
+        return jsonOf(result).size();
+    };
+    const std::size_t all = count("order=id");
+    EXPECT_GT(all, 0u);
+    EXPECT_EQ(count("notes=in.()"), 0u);
+    EXPECT_EQ(count("id=in.()"), 0u);
+    EXPECT_EQ(count("notes=not.in.()"), all);
+    EXPECT_EQ(count("id=not.in.()"), all);
+
+    EXPECT_EQ(jsonOf(call("PATCH", "/rest/v1/passwords?id=in.()", json {{"notes", "x"}}.dump(), kRepresentation)),
+        json::array());
+    EXPECT_EQ(jsonOf(call("DELETE", "/rest/v1/passwords?notes=in.()", {}, kRepresentation)), json::array());
+    const HttpResult patched = call("PATCH", "/rest/v1/passwords?id=eq." + id + "&notes=not.in.()",
+        json {{"notes", "changed"}}.dump(), kRepresentation);
+    EXPECT_EQ(jsonOf(patched).size(), 1u) << patched.body;
+    EXPECT_EQ(count("order=id"), all);
+}
+
+// Whatever a client puts after an operator, the answer is the client's fault (4xx) or
+// rows, never a storage error passed on as 500, on either engine.
+TEST_F(Rest, HostileFilterValuesNeverAnswer500)
+{
+    const std::string id = std::to_string(insertEntry("hostile")["id"].get<int>());
+    const char *operators[] = {"eq", "neq", "gt", "gte", "lt", "lte", "is", "in", "not.eq", "not.in", "not.is"};
+    const std::string values[] = {"%FF", "%C0%AF", "%ED%A0%80", "%00", "'", "%22", "%5C", "(", ")", "()", "(,)",
+        "(%FF)", "(%22a)", "1e999", "NaN", "-9223372036854775809", "9223372036854775808", "%27%3B%20DROP",
+        std::string(4000, '9'), "", "null", "true"};
+    const char *columns[] = {"notes", "id", "creato"};
+    for (const char *column : columns) {
+        for (const char *op : operators) {
+            for (const std::string &value : values) {
+                const std::string filter = std::string(column) + "=" + op + "." + value;
+                for (const char *method : {"GET", "PATCH", "DELETE"}) {
+                    const std::string target = "/rest/v1/passwords?id=eq." + id + "&" + filter;
+                    const HttpResult result
+                        = call(method, target, std::string(method) == "PATCH" ? R"({"notes":"hostile"})" : "");
+                    EXPECT_LT(result.status, 500) << method << " " << filter << ": " << result.body;
+                    EXPECT_GE(result.status, 200) << method << " " << filter;
+                }
+            }
+        }
+    }
+    const HttpResult prefs = call("GET", "/rest/v1/preferencies?dark=in.(maybe)&first=is.%FF");
+    EXPECT_EQ(prefs.status, 400) << prefs.body;
+}
+
 TEST_F(Rest, InsertAnswersAsPreferAsks)
 {
     const json entry {{"username", "u"}, {"provider", "prefer"}, {"password", "p"}, {"notes", "n"}, {"category", "c"}};
@@ -176,6 +229,16 @@ TEST_F(Rest, BadRequestsGetPostgrestErrors)
         {"single object of none", "GET", "/rest/v1/passwords?id=eq.-1", "",
             {{"Accept", "application/vnd.pgrst.object+json"}}, 406, "PGRST116"},
         {"unknown table", "GET", "/rest/v1/secrets", "", {}, 404, "PGRST205"},
+        // Text that is not UTF-8 never reaches the storage (PostgreSQL would refuse it late).
+        {"non-UTF-8 filter value", "GET", "/rest/v1/passwords?notes=eq.%FF", "", {}, 400, "22021"},
+        {"overlong UTF-8 filter value", "GET", "/rest/v1/passwords?notes=gt.%C0%AF", "", {}, 400, "22021"},
+        {"non-UTF-8 in list", "GET", "/rest/v1/passwords?notes=in.(%FF)", "", {}, 400, "22021"},
+        {"non-UTF-8 update filter", "PATCH", "/rest/v1/passwords?notes=eq.%FF", R"({"notes":"x"})", {}, 400, "22021"},
+        {"non-UTF-8 delete filter", "DELETE", "/rest/v1/passwords?notes=not.in.(%FF)", "", {}, 400, "22021"},
+        {"non-UTF-8 parameter name", "GET", "/rest/v1/passwords?%FF=eq.1", "", {}, 400, "22021"},
+        {"non-UTF-8 order", "GET", "/rest/v1/passwords?order=%FF", "", {}, 400, "22021"},
+        {"is.true on a non-boolean column", "GET", "/rest/v1/passwords?id=is.true", "", {}, 400, "42804"},
+        {"non-UTF-8 table name", "GET", "/rest/v1/\xff", "", {}, 400, "22021"},
     };
     for (const BadRequest &c : cases) {
         SCOPED_TRACE(c.name);

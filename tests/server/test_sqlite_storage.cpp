@@ -95,11 +95,11 @@ TEST_F(SqliteStorageTest, OnePreferencesRowPerUserAndDeletionCascades)
     }
     storage.insertRows(table("passwords"), {entryFor("a", "p")}, 1);
     storage.createSession({"s", "a", 1, 0, "password"}, 1);
-    storage.saveCode({"a", CodePurpose::Recovery, "h", 10, 0});
+    storage.saveCode({"a", CodePurpose::Recovery, "h", 10, 0, {}});
 
     EXPECT_TRUE(storage.deleteUser("a"));
     EXPECT_FALSE(storage.findSession("s"));
-    EXPECT_FALSE(storage.findCode("a", CodePurpose::Recovery));
+    EXPECT_FALSE(storage.takeCodeAttempt("a", CodePurpose::Recovery, 5, 0));
     for (const TableSchema &t : applicationTables()) {
         std::vector<const ColumnSchema *> all;
         for (const ColumnSchema &c : t.columns)

@@ -118,6 +118,9 @@ CREATE TRIGGER passwords_changes AFTER INSERT OR UPDATE OR DELETE ON passwords
 CREATE TRIGGER preferencies_changes AFTER INSERT OR UPDATE OR DELETE ON preferencies
   FOR EACH ROW EXECUTE FUNCTION velandra_record_change();
 )sql"},
+    {2, R"sql(
+ALTER TABLE one_time_codes ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

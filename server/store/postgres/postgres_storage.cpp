@@ -220,30 +220,26 @@ bool PostgresStorage::deleteUser(const std::string &id)
 
 void PostgresStorage::saveCode(const OneTimeCodeRecord &code)
 {
-    lease()->execute("INSERT INTO one_time_codes (user_id, purpose, code_hash, expires_at, failed_attempts) "
-                     "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (user_id, purpose) DO UPDATE SET "
-                     "code_hash = EXCLUDED.code_hash, expires_at = EXCLUDED.expires_at, "
-                     "failed_attempts = EXCLUDED.failed_attempts",
+    lease()->execute(
+        "INSERT INTO one_time_codes (user_id, purpose, code_hash, expires_at, failed_attempts, password_hash) "
+        "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (user_id, purpose) DO UPDATE SET "
+        "code_hash = EXCLUDED.code_hash, expires_at = EXCLUDED.expires_at, "
+        "failed_attempts = EXCLUDED.failed_attempts, password_hash = EXCLUDED.password_hash",
         {code.userId, std::string(purposeName(code.purpose)), code.codeHash, code.expiresAt,
-            std::int64_t {code.failedAttempts}});
+            std::int64_t {code.failedAttempts}, code.passwordHash});
 }
 
-std::optional<OneTimeCodeRecord> PostgresStorage::findCode(const std::string &userId, CodePurpose purpose)
+std::optional<OneTimeCodeRecord> PostgresStorage::takeCodeAttempt(
+    const std::string &userId, CodePurpose purpose, int maxAttempts, std::int64_t now)
 {
     const auto result = lease()->execute(
-        "SELECT code_hash, expires_at, failed_attempts FROM one_time_codes WHERE user_id = $1 AND purpose = $2",
-        {userId, std::string(purposeName(purpose))});
+        "UPDATE one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = $1 AND purpose = $2 "
+        "AND failed_attempts < $3 AND expires_at > $4 RETURNING code_hash, expires_at, failed_attempts, password_hash",
+        {userId, std::string(purposeName(purpose)), std::int64_t {maxAttempts}, now});
     if (result.rows() == 0)
         return std::nullopt;
-    return OneTimeCodeRecord {
-        userId, purpose, result.text(0, 0), result.integer(0, 1), static_cast<int>(result.integer(0, 2))};
-}
-
-void PostgresStorage::countFailedCodeAttempt(const std::string &userId, CodePurpose purpose)
-{
-    lease()->execute(
-        "UPDATE one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = $1 AND purpose = $2",
-        {userId, std::string(purposeName(purpose))});
+    return OneTimeCodeRecord {userId, purpose, result.text(0, 0), result.integer(0, 1),
+        static_cast<int>(result.integer(0, 2)), result.text(0, 3)};
 }
 
 void PostgresStorage::deleteCodes(const std::string &userId)

@@ -79,6 +79,9 @@ CREATE TABLE log (
 ) STRICT;
 CREATE INDEX log_uid ON log(uid);
 )sql"},
+    {2, R"sql(
+ALTER TABLE one_time_codes ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';
+)sql"},
 };
 } // namespace
 

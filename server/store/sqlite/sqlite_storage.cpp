@@ -131,34 +131,31 @@ bool SqliteStorage::deleteUser(const std::string &id)
 void SqliteStorage::saveCode(const OneTimeCodeRecord &code)
 {
     std::lock_guard lock(m_mutex);
-    m_db.prepare("INSERT OR REPLACE INTO one_time_codes (user_id, purpose, code_hash, expires_at, failed_attempts) "
-                 "VALUES (?, ?, ?, ?, ?)")
+    m_db.prepare("INSERT OR REPLACE INTO one_time_codes "
+                 "(user_id, purpose, code_hash, expires_at, failed_attempts, password_hash) VALUES (?, ?, ?, ?, ?, ?)")
         .bind(1, code.userId)
         .bind(2, std::string(purposeName(code.purpose)))
         .bind(3, code.codeHash)
         .bind(4, code.expiresAt)
         .bind(5, std::int64_t {code.failedAttempts})
+        .bind(6, code.passwordHash)
         .run();
 }
 
-std::optional<OneTimeCodeRecord> SqliteStorage::findCode(const std::string &userId, CodePurpose purpose)
+std::optional<OneTimeCodeRecord> SqliteStorage::takeCodeAttempt(
+    const std::string &userId, CodePurpose purpose, int maxAttempts, std::int64_t now)
 {
     std::lock_guard lock(m_mutex);
     auto query = m_db.prepare(
-        "SELECT code_hash, expires_at, failed_attempts FROM one_time_codes WHERE user_id = ? AND purpose = ?");
-    query.bind(1, userId).bind(2, std::string(purposeName(purpose)));
+        "UPDATE one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = ? AND purpose = ? "
+        "AND failed_attempts < ? AND expires_at > ? RETURNING code_hash, expires_at, failed_attempts, password_hash");
+    query.bind(1, userId).bind(2, std::string(purposeName(purpose))).bind(3, std::int64_t {maxAttempts}).bind(4, now);
     if (!query.step())
         return std::nullopt;
-    return OneTimeCodeRecord {userId, purpose, query.text(0), query.integer(1), static_cast<int>(query.integer(2))};
-}
-
-void SqliteStorage::countFailedCodeAttempt(const std::string &userId, CodePurpose purpose)
-{
-    std::lock_guard lock(m_mutex);
-    m_db.prepare("UPDATE one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = ? AND purpose = ?")
-        .bind(1, userId)
-        .bind(2, std::string(purposeName(purpose)))
-        .run();
+    OneTimeCodeRecord code {
+        userId, purpose, query.text(0), query.integer(1), static_cast<int>(query.integer(2)), query.text(3)};
+    query.step(); // ends the statement, so the count is written
+    return code;
 }
 
 void SqliteStorage::deleteCodes(const std::string &userId)

@@ -22,8 +22,8 @@ public:
     bool deleteUser(const std::string &id) override;
 
     void saveCode(const OneTimeCodeRecord &code) override;
-    std::optional<OneTimeCodeRecord> findCode(const std::string &userId, CodePurpose purpose) override;
-    void countFailedCodeAttempt(const std::string &userId, CodePurpose purpose) override;
+    std::optional<OneTimeCodeRecord> takeCodeAttempt(
+        const std::string &userId, CodePurpose purpose, int maxAttempts, std::int64_t now) override;
     void deleteCodes(const std::string &userId) override;
 
     void createSession(const SessionRecord &session, std::int64_t now) override;

@@ -200,10 +200,10 @@ private slots:
 
         QTest::newRow("right code: signed in, the screen closes") << "right"
                                                                   << "" << true;
-        // The auth service answers a wrong code as "otp_expired", like hosted Supabase.
+        // velandra-server answers a mistyped live code "otp_invalid" (hosted Supabase says
+        // "otp_expired" for both), which the screen shows as a code to check.
         QTest::newRow("wrong code") << "wrong"
-                                    << "Il codice è scaduto. Torna alla pagina di accesso per riceverne uno nuovo."
-                                    << false;
+                                    << "Codice OTP non valido. Controlla di averlo copiato correttamente." << false;
         QTest::newRow("no connection") << "offline" << error_messages::kConnectionError << false;
     }
 

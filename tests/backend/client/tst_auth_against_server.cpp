@@ -103,7 +103,7 @@ private slots:
             QStringLiteral("email_not_confirmed"));
         QCOMPARE(
             codeOf([&] { runTask(client.auth().verifyOtp(unconfirmed, QStringLiteral("000000"), OtpType::Signup)); }),
-            QStringLiteral("otp_expired"));
+            QStringLiteral("otp_invalid"));
         QCOMPARE(codeOf([&] { runTask(client.auth().signUp(newEmail(), QStringLiteral("12345"), {})); }),
             QStringLiteral("weak_password"));
         QCOMPARE(codeOf([&] { runTask(client.auth().setSession(QStringLiteral("not-a-refresh-token-at-all"))); }),
