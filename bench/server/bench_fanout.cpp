@@ -63,7 +63,9 @@ Figures measure(const ServerProcess &server, const TestUser &user, std::size_t s
 
 int run(int argc, char *argv[])
 {
-    std::vector<std::string> serverArgs {"--threads", "2", "--realtime-queue-frames", "100000"};
+    // Every subscriber is the same account from the same address: lift the caps meant for real clients.
+    std::vector<std::string> serverArgs {"--threads", "2", "--realtime-queue-frames", "100000",
+        "--realtime-sockets-per-user", "100000", "--realtime-sockets-per-address", "100000"};
     std::vector<std::size_t> counts;
     int inserts = 50;
     for (int i = 1; i < argc; ++i) {
