@@ -9,6 +9,17 @@ set(VELANDRA_SANITIZE "" CACHE STRING "Sanitizers to build with, for example add
 if(VELANDRA_SANITIZE)
   add_compile_options(-fsanitize=${VELANDRA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${VELANDRA_SANITIZE})
+  # Clang 14 cannot place the type check of -fsanitize=function before a coroutine's
+  # split parts ("Cannot represent a difference across sections"); GCC has no such check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND VELANDRA_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize=function)
+  endif()
+endif()
+# The fuzz build gives every library of ours libFuzzer's coverage counters, so a target is
+# guided through the code it links and not only through its own file; the runtime comes
+# with the sanitizers above, so the other executables link as they are.
+if(VELANDRA_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Warnings apply to our targets only: third-party headers come in as SYSTEM includes.
