@@ -26,6 +26,12 @@ RestError rowSecurityViolation(const RestRequest &request)
         std::nullopt};
 }
 
+RestError permissionDenied(const RestRequest &request)
+{
+    return {request.caller.authenticated ? 403 : 401, "42501", "permission denied for table " + request.table.name,
+        std::nullopt, std::nullopt};
+}
+
 RestError constraintError(const TableSchema &table, const StorageConstraintError &error, const RestRequest &request)
 {
     using Kind = StorageConstraintError::Kind;
@@ -207,6 +213,8 @@ HttpResponse handle(ServerContext &context, const TableSchema &table, const Http
         return selectRows(context, request);
     if (http.method == "POST")
         return insertRows(context, request);
+    if (table.appendOnly)
+        return permissionDenied(request).toResponse(); // as a hosted project without UPDATE and DELETE grants
     if (http.method == "PATCH")
         return updateRows(context, request);
     return deleteRows(context, request);

@@ -22,7 +22,8 @@ const std::vector<TableSchema> &applicationTables()
                 {"first", T::Boolean}, {"salt", T::Text}, {"creato", T::Text, false, true}}},
         {"log",
             {{"id", T::Integer, false, false}, {"uid", T::Text, true, true}, {"descrizione", T::Text},
-                {"creato", T::Text, false, false}}},
+                {"creato", T::Text, false, false}},
+            true},
     };
     return tables;
 }

@@ -21,6 +21,7 @@ struct TableSchema
 {
     std::string name;
     std::vector<ColumnSchema> columns; // in table order; "id" first, "uid" the owner
+    bool appendOnly = false; // its owner adds and reads rows but never changes or deletes them (audit lines)
 
     const ColumnSchema *column(std::string_view name) const;
 };

@@ -10,6 +10,14 @@ namespace {
 using json = nlohmann::json;
 const std::vector<std::pair<std::string, std::string>> kRepresentation {{"Prefer", "return=representation"}};
 
+// Changing or deleting rows of a table nobody may change, as PostgREST answers a role
+// without the grant.
+void expectPermissionDenied(const HttpResult &result, bool signedIn)
+{
+    EXPECT_EQ(result.status, signedIn ? 403 : 401) << result.body;
+    EXPECT_EQ(jsonOf(result)["code"], "42501");
+}
+
 TEST(Authorization, AnotherUserNeitherSeesNorChangesRows)
 {
     ServerProcess server;
@@ -32,10 +40,17 @@ TEST(Authorization, AnotherUserNeitherSeesNorChangesRows)
             SCOPED_TRACE(token.empty() ? "anonymous" : "user B");
             EXPECT_EQ(jsonOf(api.call("GET", byId, std::string(), token)), json::array());
             EXPECT_EQ(jsonOf(api.call("GET", byOwner, std::string(), token)), json::array());
-            EXPECT_EQ(jsonOf(api.call("PATCH", byId + "&select=*", c.change, token, kRepresentation)), json::array());
-            EXPECT_EQ(
-                jsonOf(api.call("DELETE", byId + "&select=*", std::string(), token, kRepresentation)), json::array());
-            EXPECT_EQ(api.call("DELETE", byOwner, std::string(), token).status, 204);
+            const HttpResult changed = api.call("PATCH", byId + "&select=*", c.change, token, kRepresentation);
+            const HttpResult deleted = api.call("DELETE", byId + "&select=*", std::string(), token, kRepresentation);
+            const HttpResult deletedByOwner = api.call("DELETE", byOwner, std::string(), token);
+            if (c.appendOnly) {
+                for (const HttpResult &refused : {changed, deleted, deletedByOwner})
+                    expectPermissionDenied(refused, !token.empty());
+            } else {
+                EXPECT_EQ(jsonOf(changed), json::array());
+                EXPECT_EQ(jsonOf(deleted), json::array());
+                EXPECT_EQ(deletedByOwner.status, 204);
+            }
 
             json forged = c.row;
             forged["uid"] = a.id;
@@ -56,6 +71,34 @@ TEST(Authorization, AnotherUserNeitherSeesNorChangesRows)
         }
 
         EXPECT_EQ(jsonOf(api.call("GET", path, std::string(), a.accessToken)), before) << "A's rows are unchanged";
+    }
+}
+TEST(Authorization, OwnerChangesOwnRowsButNeverAuditLines)
+{
+    ServerProcess server;
+    const ApiClient api(server);
+    const TestUser a = signUpConfirmed(server, "a@example.org");
+
+    for (const OwnedTableCase &c : ownedTableCases()) {
+        SCOPED_TRACE(c.table);
+        const std::string path = std::string("/rest/v1/") + c.table;
+        const HttpResult stored = api.call("POST", path + "?select=*", c.row, a.accessToken, kRepresentation);
+        ASSERT_EQ(stored.status, 201) << stored.body;
+        const std::string byId = path + "?id=eq." + std::to_string(jsonOf(stored).at(0)["id"].get<int>());
+
+        const HttpResult changed = api.call("PATCH", byId + "&select=*", c.change, a.accessToken, kRepresentation);
+        const HttpResult deleted
+            = api.call("DELETE", byId + "&select=*", std::string(), a.accessToken, kRepresentation);
+        if (c.appendOnly) {
+            expectPermissionDenied(changed, true);
+            expectPermissionDenied(deleted, true);
+            EXPECT_EQ(jsonOf(api.call("GET", path, std::string(), a.accessToken)), jsonOf(stored))
+                << "the audit line is as written";
+        } else {
+            EXPECT_EQ(changed.status, 200) << changed.body;
+            EXPECT_EQ(jsonOf(changed).size(), 1u);
+            EXPECT_EQ(jsonOf(deleted).size(), 1u) << deleted.body;
+        }
     }
 }
 } // namespace

@@ -192,12 +192,6 @@ std::string idOf(const Outcome &stored)
     return std::to_string(stored.rows.at(0).at("id").get<long long>());
 }
 
-// Audit lines can be added and read by their user, never changed or removed.
-bool isAppendOnly(std::string_view table)
-{
-    return table == "log";
-}
-
 struct ProjectKind
 {
     const char *name;
@@ -316,7 +310,7 @@ TEST_P(HostedKitPolicies, OwnerReadsAndWritesOwnRowsButAuditLinesStay)
 
         const Outcome changed = m_db->request(a, sql.updateById(c.change), {id, c.change.dump()});
         const Outcome deleted = m_db->request(a, sql.deleteWhere("id"), {id});
-        if (isAppendOnly(c.table)) {
+        if (c.appendOnly) {
             EXPECT_TRUE(findsNothingOrIsRefused(changed));
             EXPECT_TRUE(findsNothingOrIsRefused(deleted));
             EXPECT_EQ(rowsOf(a, c.table, m_a).rows, stored.rows) << "the audit line is as written";

@@ -11,16 +11,17 @@ struct OwnedTableCase
     const char *table;
     nlohmann::json row; // what user A stores
     nlohmann::json change; // what user B tries to write over it
+    bool appendOnly; // audit lines: their owner adds and reads them, nobody changes or deletes them
 };
 
 inline const std::vector<OwnedTableCase> &ownedTableCases()
 {
     static const std::vector<OwnedTableCase> cases {
         {"passwords", {{"username", "a"}, {"provider", "a"}, {"password", "a"}, {"notes", "a"}, {"category", "a"}},
-            {{"notes", "b was here"}}},
+            {{"notes", "b was here"}}, false},
         {"preferencies", {{"color", "orange"}, {"first", true}, {"dark", true}, {"salt", "YWFhYWFhYWFhYWFhYWFhYQ=="}},
-            {{"salt", "b's salt"}}},
-        {"log", {{"descrizione", "Nuovo accesso"}}, {{"descrizione", "forged"}}},
+            {{"salt", "b's salt"}}, false},
+        {"log", {{"descrizione", "Nuovo accesso"}}, {{"descrizione", "forged"}}, true},
     };
     return cases;
 }
