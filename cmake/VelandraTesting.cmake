@@ -42,3 +42,15 @@ macro(_velandra_test_properties name)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   endif()
 endmacro()
+
+# Sanitizer options for every test, the servers the tests start included: CTest reads this
+# file before it runs anything, so plain `ctest` in a sanitizer tree gets them too. A
+# server killed at the end of a test never reaches its exit report, so a race there must
+# stop it at once; options already in the environment win.
+if(VELANDRA_SANITIZE MATCHES "thread")
+  set(_tsan "halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp")
+  file(WRITE "${CMAKE_BINARY_DIR}/sanitizer-environment.cmake"
+    "if(NOT DEFINED ENV{TSAN_OPTIONS})\n  set(ENV{TSAN_OPTIONS} \"${_tsan}\")\nendif()\n")
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES
+    "${CMAKE_BINARY_DIR}/sanitizer-environment.cmake")
+endif()
