@@ -5,16 +5,16 @@
 //
 // Needs a velandra-server and a keyring: run it through bench/app/unlock-frames.sh.
 #include "../../tests/app/support/server_account.h"
-#include "app/app_root.h"
-#include "app/controllers/app_services.h"
-#include "app/controllers/master_password_gate_controller.h"
-#include "app/navigation/navigator.h"
-#include "app/navigation/notices.h"
-#include "app/state/backend_session_bridge.h"
+#include "app/shell/app_root.h"
+#include "app/shell/app_services.h"
+#include "app/shell/navigator.h"
+#include "app/shell/notices.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
+#include "app/state/secure_session_storage.h"
 #include "app/state/tray_window_notifier.h"
-#include "app/theme/theme_palette.h"
+#include "app/ui/theme_palette.h"
+#include "app/unlock/master_password_gate_controller.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
 #include "core/crypto/encryption_helper.h"
@@ -50,11 +50,8 @@ int main(int argc, char *argv[])
     EncryptionHelper::clearKeyCache();
 
     ThemePalette palette(nullptr);
-    ThemePalette::setInstance(&palette);
     Navigator navigator(nullptr);
-    Navigator::setInstance(&navigator);
     Notices notices(nullptr);
-    Notices::setInstance(&notices);
     BreachCheckCache breaches(nullptr);
     TrayWindowNotifier tray(nullptr);
     MasterPasswordNotifier notifier(breaches,
@@ -64,6 +61,10 @@ int main(int argc, char *argv[])
     services.backend = &client;
     services.masterPassword = &notifier;
     services.trayWindow = &tray;
+    services.breaches = &breaches;
+    services.palette = &palette;
+    services.navigator = &navigator;
+    services.notices = &notices;
     AppServices::publish(services);
 
     QQmlApplicationEngine engine;

@@ -2,8 +2,8 @@
 #include "../app/support/server_account.h"
 #include "../backend/client/support/backend_server.h"
 #include "../support/wait_for.h"
-#include "app/navigation/navigator.h"
-#include "app/startup/app_shell.h"
+#include "app/shell/app_shell.h"
+#include "app/shell/navigator.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "backend/client/backend_client.h"
@@ -62,10 +62,10 @@ private slots:
         ui.click(QStringLiteral("masterPasswordButton"));
 
         QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("vaultUnlocked")), 30000);
-        QVERIFY(MasterPasswordNotifier::instance()->unlocked());
+        QVERIFY(AppServices::current().masterPassword->unlocked());
 
         // Let the stores and streams of the run settle before the shell goes.
-        QTRY_VERIFY_WITH_TIMEOUT(SaltNotifier::instance()->isLoaded(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppServices::current().salt->isLoaded(), 10000);
         QTest::qWait(300);
     }
 };

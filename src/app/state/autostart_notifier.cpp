@@ -7,10 +7,10 @@ AutostartNotifier::AutostartNotifier(
     : StoredPreference(std::move(storage), QStringLiteral("AUTOSTART_ENABLED"), parent)
     , m_autostart(std::move(autostart))
 {
-    (void)_load();
+    (void)load();
 }
 
-QCoro::Task<void> AutostartNotifier::_load()
+QCoro::Task<void> AutostartNotifier::load()
 {
     co_await loadValue("Preferenza di avvio automatico non leggibile dallo storage");
     if (value()) {

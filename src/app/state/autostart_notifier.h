@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/shared_instance.h"
+#include "app/shell/app_services.h"
 #include "app/state/stored_preference.h"
 #include "platform/autostart_service.h"
 
@@ -8,9 +8,7 @@
 
 // Whether the application starts with the user's session, kept in the secure store under
 // AUTOSTART_ENABLED and mirrored by the system's autostart entry.
-class AutostartNotifier
-    : public StoredPreference
-    , public SharedInstance<AutostartNotifier>
+class AutostartNotifier : public StoredPreference
 {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +22,7 @@ public:
     AutostartNotifier(std::unique_ptr<SecureStorageService> storage, std::shared_ptr<AutostartService> autostart,
         QObject *parent = nullptr);
 
-    static AutostartNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+    static AutostartNotifier *create(QQmlEngine *, QJSEngine *) { return AppServices::forQml(&AppServices::autostart); }
 
     bool enabled() const { return value(); }
     // Changes the system's entry first: when the system refuses, the AutostartError
@@ -32,7 +30,7 @@ public:
     QCoro::Task<void> setEnabled(bool enabled);
 
 private:
-    QCoro::Task<void> _load();
+    QCoro::Task<void> load();
 
     std::shared_ptr<AutostartService> m_autostart;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/shared_instance.h"
+#include "app/shell/app_services.h"
 #include "core/health/breach_check.h"
 
 #include <QObject>
@@ -10,9 +10,7 @@
 
 // The outcomes of the last completed breach check, kept in memory only and dropped
 // whenever the vault locks.
-class BreachCheckCache
-    : public QObject
-    , public SharedInstance<BreachCheckCache>
+class BreachCheckCache : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -26,7 +24,7 @@ public:
         : QObject(parent)
     { }
 
-    static BreachCheckCache *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+    static BreachCheckCache *create(QQmlEngine *, QJSEngine *) { return AppServices::forQml(&AppServices::breaches); }
 
     // None when no check is known; an empty list is a completed check with nothing to
     // report.

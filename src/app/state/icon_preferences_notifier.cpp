@@ -3,10 +3,10 @@
 IconPreferencesNotifier::IconPreferencesNotifier(std::unique_ptr<SecureStorageService> storage, QObject *parent)
     : StoredPreference(std::move(storage), QStringLiteral("SHOW_REAL_ICONS"), parent)
 {
-    (void)_load();
+    (void)load();
 }
 
-QCoro::Task<void> IconPreferencesNotifier::_load()
+QCoro::Task<void> IconPreferencesNotifier::load()
 {
     co_await loadValue("Preferenza icone non leggibile dallo storage");
     emit changed();

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "app/state/shared_instance.h"
+#include "app/shell/app_services.h"
 #include "app/state/stored_preference.h"
 
 #include <QtQml/qqmlregistration.h>
 
 // Whether entries show the real site icons, kept in the secure store under
 // SHOW_REAL_ICONS.
-class IconPreferencesNotifier
-    : public StoredPreference
-    , public SharedInstance<IconPreferencesNotifier>
+class IconPreferencesNotifier : public StoredPreference
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,12 +18,15 @@ public:
     // Starts loading at once.
     explicit IconPreferencesNotifier(std::unique_ptr<SecureStorageService> storage, QObject *parent = nullptr);
 
-    static IconPreferencesNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+    static IconPreferencesNotifier *create(QQmlEngine *, QJSEngine *)
+    {
+        return AppServices::forQml(&AppServices::iconPreferences);
+    }
 
     bool showRealIcons() const { return value(); }
     // A failing write passes to the caller before anyone is notified.
     QCoro::Task<void> setEnabled(bool enabled) { return storeValue(enabled); }
 
 private:
-    QCoro::Task<void> _load();
+    QCoro::Task<void> load();
 };

@@ -13,10 +13,10 @@ MasterPasswordNotifier::MasterPasswordNotifier(BreachCheckCache &breachCache,
     , m_storage(std::move(storage))
     , m_hasLegacyRecords(std::move(hasLegacyRecords))
 {
-    (void)_init();
+    (void)init();
 }
 
-QCoro::Task<void> MasterPasswordNotifier::_init()
+QCoro::Task<void> MasterPasswordNotifier::init()
 {
     try {
         m_biometricEnabled = co_await m_storage->getBiometricUnlockEnabled();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/shell/app_services.h"
 #include "app/state/master_password_storage.h"
-#include "app/state/shared_instance.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -15,9 +15,7 @@ using HasLegacyRecords = std::function<QCoro::Task<bool>()>;
 // the two lock preferences. Every change notifies `changed` after the in-memory change
 // and after the store operation that goes with it; a failing store operation leaves the
 // in-memory change in place and notifies nobody.
-class MasterPasswordNotifier
-    : public QObject
-    , public SharedInstance<MasterPasswordNotifier>
+class MasterPasswordNotifier : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,7 +31,10 @@ public:
     MasterPasswordNotifier(BreachCheckCache &breachCache, std::unique_ptr<MasterPasswordStorage> storage,
         HasLegacyRecords hasLegacyRecords, QObject *parent = nullptr);
 
-    static MasterPasswordNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+    static MasterPasswordNotifier *create(QQmlEngine *, QJSEngine *)
+    {
+        return AppServices::forQml(&AppServices::masterPassword);
+    }
 
     const std::optional<QString> &masterPassword() const { return m_masterPassword; }
     bool unlocked() const { return m_masterPassword.has_value(); }
@@ -65,7 +66,7 @@ signals:
     void locked();
 
 private:
-    QCoro::Task<void> _init();
+    QCoro::Task<void> init();
     void dropSecrets();
 
     BreachCheckCache &m_breachCache;

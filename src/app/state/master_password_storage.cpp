@@ -15,7 +15,7 @@ MasterPasswordStorage::MasterPasswordStorage(std::unique_ptr<SecureStorageServic
     , m_currentUserId(std::move(currentUserId))
 { }
 
-QString MasterPasswordStorage::_keyFor(const QString &userId)
+QString MasterPasswordStorage::keyFor(const QString &userId)
 {
     return QStringLiteral("MASTER_PASSWORD_") + userId;
 }
@@ -25,7 +25,7 @@ QCoro::Task<std::optional<QString>> MasterPasswordStorage::getMasterPassword()
     const auto userId = m_currentUserId();
     if (!userId)
         co_return std::nullopt;
-    const QString key = _keyFor(*userId);
+    const QString key = keyFor(*userId);
     if (auto stored = co_await m_storage->read(key))
         co_return stored;
     // The first user to open the vault after the upgrade takes over the device-wide copy.
@@ -40,13 +40,13 @@ QCoro::Task<std::optional<QString>> MasterPasswordStorage::getMasterPassword()
 QCoro::Task<void> MasterPasswordStorage::saveMasterPassword(QString password)
 {
     if (const auto userId = m_currentUserId())
-        co_await m_storage->write(_keyFor(*userId), std::move(password));
+        co_await m_storage->write(keyFor(*userId), std::move(password));
 }
 
 QCoro::Task<void> MasterPasswordStorage::deleteMasterPassword()
 {
     if (const auto userId = m_currentUserId())
-        co_await m_storage->deleteKey(_keyFor(*userId));
+        co_await m_storage->deleteKey(keyFor(*userId));
 }
 
 QCoro::Task<bool> MasterPasswordStorage::getBiometricUnlockEnabled()

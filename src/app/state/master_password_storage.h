@@ -16,7 +16,7 @@ class MasterPasswordStorage
 public:
     MasterPasswordStorage(std::unique_ptr<SecureStorageService> storage, CurrentUserId currentUserId);
 
-    static QString _keyFor(const QString &userId);
+    static QString keyFor(const QString &userId);
 
     // The current user's stored master password. A copy kept under the legacy device-wide
     // key from before per-user keys moves to the current user on the way. None with

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/shared_instance.h"
+#include "app/shell/app_services.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -17,9 +17,7 @@ class BackendClient;
 // A load answers for the user who was signed in when it started, so a load that
 // finishes after a clear() or a newer reload() is dropped: the salt never outlives the
 // account change that made it stale.
-class SaltNotifier
-    : public QObject
-    , public SharedInstance<SaltNotifier>
+class SaltNotifier : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,7 +29,7 @@ public:
     // Starts the first load at once.
     explicit SaltNotifier(BackendClient &client, QObject *parent = nullptr);
 
-    static SaltNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+    static SaltNotifier *create(QQmlEngine *, QJSEngine *) { return AppServices::forQml(&AppServices::salt); }
 
     const std::optional<QByteArray> &salt() const { return m_salt; }
     bool hasSalt() const { return m_salt.has_value(); }

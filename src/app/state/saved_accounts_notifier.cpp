@@ -35,17 +35,17 @@ SavedAccountsNotifier::SavedAccountsNotifier(
     , m_client(client)
     , m_storage(std::move(storage))
 {
-    (void)_init();
+    (void)init();
 }
 
-QCoro::Task<void> SavedAccountsNotifier::_init()
+QCoro::Task<void> SavedAccountsNotifier::init()
 {
     m_accounts = co_await m_storage->getAll();
     emit changed();
     // The connection ends with this object.
     m_client.auth().onAuthStateChange(this, [this](AuthChangeEvent event, const std::optional<AuthSession> &session) {
         if (session && carriesACapturableSession(event))
-            (void)_captureSession(*session);
+            (void)captureSession(*session);
     });
 }
 
@@ -56,7 +56,7 @@ std::optional<QString> SavedAccountsNotifier::currentUid() const
     return std::nullopt;
 }
 
-QCoro::Task<void> SavedAccountsNotifier::_captureSession(AuthSession session)
+QCoro::Task<void> SavedAccountsNotifier::captureSession(AuthSession session)
 {
     // Captures run detached: one still on its way when the notifier goes finishes its
     // write with the storage it holds and touches nothing else.

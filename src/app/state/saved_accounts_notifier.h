@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/shell/app_services.h"
 #include "app/state/saved_accounts_storage.h"
-#include "app/state/shared_instance.h"
 #include "backend/client/auth_session.h"
 
 #include <QObject>
@@ -16,9 +16,7 @@ class SaltNotifier;
 // (initial session, sign-in, token refresh, user update) is captured with its refresh
 // token, so the user can switch back to that account without its password and the stored
 // token follows the server's rotation.
-class SavedAccountsNotifier
-    : public QObject
-    , public SharedInstance<SavedAccountsNotifier>
+class SavedAccountsNotifier : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +30,10 @@ public:
     SavedAccountsNotifier(
         BackendClient &client, std::unique_ptr<SavedAccountsStorage> storage, QObject *parent = nullptr);
 
-    static SavedAccountsNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+    static SavedAccountsNotifier *create(QQmlEngine *, QJSEngine *)
+    {
+        return AppServices::forQml(&AppServices::savedAccounts);
+    }
 
     const QList<SavedAccount> &accounts() const { return m_accounts; }
     std::optional<QString> currentUid() const;
@@ -48,8 +49,8 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> _init();
-    QCoro::Task<void> _captureSession(AuthSession session);
+    QCoro::Task<void> init();
+    QCoro::Task<void> captureSession(AuthSession session);
     QVariantList accountsForQml() const;
     QString currentUidOrEmpty() const { return currentUid().value_or(QString()); }
 

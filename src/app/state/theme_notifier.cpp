@@ -37,14 +37,14 @@ QCoro::Task<void> ThemeNotifier::reload()
         const QJsonArray darks = co_await supa.getDarkMode();
         const QString color = firstRowValue(colors, QStringLiteral("color"), QJsonValue::String).toString();
         const bool dark = firstRowValue(darks, QStringLiteral("dark"), QJsonValue::Bool).toBool();
-        _apply(color, dark);
+        apply(color, dark);
     } catch (const std::exception &error) {
         logFailure("Tema non caricato", error);
     }
     m_reloading = false;
 }
 
-void ThemeNotifier::_apply(const QString &accentName, bool dark)
+void ThemeNotifier::apply(const QString &accentName, bool dark)
 {
     m_accentName = accentName;
     m_darkMode = dark;
@@ -55,5 +55,5 @@ QCoro::Task<void> ThemeNotifier::save(QString accentName, bool dark)
 {
     SupaBase supa(m_client);
     co_await supa.updateTheme(accentName, dark);
-    _apply(accentName, dark);
+    apply(accentName, dark);
 }

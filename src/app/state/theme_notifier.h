@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/shared_instance.h"
+#include "app/shell/app_services.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -11,9 +11,7 @@ class BackendClient;
 
 // The accent name and dark flag the application's themes are built from, kept per user
 // in the backend's preferences row.
-class ThemeNotifier
-    : public QObject
-    , public SharedInstance<ThemeNotifier>
+class ThemeNotifier : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +22,7 @@ class ThemeNotifier
 public:
     explicit ThemeNotifier(BackendClient &client, QObject *parent = nullptr);
 
-    static ThemeNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+    static ThemeNotifier *create(QQmlEngine *, QJSEngine *) { return AppServices::forQml(&AppServices::theme); }
 
     const QString &accentName() const { return m_accentName; }
     bool darkMode() const { return m_darkMode; }
@@ -34,7 +32,7 @@ public:
     // another reload runs.
     QCoro::Task<void> reload();
     // Sets both and notifies, even when nothing changed (the theme page's preview).
-    Q_INVOKABLE void _apply(const QString &accentName, bool dark);
+    Q_INVOKABLE void apply(const QString &accentName, bool dark);
     // Stores the theme, then applies it. When the backend refuses, nothing is applied and
     // the failure passes to the caller.
     QCoro::Task<void> save(QString accentName, bool dark);

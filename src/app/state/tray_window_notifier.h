@@ -1,15 +1,13 @@
 #pragma once
 
-#include "app/state/shared_instance.h"
+#include "app/shell/app_services.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
 // Whether no window of the application shows: hidden to the tray, the compact popup
 // dismissed, or launched with --autostart. The unlock screen and the vault lock follow it.
-class TrayWindowNotifier
-    : public QObject
-    , public SharedInstance<TrayWindowNotifier>
+class TrayWindowNotifier : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -23,7 +21,10 @@ public:
         : QObject(parent)
     { }
 
-    static TrayWindowNotifier *create(QQmlEngine *qml, QJSEngine *js) { return forQml(qml, js); }
+    static TrayWindowNotifier *create(QQmlEngine *, QJSEngine *)
+    {
+        return AppServices::forQml(&AppServices::trayWindow);
+    }
 
     bool inTray() const { return m_inTray; }
     // Notifies only when the value changes.

@@ -1,12 +1,12 @@
 // velandra-screenshot: renders the main window, or one QML file of the module in a window
 // of a given size, and saves what was drawn as a PNG. Used by scripts/screenshot under
 // Xvfb, where blur and shader effects render (the offscreen platform skips them).
-#include "app/app_root.h"
-#include "app/controllers/app_services.h"
-#include "app/navigation/navigator.h"
-#include "app/navigation/notices.h"
-#include "app/theme/theme_palette.h"
+#include "app/shell/app_root.h"
+#include "app/shell/app_services.h"
+#include "app/shell/navigator.h"
+#include "app/shell/notices.h"
 #include "app/tools/screenshot_vault_backend.h"
+#include "app/ui/theme_palette.h"
 #include "backend/client/backend_client.h"
 #include "backend/client/session_storage.h"
 #include "core/config/build_config.h"
@@ -52,8 +52,8 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("output"), QStringLiteral("PNG file to write"));
     const QCommandLineOption pageOption(QStringLiteral("page"),
-        QStringLiteral("QML file of the module to show instead of the main window, e.g. pages/LoginPage.qml"),
-        QStringLiteral("file"));
+        QStringLiteral("page of the module to show instead of the main window, e.g. LoginPage"),
+        QStringLiteral("name"));
     const QCommandLineOption sizeOption(
         QStringLiteral("size"), QStringLiteral("window size WxH"), QStringLiteral("size"), QStringLiteral("1280x800"));
     const QCommandLineOption fileOption(QStringLiteral("qml"),
@@ -88,12 +88,9 @@ int main(int argc, char *argv[])
     AppRoot::loadFonts();
     ThemePalette palette(nullptr);
     palette.apply(parser.value(accentOption), !parser.isSet(lightOption), false);
-    ThemePalette::setInstance(&palette);
     Navigator navigator(nullptr);
-    Navigator::setInstance(&navigator);
     navigator.replaceAll(AppRoot::initialPage(), {}, Navigator::Instant);
     Notices notices(nullptr);
-    Notices::setInstance(&notices);
     // Pages create their controllers over the published services, as in the application.
     ScreenshotVaultBackend vaultBackend;
     const bool signedIn = parser.isSet(vaultOption);
@@ -110,6 +107,7 @@ int main(int argc, char *argv[])
     services.backend = &backend;
     services.navigator = &navigator;
     services.notices = &notices;
+    services.palette = &palette;
     AppServices::publish(services);
 
     QQmlApplicationEngine engine;
@@ -132,7 +130,9 @@ int main(int argc, char *argv[])
             properties.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
         const QUrl page = parser.isSet(fileOption)
             ? QUrl::fromLocalFile(QFileInfo(parser.value(fileOption)).absoluteFilePath())
-            : QUrl(QStringLiteral("qrc:/qt/qml/Velandra/") + parser.value(pageOption));
+            : AppRoot::pageUrl(parser.value(pageOption));
+        if (page.isEmpty())
+            return 2;
         QMetaObject::invokeMethod(window, "show", Q_ARG(QVariant, page), Q_ARG(QVariant, properties));
     } else {
         engine.load(AppRoot::mainQmlUrl());

@@ -1,11 +1,5 @@
 #include "backend/client/backend_client.h"
 
-#include <cassert>
-
-namespace {
-BackendClient *g_instance = nullptr;
-}
-
 BackendClient::BackendClient(
     const BackendEndpoints &endpoints, QString apiKey, SessionStorage &storage, QObject *parent)
     : QObject(parent)
@@ -22,25 +16,10 @@ BackendClient::BackendClient(
     connect(&m_auth, &AuthClient::accessTokenChanged, &m_realtime, &RealtimeClient::setAccessToken);
 }
 
-BackendClient::~BackendClient()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
+BackendClient::~BackendClient() = default;
 
 QCoro::Task<> BackendClient::initialize()
 {
     co_await m_auth.initialize();
     m_auth.setAutoRefresh(true);
-}
-
-BackendClient &BackendClient::instance()
-{
-    assert(g_instance && "BackendClient::setInstance was not called at start-up");
-    return *g_instance;
-}
-
-void BackendClient::setInstance(BackendClient *client)
-{
-    g_instance = client;
 }

@@ -34,10 +34,6 @@ public:
     FunctionsClient &functions() { return m_functions; }
     RealtimeClient &realtime() { return m_realtime; }
 
-    // The process-wide client the application configured at start.
-    static BackendClient &instance();
-    static void setInstance(BackendClient *client);
-
 private:
     BackendEndpoints m_endpoints;
     HttpTransport m_http;

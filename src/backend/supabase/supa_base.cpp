@@ -69,10 +69,6 @@ QString reasonOf(const FunctionException &failure)
 
 } // namespace
 
-SupaBase::SupaBase()
-    : m_client(BackendClient::instance())
-{ }
-
 SupaBase::SupaBase(BackendClient &client)
     : m_client(client)
 { }

@@ -13,13 +13,12 @@
 class BackendClient;
 
 // Every call the application makes to the backend: account, preferences, vault rows and
-// the audit log. Stateless over the process-wide client: create one where needed.
+// the audit log. Stateless over the client it is given: create one where needed.
 // Every table request is filtered on the signed-in user's id (`uid`); failures of the
 // backend pass through unchanged ("Exception: {message}").
 class SupaBase
 {
 public:
-    SupaBase();
     explicit SupaBase(BackendClient &client);
 
     // Account

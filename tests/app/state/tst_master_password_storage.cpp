@@ -36,7 +36,7 @@ private slots:
     void storesUnderTheCurrentUsersKey()
     {
         auto s = storage();
-        QCOMPARE(MasterPasswordStorage::_keyFor(QStringLiteral("abc")), QStringLiteral("MASTER_PASSWORD_abc"));
+        QCOMPARE(MasterPasswordStorage::keyFor(QStringLiteral("abc")), QStringLiteral("MASTER_PASSWORD_abc"));
         runTask(s.saveMasterPassword(QStringLiteral("pw-a")));
         QCOMPARE(stored(QStringLiteral("MASTER_PASSWORD_user-a")), QStringLiteral("pw-a"));
         // Another account on the same device has its own copy, or none.

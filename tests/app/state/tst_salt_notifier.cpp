@@ -1,9 +1,9 @@
 #include "../support/server_account.h"
 #include "app/state/account_change_guard.h"
-#include "app/state/backend_session_bridge.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
+#include "app/state/secure_session_storage.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>

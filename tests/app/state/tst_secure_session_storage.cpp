@@ -1,5 +1,5 @@
 #include "../support/server_account.h"
-#include "app/state/backend_session_bridge.h"
+#include "app/state/secure_session_storage.h"
 #include "backend/client/backend_client.h"
 
 #include <QDirIterator>

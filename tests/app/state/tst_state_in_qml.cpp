@@ -1,4 +1,5 @@
-#include "app/app_root.h"
+#include "app/shell/app_root.h"
+#include "app/shell/app_services.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/tray_window_notifier.h"
 
@@ -20,8 +21,10 @@ private slots:
     {
         TrayWindowNotifier tray(nullptr);
         BreachCheckCache breaches(nullptr);
-        TrayWindowNotifier::publish(&tray);
-        BreachCheckCache::publish(&breaches);
+        AppServices services;
+        services.trayWindow = &tray;
+        services.breaches = &breaches;
+        AppServices::publish(services);
         {
             QQmlApplicationEngine engine;
             AppRoot::prepareEngine(engine);

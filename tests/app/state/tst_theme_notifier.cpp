@@ -77,7 +77,7 @@ private slots:
             setPreference(anna, row, QJsonValue::Null);
         }
         ThemeNotifier theme(anna.client);
-        theme._apply(QStringLiteral("green"), false);
+        theme.apply(QStringLiteral("green"), false);
         QSignalSpy changed(&theme, &ThemeNotifier::changed);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Tema non caricato: ")));
         runTask(theme.reload());

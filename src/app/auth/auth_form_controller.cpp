@@ -1,0 +1,42 @@
+#include "app/auth/auth_form_controller.h"
+
+#include "app/auth/field_validation.h"
+#include "backend/client/backend_exceptions.h"
+#include "backend/supabase/supa_base.h"
+#include "core/errors/failure_info.h"
+#include "core/logging/log_categories.h"
+
+AuthFormController::AuthFormController(const AppServices &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{ }
+
+void AuthFormController::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+bool AuthFormController::validateField(QString &error, int kind, const QString &text, const QString &emptyMessage)
+{
+    const QString message = FieldValidation::validate(FieldValidation::Kind(kind), text, emptyMessage);
+    if (message != error) {
+        error = message;
+        emit errorsChanged();
+    }
+    return message.isEmpty();
+}
+
+SupaBase AuthFormController::supaBaseOver(BackendClient *backend)
+{
+    if (!backend)
+        throw BackendException(QStringLiteral("Nessun backend configurato"));
+    return SupaBase(*backend);
+}
+
+void logDebugFailure(const QString &prefix, const std::exception_ptr &failure)
+{
+    qCDebug(lcApp).noquote() << prefix + QStringLiteral(": ") + failureInfoOf(failure).text;
+}

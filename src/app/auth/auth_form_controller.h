@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/shell/app_services.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+#include <exception>
+
+class SupaBase;
+
+// What the sign-in, registration, confirmation and reset screens share: the services they
+// work with and the busy flag that disables their main action while its backend call runs.
+// A screen's controller lives exactly as long as its QML page (or dialog), so a QPointer to
+// it taken before a wait says afterwards whether the screen is still shown.
+class AuthFormController : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    bool busy() const { return m_busy; }
+
+signals:
+    void busyChanged();
+    // A field's validation message changed.
+    void errorsChanged();
+
+protected:
+    AuthFormController(const AppServices &services, QObject *parent);
+
+    void setBusy(bool busy);
+    const AppServices &services() const { return m_services; }
+
+    // Sets `error` to the field's message; true when the field is valid.
+    bool validateField(QString &error, int kind, const QString &text, const QString &emptyMessage);
+
+    // SupaBase over the backend this screen was given. Without one (a process that only
+    // draws pages) it throws, and the screen reports a connection problem.
+    static SupaBase supaBaseOver(BackendClient *backend);
+
+private:
+    AppServices m_services;
+    bool m_busy = false;
+};
+
+// Writes "{prefix}: {error}" to the debug log.
+void logDebugFailure(const QString &prefix, const std::exception_ptr &failure);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/shell/app_services.h"
+#include "core/vault/users.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class KeyWarmUp;
+class UserStream;
+
+// Walks one signed-in user from a session to a usable vault. Its step is the first that
+// matches, recomputed whenever the preferences stream delivers or the master-password,
+// salt or provisioning state changes. It needs the gate only to create the preferences
+// row: it asks with provisioningNeeded() and hears the outcome through
+// setProvisioningError().
+class SignedInController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The session gate makes one per signed-in user.")
+
+    Q_PROPERTY(Step step READ step NOTIFY changed)
+    Q_PROPERTY(View view READ view NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
+    Q_PROPERTY(QByteArray salt READ salt NOTIFY changed)
+    Q_PROPERTY(bool first READ first NOTIFY changed)
+    Q_PROPERTY(QString userId READ userId CONSTANT)
+
+public:
+    enum Step {
+        AwaitingPreferences = 1, // the stream has not delivered yet -> loading
+        PreferencesUnreadable, // the stream failed -> message, retry reloads the salt
+        ProvisioningFailed, // no row, and creating it failed -> message, retry creates it
+        Provisioning, // no row: creating it -> loading
+        LoadingLockState, // the salt or the lock state still loading -> loading
+        SaltMissing, // no salt -> message, retry reloads the salt
+        Locked, // -> the unlock screen
+        WarmingKeys, // unlocked, keys being derived -> loading
+        Unlocked, // unlocked and warm -> the vault
+    };
+    Q_ENUM(Step)
+    enum View { Loading, Message, Unlock, Vault };
+    Q_ENUM(View)
+
+    SignedInController(QString userId, const AppServices &services, QObject *parent);
+    ~SignedInController() override;
+
+    Step step() const { return m_step; }
+    View view() const;
+    const QString &message() const { return m_message; }
+    bool canRetry() const { return view() == Message; }
+    QByteArray salt() const;
+    bool first() const { return m_user && m_user->first; }
+    const QString &userId() const { return m_userId; }
+
+    // The outcome of the last attempt to create the preferences row: a message, or none.
+    void setProvisioningError(const std::optional<QString> &error);
+
+    Q_INVOKABLE void retry();
+
+signals:
+    void changed();
+    // The user has no preferences row: the gate creates it (once at a time).
+    void provisioningNeeded();
+
+private:
+    void evaluate();
+    Step decideStep() const;
+    void followWarmUp(std::shared_ptr<KeyWarmUp> warmUp);
+
+    QString m_userId;
+    AppServices m_services;
+    std::unique_ptr<UserStream> m_preferences;
+    bool m_delivered = false;
+    std::optional<Users> m_user;
+    std::optional<QString> m_streamError;
+    std::optional<QString> m_provisioningError;
+    bool m_provisioningStarted = false;
+    std::shared_ptr<KeyWarmUp> m_warmUp;
+    Step m_step = AwaitingPreferences;
+    QString m_message;
+};

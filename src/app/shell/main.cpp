@@ -1,0 +1,50 @@
+#include "app/shell/app_root.h"
+#include "app/shell/app_shell.h"
+#include "core/crypto/self_test.h"
+#include "core/logging/log_categories.h"
+#include "platform/process_hardening.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelandraPlugin)
+
+int main(int argc, char *argv[])
+{
+    if (!hardenProcess())
+        qCWarning(lcApp) << "Protezione del processo non applicata";
+
+    // Before any vault is touched: with a broken crypto library the vault must stay shut.
+    if (const std::optional<QString> failed = cryptoSelfTestFailure()) {
+        qCCritical(lcCrypto).noquote() << "Autotest crittografico non superato (" + *failed
+                + "): la libreria crittografica di questo sistema non è affidabile, Velandra si chiude.";
+        return 1;
+    }
+
+    // QApplication rather than QGuiApplication: the tray icon's menu is a widget.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velandra"));
+    QApplication::setOrganizationName(QStringLiteral("Velandra"));
+    QApplication::setApplicationVersion(QStringLiteral(VELANDRA_VERSION));
+
+    // A second launch (by hand while autostart already ran it) shows the running copy.
+    SingleInstance instance(QStringLiteral("velandra"));
+    if (!instance.claim(QApplication::arguments()))
+        return 0;
+
+    AppRoot::loadFonts();
+    AppShell shell;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::bringToFront);
+    QTimer::singleShot(0, &shell, [&shell] {
+        (void)[](AppShell & shell)->QCoro::Task<void>
+        {
+            QStringList arguments = QApplication::arguments();
+            if (!co_await shell.start(std::move(arguments)))
+                QCoreApplication::exit(1);
+        }
+        (shell);
+    });
+    return QApplication::exec();
+}

@@ -1,0 +1,218 @@
+#include "app/unlock/master_password_gate_controller.h"
+
+#include "app/auth/field_validation.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/state_log.h"
+#include "app/state/tray_window_notifier.h"
+#include "app/unlock/master_password_check.h"
+#include "backend/supabase/supa_base.h"
+#include "core/generator/string_validators.h"
+#include "platform/biometric_service.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+
+MasterPasswordGateController::MasterPasswordGateController(QObject *parent)
+    : MasterPasswordGateController(AppServices::current(), parent)
+{ }
+
+MasterPasswordGateController::MasterPasswordGateController(const AppServices &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{ }
+
+MasterPasswordGateController::~MasterPasswordGateController()
+{
+    // The typed password goes with the screen.
+    m_password.fill(QChar(0));
+    m_password.clear();
+}
+
+void MasterPasswordGateController::setSalt(const QByteArray &salt)
+{
+    if (salt == m_salt)
+        return;
+    m_salt = salt;
+    emit saltChanged();
+}
+
+void MasterPasswordGateController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (m_services.trayWindow)
+        connect(m_services.trayWindow, &TrayWindowNotifier::inTrayChanged, this,
+            &MasterPasswordGateController::onTrayWindowChanged);
+    // Neither is awaited; they may finish in either order.
+    m_startupPending = 2;
+    (void)probeVault();
+    (void)checkBiometrics();
+}
+
+void MasterPasswordGateController::settleOne()
+{
+    if (--m_startupPending == 0)
+        emit startupSettled();
+}
+
+QCoro::Task<void> MasterPasswordGateController::started()
+{
+    if (m_startupPending > 0)
+        co_await qCoro(this, &MasterPasswordGateController::startupSettled);
+}
+
+void MasterPasswordGateController::setPassword(const QString &password)
+{
+    if (password == m_password)
+        return;
+    m_password = password;
+    m_passwordError.clear();
+    m_errorMessage.clear();
+    emit passwordChanged();
+    emit stateChanged();
+}
+
+bool MasterPasswordGateController::hasLower() const
+{
+    return StringValidators::includesLower(m_password);
+}
+
+bool MasterPasswordGateController::hasUpper() const
+{
+    return StringValidators::includesUpper(m_password);
+}
+
+bool MasterPasswordGateController::hasNumber() const
+{
+    return StringValidators::includesNum(m_password);
+}
+
+bool MasterPasswordGateController::hasSymbol() const
+{
+    return StringValidators::includesSym(m_password);
+}
+
+bool MasterPasswordGateController::ruleMet() const
+{
+    return meetsMasterPasswordRule(m_password);
+}
+
+QCoro::Task<void> MasterPasswordGateController::probeVault()
+{
+    QPointer<MasterPasswordGateController> self(this);
+    if (!m_services.backend) { // a tool that only draws the page
+        m_probed = true;
+        emit stateChanged();
+        settleOne();
+        co_return;
+    }
+    SupaBase supaBase(*m_services.backend);
+    try {
+        const std::optional<QString> field = co_await supaBase.anyEncryptedField();
+        if (!self)
+            co_return;
+        m_vaultHasData = field.has_value();
+    } catch (const std::exception &error) {
+        logFailure("Impossibile determinare lo stato del vault", error);
+        if (!self)
+            co_return;
+    }
+    m_probed = true;
+    emit stateChanged();
+    settleOne();
+}
+
+QCoro::Task<void> MasterPasswordGateController::checkBiometrics()
+{
+    QPointer<MasterPasswordGateController> self(this);
+    if (m_services.masterPassword && m_services.masterPassword->biometricEnabled()) {
+        MasterPasswordNotifier &notifier = *m_services.masterPassword;
+        bool stored = false;
+        try {
+            stored = co_await notifier.hasStoredMasterPassword();
+        } catch (const std::exception &error) {
+            // An unreadable store offers no biometric button.
+            logFailure("Archivio sicuro non leggibile", error);
+        }
+        if (!self)
+            co_return;
+        m_biometricsOffered = stored;
+        emit stateChanged();
+        const bool inTray = m_services.trayWindow && m_services.trayWindow->inTray();
+        if (stored && !inTray)
+            unlockWithBiometrics();
+    }
+    settleOne();
+}
+
+void MasterPasswordGateController::submit()
+{
+    if (m_busy)
+        return;
+    m_passwordError = FieldValidation::validate(
+        FieldValidation::Required, m_password, QStringLiteral("Inserisci una password valida"));
+    if (!m_passwordError.isEmpty()) {
+        emit passwordChanged();
+        return;
+    }
+    if (m_services.backend && m_services.masterPassword)
+        (void)runSubmit();
+}
+
+QCoro::Task<void> MasterPasswordGateController::runSubmit()
+{
+    QPointer<MasterPasswordGateController> self(this);
+    m_busy = true;
+    m_errorMessage.clear();
+    emit stateChanged();
+    // The SupaBase lives in the function object, which outlives the request it makes.
+    AnyEncryptedField anyField
+        = [supaBase = SupaBase(*m_services.backend)]() mutable { return supaBase.anyEncryptedField(); };
+    QString password = m_password;
+    QByteArray salt = m_salt;
+    const std::optional<QString> refused = co_await verifyAndSaveMasterPassword(
+        std::move(password), *m_services.masterPassword, std::move(salt), std::move(anyField));
+    if (!self)
+        co_return;
+    m_busy = false;
+    m_errorMessage = refused.value_or(QString());
+    emit stateChanged();
+}
+
+void MasterPasswordGateController::unlockWithBiometrics()
+{
+    if (m_biometricRunning || !m_services.biometric)
+        return;
+    (void)runBiometricUnlock();
+}
+
+QCoro::Task<void> MasterPasswordGateController::runBiometricUnlock()
+{
+    QPointer<MasterPasswordGateController> self(this);
+    m_biometricRunning = true;
+    m_errorMessage.clear();
+    emit stateChanged();
+    MasterPasswordNotifier &notifier = *m_services.masterPassword;
+    try {
+        QString reason = QStringLiteral("Sblocca il tuo vault Velandra");
+        const bool passed = co_await m_services.biometric->authenticate(std::move(reason));
+        if (passed && self)
+            co_await notifier.loadMasterPassword();
+    } catch (const std::exception &error) {
+        // A failed prompt or load is silent on screen.
+        logFailure("Sblocco biometrico non riuscito", error);
+    }
+    if (!self)
+        co_return;
+    m_biometricRunning = false;
+    emit stateChanged();
+}
+
+void MasterPasswordGateController::onTrayWindowChanged()
+{
+    if (m_services.trayWindow->inTray() || m_biometricRunning || !m_biometricsOffered
+        || m_services.masterPassword->unlocked())
+        return;
+    unlockWithBiometrics();
+}

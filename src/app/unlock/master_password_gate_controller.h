@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/shell/app_services.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+// The unlock screen: create mode for an empty vault (the user picks a master password
+// that meets the rule), unlock mode once the vault holds a field to check the password
+// against, and the biometric unlock with the stored copy. It never navigates: a
+// successful unlock changes MasterPasswordNotifier and the session gate replaces the
+// screen.
+class MasterPasswordGateController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QByteArray salt READ salt WRITE setSalt NOTIFY saltChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY passwordChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(bool probed READ probed NOTIFY stateChanged)
+    Q_PROPERTY(bool unlockMode READ unlockMode NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    Q_PROPERTY(bool biometricsOffered READ biometricsOffered NOTIFY stateChanged)
+    Q_PROPERTY(bool biometricRunning READ biometricRunning NOTIFY stateChanged)
+    // What create mode shows under the field, for the current text.
+    Q_PROPERTY(bool showIndicators READ showIndicators NOTIFY stateChanged)
+    Q_PROPERTY(bool hasLower READ hasLower NOTIFY passwordChanged)
+    Q_PROPERTY(bool hasUpper READ hasUpper NOTIFY passwordChanged)
+    Q_PROPERTY(bool hasNumber READ hasNumber NOTIFY passwordChanged)
+    Q_PROPERTY(bool hasSymbol READ hasSymbol NOTIFY passwordChanged)
+    Q_PROPERTY(bool ruleMet READ ruleMet NOTIFY passwordChanged)
+
+public:
+    explicit MasterPasswordGateController(QObject *parent = nullptr);
+    MasterPasswordGateController(const AppServices &services, QObject *parent = nullptr);
+    ~MasterPasswordGateController() override;
+
+    const QByteArray &salt() const { return m_salt; }
+    // The salt is given once, when the screen is made.
+    void setSalt(const QByteArray &salt);
+    const QString &password() const { return m_password; }
+    // Every change clears the message under the field.
+    void setPassword(const QString &password);
+    const QString &passwordError() const { return m_passwordError; }
+    bool busy() const { return m_busy; }
+    bool probed() const { return m_probed; }
+    bool unlockMode() const { return m_probed && m_vaultHasData; }
+    const QString &errorMessage() const { return m_errorMessage; }
+    bool biometricsOffered() const { return m_biometricsOffered; }
+    bool biometricRunning() const { return m_biometricRunning; }
+    bool showIndicators() const { return m_probed && !m_vaultHasData; }
+    bool hasLower() const;
+    bool hasUpper() const;
+    bool hasNumber() const;
+    bool hasSymbol() const;
+    bool ruleMet() const;
+
+    // The screen is shown: starts the probe and the biometric check, once.
+    Q_INVOKABLE void start();
+    // Enter and the main button. Ignored while busy.
+    Q_INVOKABLE void submit();
+    Q_INVOKABLE void unlockWithBiometrics();
+
+    // Completes when the probe and the biometric check have both finished (tests).
+    QCoro::Task<void> started();
+
+signals:
+    void saltChanged();
+    void passwordChanged();
+    void stateChanged();
+    void startupSettled();
+
+private:
+    QCoro::Task<void> probeVault();
+    QCoro::Task<void> checkBiometrics();
+    QCoro::Task<void> runSubmit();
+    QCoro::Task<void> runBiometricUnlock();
+    void onTrayWindowChanged();
+    void settleOne();
+
+    AppServices m_services;
+    QByteArray m_salt;
+    bool m_started = false;
+    int m_startupPending = 0;
+    QString m_password;
+    QString m_passwordError;
+    bool m_busy = false;
+    bool m_vaultHasData = false;
+    bool m_probed = false;
+    QString m_errorMessage;
+    bool m_biometricsOffered = false;
+    bool m_biometricRunning = false;
+};

@@ -1,0 +1,251 @@
+#include "../support/auth_screen_harness.h"
+#include "app/auth/email_confirmation_controller.h"
+#include "app/auth/register_page_controller.h"
+#include "core/errors/error_messages.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// Registration and e-mail confirmation against the real velandra-server.
+class TestRegistrationControllers : public QObject
+{
+    Q_OBJECT
+
+    BackendServer server;
+    const QString strong = QStringLiteral("Correct-horse-7");
+    const QString checkInbox
+        = QStringLiteral("Controlla la tua casella di posta elettronica per verificare il tuo account");
+
+    static void fill(
+        RegisterPageController &page, const QString &email, const QString &password, const QString &confirmation)
+    {
+        page.setEmail(email);
+        page.setUsername(QStringLiteral("Anna"));
+        page.setPassword(password);
+        page.setConfirmation(confirmation);
+    }
+
+private slots:
+    void initTestCase() { server = BackendServer::fromFixture(); }
+
+    // The live lines under the password fields.
+    void requirementLines_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QList<bool>>("lines"); // lower, upper, number, symbol, match, strong
+
+        QTest::newRow("empty: no lines") << ""
+                                         << "" << false << QList<bool> {false, false, false, false, false, false};
+        QTest::newRow("one character shows them all")
+            << "a"
+            << "" << true << QList<bool> {true, false, false, false, false, false};
+        QTest::newRow("medium: three classes")
+            << "abcdefgh1!"
+            << "abcdefgh1!" << true << QList<bool> {true, false, true, true, true, false};
+        QTest::newRow("strong but not matching")
+            << strong << "Correct-horse-8" << true << QList<bool> {true, true, true, true, false, true};
+        QTest::newRow("strong and matching")
+            << strong << strong << true << QList<bool> {true, true, true, true, true, true};
+    }
+
+    void requirementLines()
+    {
+        QFETCH(QList<bool>, lines);
+        AuthScreenHarness screen(server.url, server.key);
+        RegisterPageController page(screen.services(), nullptr);
+        QSignalSpy changed(&page, &RegisterPageController::fieldsChanged);
+        page.setPassword(testData<QString>("password"));
+        page.setConfirmation(testData<QString>("confirmation"));
+        QTEST(page.showRequirements(), "shown");
+        const QList<bool> actual {page.hasLower(), page.hasUpper(), page.hasNumber(), page.hasSymbol(),
+            page.passwordsMatch(), page.strongEnough()};
+        QCOMPARE(actual, lines);
+    }
+
+    // Invalid fields, a mismatch or a weak password stop before the backend; only the
+    // fields' messages and the requirement lines tell why.
+    void refusedBeforeTheBackend_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QStringList>("errors"); // email, username, password, confirmation
+
+        const QString noPassword = QStringLiteral("Inserisci una password valida");
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << QStringList {"Inserisci un'email valida", "Inserisci un nome utente valido",
+                                          noPassword, noPassword};
+        QTest::newRow("passwords differ")
+            << newEmail() << "Anna" << strong << "Correct-horse-8" << QStringList {"", "", "", ""};
+        QTest::newRow("medium password") << newEmail() << "Anna"
+                                         << "abcdefgh1!"
+                                         << "abcdefgh1!" << QStringList {"", "", "", ""};
+    }
+
+    void refusedBeforeTheBackend()
+    {
+        QFETCH(QString, email);
+        AuthScreenHarness screen(server.url, server.key);
+        RegisterPageController page(screen.services(), nullptr);
+        page.setEmail(email);
+        page.setUsername(testData<QString>("username"));
+        page.setPassword(testData<QString>("password"));
+        page.setConfirmation(testData<QString>("confirmation"));
+        runTask(page.runRegister());
+        const QStringList errors {
+            page.emailError(), page.usernameError(), page.passwordError(), page.confirmationError()};
+        QTEST(errors, "errors");
+        QVERIFY(!page.busy());
+        QCOMPARE(screen.notices.shownCount(), 0);
+        QCOMPARE(screen.navigator.depth(), 1);
+        if (!email.isEmpty())
+            QCOMPARE(server.mailsTo(email), 0);
+    }
+
+    void signUpOutcome_data()
+    {
+        QTest::addColumn<QString>("kind"); // "new", "taken", "offline"
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("durationMs");
+        QTest::addColumn<bool>("opensConfirmation");
+
+        QTest::newRow("new address") << "new" << checkInbox << 4000 << true;
+        // Like hosted Supabase with confirmations on, the server answers a registered
+        // address as it answers a new one, so the screen reveals nothing about it.
+        QTest::newRow("address already registered") << "taken" << checkInbox << 4000 << true;
+        QTest::newRow("no connection") << "offline" << error_messages::kConnectionError
+                                       << int(Notices::defaultDurationMs) << false;
+    }
+
+    void signUpOutcome()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, opensConfirmation);
+        const QString email = kind == QLatin1String("taken") ? TestAccounts {server}.confirmed(strong) : newEmail();
+        AuthScreenHarness screen(kind == QLatin1String("offline") ? unreachableBackend() : server.url, server.key);
+        RegisterPageController page(screen.services(), nullptr);
+        fill(page, email, strong, strong);
+        QSignalSpy notices(&screen.notices, &Notices::noticeShown);
+
+        runTask(page.runRegister());
+
+        QVERIFY(!page.busy());
+        QCOMPARE(notices.size(), 1);
+        QTEST(notices.at(0).at(0).toString(), "notice");
+        QTEST(notices.at(0).at(1).toInt(), "durationMs");
+        QCOMPARE(screen.navigator.depth(), opensConfirmation ? 2 : 1);
+        if (opensConfirmation) {
+            const Navigator::Route &confirmation = screen.navigator.routes().last();
+            QCOMPARE(confirmation.page, QStringLiteral("EmailConfirmation"));
+            QVERIFY(confirmation.dialog);
+            QCOMPARE(confirmation.properties.value(QStringLiteral("email")).toString(), email);
+            QVERIFY(!server.latestCode(email).isEmpty());
+        }
+    }
+
+    void registerPageGoneDuringTheCall()
+    {
+        AuthScreenHarness screen(server.url, server.key);
+        auto *page = new RegisterPageController(screen.services(), nullptr);
+        fill(*page, newEmail(), strong, strong);
+        auto signingUp = page->runRegister();
+        delete page;
+        runTask(std::move(signingUp));
+        // The notice still tells the user to look for the mail; nothing opens over whatever
+        // replaced the page.
+        QCOMPARE(screen.notices.lastText(), checkInbox);
+        QCOMPARE(screen.navigator.depth(), 1);
+    }
+
+    void confirmationValidation_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("emailError");
+        QTest::addColumn<QString>("codeError");
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Inserisci email"
+                                    << "Inserisci codice OTP";
+        QTest::newRow("malformed address") << "anna@example"
+                                           << "123456"
+                                           << "Inserisci un'email valida"
+                                           << "";
+    }
+
+    void confirmationValidation()
+    {
+        AuthScreenHarness screen(server.url, server.key);
+        EmailConfirmationController confirmation(screen.services(), nullptr);
+        confirmation.setEmail(testData<QString>("email"));
+        confirmation.setCode(testData<QString>("code"));
+        runTask(confirmation.runVerify());
+        QTEST(confirmation.emailError(), "emailError");
+        QTEST(confirmation.codeError(), "codeError");
+        QVERIFY(!confirmation.busy());
+        QCOMPARE(screen.notices.shownCount(), 0);
+    }
+
+    void confirmationOutcome_data()
+    {
+        QTest::addColumn<QString>("kind"); // "right", "wrong", "offline"
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("closes");
+
+        QTest::newRow("right code: signed in, the screen closes") << "right"
+                                                                  << "" << true;
+        // velandra-server answers a mistyped live code "otp_invalid" (hosted Supabase says
+        // "otp_expired" for both), which the screen shows as a code to check.
+        QTest::newRow("wrong code") << "wrong"
+                                    << "Codice OTP non valido. Controlla di averlo copiato correttamente." << false;
+        QTest::newRow("no connection") << "offline" << error_messages::kConnectionError << false;
+    }
+
+    void confirmationOutcome()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, notice);
+        QFETCH(bool, closes);
+        const QString email = TestAccounts {server}.unconfirmed(strong);
+        AuthScreenHarness screen(kind == QLatin1String("offline") ? unreachableBackend() : server.url, server.key);
+        screen.navigator.presentDialog(QStringLiteral("EmailConfirmation"), {{QStringLiteral("email"), email}});
+        EmailConfirmationController confirmation(screen.services(), nullptr);
+        confirmation.setEmail(email);
+        const QString code = server.latestCode(email);
+        confirmation.setCode(
+            kind == QLatin1String("right") ? code : (code == QLatin1String("000000") ? "111111" : "000000"));
+
+        runTask(confirmation.runVerify());
+
+        QCOMPARE(screen.notices.lastText(), notice);
+        QCOMPARE(screen.navigator.pages().last(),
+            closes ? QStringLiteral("LoginRegister") : QStringLiteral("EmailConfirmation"));
+        QCOMPARE(screen.signedIn(), closes);
+        QCOMPARE(confirmation.busy(), closes); // the screen goes away busy
+    }
+
+    void confirmationGoneDuringTheCall()
+    {
+        const QString email = TestAccounts {server}.unconfirmed(strong);
+        AuthScreenHarness screen(server.url, server.key);
+        screen.navigator.presentDialog(QStringLiteral("EmailConfirmation"), {{QStringLiteral("email"), email}});
+        auto *confirmation = new EmailConfirmationController(screen.services(), nullptr);
+        confirmation->setEmail(email);
+        confirmation->setCode(server.latestCode(email));
+        auto verifying = confirmation->runVerify();
+        delete confirmation;
+        runTask(std::move(verifying));
+        // Signed in all the same, but the stack is left to whoever replaced the screen.
+        QVERIFY(screen.signedIn());
+        QCOMPARE(screen.navigator.depth(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegistrationControllers)
+#include "tst_registration_controllers.moc"

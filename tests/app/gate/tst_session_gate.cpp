@@ -1,0 +1,180 @@
+#include "../support/fake_biometric_service.h"
+#include "../support/server_account.h"
+#include "app/gate/auth_gate_controller.h"
+#include "app/gate/signed_in_controller.h"
+#include "app/state/account_change_guard.h"
+#include "app/state/breach_check_cache.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/salt_notifier.h"
+#include "app/state/secure_session_storage.h"
+#include "app/state/tray_window_notifier.h"
+#include "core/crypto/encryption_helper.h"
+#include "platform/secure_storage_service.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kMaster = QStringLiteral("Abcdef1!x");
+
+// The device as the application builds it at start, over one account's client: the real
+// keyring, the salt and master-password state, and the process-wide account guard.
+struct Device
+{
+    ServerAccount account;
+    BreachCheckCache breaches {nullptr};
+    TrayWindowNotifier tray {nullptr};
+    FakeBiometricService biometric;
+    MasterPasswordNotifier masterPassword {breaches,
+        std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(account.client.auth())),
+        [this] { return account.supa.hasLegacyRecords(); }};
+    SaltNotifier salt {account.client};
+    AccountChangeGuard guard {masterPassword, [this] { return salt.reload(); }};
+
+    AppServices services()
+    {
+        AppServices services;
+        services.backend = &account.client;
+        services.masterPassword = &masterPassword;
+        services.salt = &salt;
+        services.trayWindow = &tray;
+        services.biometric = &biometric;
+        services.accountChange = &guard;
+        return services;
+    }
+};
+
+// The steps a signed-in controller passes through, in order, without repeats.
+struct StepTrail
+{
+    QList<SignedInController::Step> steps;
+
+    void follow(SignedInController *signedIn)
+    {
+        steps = {signedIn->step()};
+        QObject::connect(signedIn, &SignedInController::changed, signedIn, [this, signedIn] {
+            if (steps.constLast() != signedIn->step())
+                steps.append(signedIn->step());
+        });
+    }
+};
+
+} // namespace
+
+class TestSessionGate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { EncryptionHelper::clearKeyCache(); }
+
+    void signedOutShowsTheSignInScreens()
+    {
+        Device device;
+        AuthGateController gate(device.services());
+        QCOMPARE(gate.phase(), AuthGateController::SignedOut);
+        QCOMPARE(gate.signedIn(), nullptr);
+    }
+
+    // A confirmed new user: the row is created once, with `first` set; then the unlock
+    // screen, and after the master password the theme choice.
+    void newUserIsProvisionedThenUnlocks()
+    {
+        Device device;
+        if (!device.account.serverHasLiveRows())
+            QSKIP("the server does not stream rows yet: the new row cannot reach the gate");
+        device.account.signUpAndConfirm();
+        AuthGateController gate(device.services());
+        QCOMPARE(gate.phase(), AuthGateController::SignedIn);
+        SignedInController *signedIn = gate.signedIn();
+        StepTrail trail;
+        trail.follow(signedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Locked, 15000);
+        QCOMPARE(signedIn->view(), SignedInController::Unlock);
+        QCOMPARE(signedIn->salt(), device.account.salt());
+        QCOMPARE(trail.steps.first(), SignedInController::AwaitingPreferences);
+        QVERIFY2(
+            trail.steps.contains(SignedInController::Provisioning), qPrintable(QString::number(trail.steps.size())));
+        const QJsonArray rows = runTask(device.account.client.rest().select(
+            QStringLiteral("preferencies"), QStringLiteral("*"), {{QStringLiteral("uid"), device.account.userId()}}));
+        QCOMPARE(rows.size(), 1);
+
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Unlocked, 20000);
+        QCOMPARE(signedIn->view(), SignedInController::Vault);
+        QVERIFY(signedIn->first());
+        QCOMPARE(trail.steps.mid(trail.steps.size() - 3),
+            (QList<SignedInController::Step> {
+                SignedInController::Locked, SignedInController::WarmingKeys, SignedInController::Unlocked}));
+    }
+
+    // A returning user with a stored master password: loading, then the unlock screen;
+    // no provisioning. Locking falls back to the unlock screen.
+    void returningUserGoesStraightToUnlock()
+    {
+        Device device;
+        device.account.register_();
+        AuthGateController gate(device.services());
+        SignedInController *signedIn = gate.signedIn();
+        StepTrail trail;
+        trail.follow(signedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Locked, 15000);
+        QVERIFY(!trail.steps.contains(SignedInController::Provisioning));
+        QVERIFY(!gate.provisioning());
+
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Unlocked, 20000);
+        device.masterPassword.softLock();
+        QCOMPARE(signedIn->step(), SignedInController::Locked);
+    }
+
+    // Redraws with the same password, salt and key cache share one background derivation.
+    void redrawsShareOneWarmUp()
+    {
+        Device device;
+        device.account.register_();
+        AuthGateController gate(device.services());
+        SignedInController *signedIn = gate.signedIn();
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Locked, 15000);
+        const quint64 before = EncryptionHelper::derivationsStarted();
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        for (int redraw = 0; redraw < 5; ++redraw)
+            emit device.salt.changed();
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Unlocked, 20000);
+        QCOMPARE(EncryptionHelper::derivationsStarted() - before, quint64(1));
+    }
+
+    // Signing in to another account on the same device locks the vault and loads the new
+    // user's salt before anything of the new user shows.
+    void anotherAccountNeverSeesThePreviousPassword()
+    {
+        Device device;
+        device.account.register_();
+        const QByteArray firstSalt = device.account.salt();
+        ServerAccount other;
+        other.register_();
+        const QByteArray otherSalt = other.salt();
+        const QString otherId = other.userId();
+        runTask(other.client.auth().signOut());
+
+        AuthGateController gate(device.services());
+        QTRY_COMPARE_WITH_TIMEOUT(gate.signedIn()->step(), SignedInController::Locked, 15000);
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        QTRY_COMPARE_WITH_TIMEOUT(gate.signedIn()->step(), SignedInController::Unlocked, 20000);
+
+        QList<bool> unlockedWhenShown;
+        connect(&gate, &AuthGateController::phaseChanged, this,
+            [&] { unlockedWhenShown.append(device.masterPassword.unlocked()); });
+        runTask(device.account.supa.signInWithEmailPassword(other.email, other.password));
+        QCOMPARE(gate.phase(), AuthGateController::SignedIn);
+        QCOMPARE(gate.signedIn()->userId(), otherId);
+        QCOMPARE(unlockedWhenShown, QList<bool> {false});
+        QTRY_COMPARE_WITH_TIMEOUT(gate.signedIn()->step(), SignedInController::Locked, 15000);
+        QCOMPARE(gate.signedIn()->salt(), otherSalt);
+        QVERIFY(otherSalt != firstSalt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionGate)
+#include "tst_session_gate.moc"

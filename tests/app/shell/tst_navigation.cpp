@@ -1,0 +1,124 @@
+#include "../support/drawing_services.h"
+#include "app/shell/app_root.h"
+#include "app/shell/navigator.h"
+#include "app/shell/notices.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelandraPlugin)
+
+class TestNavigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stackOperations()
+    {
+        Navigator nav(nullptr);
+        const int root = nav.replaceAll(QStringLiteral("StartPage"));
+        QVERIFY(!nav.pop()); // the root page stays
+        const int details = nav.presentDialog(QStringLiteral("Details"));
+        const int editor = nav.push(QStringLiteral("Editor"));
+        QCOMPARE(nav.pages(), (QStringList {"StartPage", "Details", "Editor"}));
+        QVERIFY(nav.dialogShown());
+
+        // Closing a dialog closes what was opened on top of it as well.
+        QSignalSpy popped(&nav, &Navigator::popped);
+        QVERIFY(nav.popTo(details));
+        QCOMPARE(popped.size(), 2);
+        QCOMPARE(popped.at(0).at(0).toInt(), editor);
+        QCOMPARE(popped.at(1).at(1).toBool(), true);
+        QVERIFY(!nav.contains(details));
+        QVERIFY(!nav.popTo(details));
+        QVERIFY(nav.contains(root));
+
+        // Replacing the stack leaves only the destination, with a new route id.
+        nav.push(QStringLiteral("Other"));
+        const int vault = nav.replaceAll(QStringLiteral("Vault"));
+        QCOMPARE(nav.pages(), QStringList {"Vault"});
+        QVERIFY(!nav.contains(root));
+        QVERIFY(vault != root);
+        QVERIFY(!nav.dialogShown());
+    }
+
+    // A page is named by its type alone, whichever feature folder holds its file.
+    void pagesAreFoundByName_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("sign-in") << "LoginPage"
+                                 << "qrc:/qt/qml/Velandra/auth/LoginPage.qml";
+        QTest::newRow("session gate") << "AuthGate"
+                                      << "qrc:/qt/qml/Velandra/gate/AuthGate.qml";
+        QTest::newRow("unlock") << "MasterPasswordGate"
+                                << "qrc:/qt/qml/Velandra/unlock/MasterPasswordGate.qml";
+        QTest::newRow("unknown") << "NoSuchPage"
+                                 << "";
+    }
+
+    void pagesAreFoundByName()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, file);
+        if (file.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoSuchPage")));
+        QCOMPARE(Navigator(nullptr).pageUrl(page).toString(), file);
+    }
+
+    // The real window follows the navigator and the notices without a single QML warning.
+    void windowFollowsNavigatorAndNotices()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        DrawingServices drawn;
+        Navigator &nav = drawn.navigator;
+        Notices &notices = drawn.notices;
+        nav.replaceAll(AppRoot::initialPage(), {}, Navigator::Instant);
+
+        QQmlApplicationEngine engine;
+        AppRoot::prepareEngine(engine);
+        engine.load(AppRoot::mainQmlUrl());
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        auto stackDepth = [&](const char *which) {
+            const char *name = qstrcmp(which, "pages") == 0 ? "pageStack" : "dialogStack";
+            auto *view = window->findChild<QQuickItem *>(QString::fromLatin1(name));
+            return view ? view->property("depth").toInt() : -1;
+        };
+        QCOMPARE(stackDepth("pages"), 1);
+
+        nav.push(QStringLiteral("StartPage"));
+        QTRY_COMPARE(stackDepth("pages"), 2);
+        const int dialog = nav.presentDialog(QStringLiteral("StartPage"));
+        QTRY_COMPARE(stackDepth("overlay"), 1);
+        nav.push(QStringLiteral("StartPage")); // opened from the dialog: above it
+        QTRY_COMPARE(stackDepth("overlay"), 2);
+        nav.popTo(dialog);
+        QTRY_COMPARE(stackDepth("overlay"), 0);
+        QCOMPARE(stackDepth("pages"), 2);
+        nav.replaceAll(QStringLiteral("StartPage"), {}, Navigator::SlideRight);
+        QTRY_COMPARE(stackDepth("pages"), 1);
+
+        notices.show(QStringLiteral("Password copiata"));
+        QQuickItem *toastCard = nullptr;
+        QTRY_VERIFY((toastCard = [&]() -> QQuickItem * {
+            for (QQuickItem *item : window->findChildren<QQuickItem *>()) {
+                if (item->property("accessibleNoticeText").toString() == QStringLiteral("Password copiata"))
+                    return item;
+            }
+            return nullptr;
+        }()));
+        QTRY_VERIFY(toastCard->isVisible());
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"

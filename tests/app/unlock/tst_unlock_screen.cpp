@@ -1,0 +1,207 @@
+#include "../support/fake_biometric_service.h"
+#include "../support/server_account.h"
+#include "app/state/breach_check_cache.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/tray_window_notifier.h"
+#include "app/unlock/master_password_check.h"
+#include "app/unlock/master_password_gate_controller.h"
+#include "core/crypto/encryption_helper.h"
+#include "platform/secure_storage_service.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kMaster = QStringLiteral("Abcdef1!x");
+
+// One signed-in account with the device state the unlock screen works with: the real
+// keyring behind the master-password notifier, a biometric prompt that answers as told.
+struct UnlockFixture
+{
+    ServerAccount account;
+    BreachCheckCache breaches {nullptr};
+    TrayWindowNotifier tray {nullptr};
+    FakeBiometricService biometric;
+    std::unique_ptr<SecureStorageService> keyring = createStorageService();
+    std::unique_ptr<MasterPasswordNotifier> notifier;
+
+    UnlockFixture()
+    {
+        account.register_();
+        notifier = std::make_unique<MasterPasswordNotifier>(breaches,
+            std::make_unique<MasterPasswordStorage>(createStorageService(), [this] { return account.userId(); }),
+            [this] { return account.supa.hasLegacyRecords(); });
+        if (!notifier->isLoaded())
+            QSignalSpy(notifier.get(), &MasterPasswordNotifier::changed).wait(10000);
+    }
+
+    AppServices services()
+    {
+        AppServices services;
+        services.backend = &account.client;
+        services.masterPassword = notifier.get();
+        services.trayWindow = &tray;
+        services.biometric = &biometric;
+        return services;
+    }
+    std::optional<QString> verify(const QString &password)
+    {
+        return runTask(verifyAndSaveMasterPassword(
+            password, *notifier, account.salt(), [this] { return account.supa.anyEncryptedField(); }));
+    }
+    void addEntry()
+    {
+        runTask(account.supa.insertPassword(Passwords {std::nullopt, QStringLiteral("anna"), QStringLiteral("Posta"),
+                                                QStringLiteral("s3cret!"), {}, {}, std::nullopt},
+            kMaster, account.salt()));
+    }
+    std::optional<QString> storedCopy()
+    {
+        return runTask(keyring->read(QStringLiteral("MASTER_PASSWORD_") + account.userId()));
+    }
+};
+
+std::unique_ptr<MasterPasswordGateController> openScreen(UnlockFixture &fixture)
+{
+    auto screen = std::make_unique<MasterPasswordGateController>(fixture.services());
+    screen->setSalt(fixture.account.salt());
+    screen->start();
+    runTask(screen->started());
+    return screen;
+}
+
+} // namespace
+
+class TestUnlockScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { EncryptionHelper::clearKeyCache(); }
+
+    // An empty vault takes any password that meets the rule, and nothing else.
+    void emptyVaultAcceptsOnlyTheRule_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("three letters") << QStringLiteral("abc") << false;
+        QTest::newRow("no symbol") << QStringLiteral("Abcdefg1") << false;
+        QTest::newRow("seven characters") << QStringLiteral("Abcd1!x") << false;
+        QTest::newRow("eight, all classes") << QStringLiteral("Abcdef1!") << true;
+    }
+    void emptyVaultAcceptsOnlyTheRule()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        UnlockFixture fixture;
+        const std::optional<QString> refused = fixture.verify(password);
+        if (accepted) {
+            QCOMPARE(refused, std::nullopt);
+            QVERIFY(fixture.notifier->unlocked());
+            QCOMPARE(fixture.storedCopy(), password);
+        } else {
+            QCOMPARE(refused, QStringLiteral("Scegli una password che rispetti tutti i requisiti."));
+            QVERIFY(!fixture.notifier->unlocked());
+            QCOMPARE(fixture.storedCopy(), std::nullopt);
+        }
+    }
+
+    // With data, the password is checked against a stored field; only the right one
+    // unlocks and is stored under the user's key.
+    void vaultWithDataChecksThePassword()
+    {
+        UnlockFixture fixture;
+        fixture.addEntry();
+        QCOMPARE(fixture.verify(QStringLiteral("Wrong1!pass")), QStringLiteral("Master password errata. Riprova."));
+        QVERIFY(!fixture.notifier->unlocked());
+        QCOMPARE(fixture.storedCopy(), std::nullopt);
+
+        QCOMPARE(fixture.verify(kMaster), std::nullopt);
+        QVERIFY(fixture.notifier->unlocked());
+        QCOMPARE(fixture.storedCopy(), kMaster);
+    }
+
+    void damagedFieldAndUnreachableServerAreReported()
+    {
+        UnlockFixture fixture;
+        runTask(fixture.account.client.rest().insert(QStringLiteral("passwords"),
+            QJsonObject {{QStringLiteral("uid"), fixture.account.userId()},
+                {QStringLiteral("provider"), QStringLiteral("v3:x:y:z:w")},
+                {QStringLiteral("username"), QStringLiteral("u")}, {QStringLiteral("password"), QStringLiteral("p")}}));
+        QCOMPARE(fixture.verify(kMaster),
+            QStringLiteral("Il record salvato nel database risulta danneggiato e non può essere verificato."));
+
+        MemorySessionStorage storage;
+        BackendClient nowhere(
+            BackendEndpoints(QUrl(QStringLiteral("http://127.0.0.1:9"))), fixture.account.server.key, storage);
+        SupaBase offline(nowhere);
+        const std::optional<QString> refused = runTask(verifyAndSaveMasterPassword(
+            kMaster, *fixture.notifier, fixture.account.salt(), [&offline] { return offline.anyEncryptedField(); }));
+        QVERIFY2(refused
+                && refused->startsWith(QStringLiteral(
+                    "Impossibile contattare il server. Controlla la connessione e riprova.\n(Exception: ")),
+            qPrintable(refused.value_or(QString())));
+        QVERIFY(!fixture.notifier->unlocked());
+    }
+
+    // The probe decides what the screen shows; an empty submit only marks the field.
+    void probeSetsTheModeAndEmptySubmitOnlyMarksTheField()
+    {
+        UnlockFixture fixture;
+        auto screen = openScreen(fixture);
+        QVERIFY(screen->probed());
+        QVERIFY(!screen->unlockMode());
+        QVERIFY(screen->showIndicators());
+        screen->submit();
+        QCOMPARE(screen->passwordError(), QStringLiteral("Inserisci una password valida"));
+        QVERIFY(!screen->busy());
+
+        fixture.addEntry();
+        screen = openScreen(fixture);
+        QVERIFY(screen->unlockMode());
+        QVERIFY(!screen->showIndicators());
+        screen->setPassword(QStringLiteral("Wrong1!pass"));
+        screen->submit();
+        QVERIFY(screen->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->busy(), 20000);
+        QCOMPARE(screen->errorMessage(), QStringLiteral("Master password errata. Riprova."));
+        screen->setPassword(QStringLiteral("Wrong1!pas"));
+        QCOMPARE(screen->errorMessage(), QString());
+    }
+
+    // Biometric unlock opens by itself, except while the application sits in the tray,
+    // and then as soon as a window shows; without a stored copy it is not offered.
+    void biometricUnlock()
+    {
+        UnlockFixture fixture;
+        fixture.addEntry();
+        runTask(fixture.notifier->setBiometricEnabled(true));
+        auto screen = openScreen(fixture);
+        QVERIFY(!screen->biometricsOffered()); // nothing stored yet
+
+        QCOMPARE(fixture.verify(kMaster), std::nullopt);
+        fixture.notifier->softLock();
+        fixture.tray.setInTray(true);
+        screen = openScreen(fixture);
+        QVERIFY(screen->biometricsOffered());
+        QVERIFY(fixture.biometric.prompts.isEmpty());
+
+        fixture.biometric.answer = false;
+        fixture.tray.setInTray(false);
+        QCOMPARE(fixture.biometric.prompts, QStringList {QStringLiteral("Sblocca il tuo vault Velandra")});
+        QTRY_VERIFY(!screen->biometricRunning());
+        QVERIFY(!fixture.notifier->unlocked());
+        QCOMPARE(screen->errorMessage(), QString());
+
+        fixture.biometric.answer = true;
+        screen->unlockWithBiometrics();
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.notifier->unlocked(), 10000);
+        QCOMPARE(fixture.notifier->masterPassword(), kMaster);
+        runTask(fixture.notifier->setBiometricEnabled(false));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnlockScreen)
+#include "tst_unlock_screen.moc"
