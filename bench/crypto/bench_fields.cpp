@@ -64,7 +64,7 @@ void decrypt_passwords_10000_rows(benchmark::State &state)
 void bare_openssl_loop_10000_rows(benchmark::State &state)
 {
     const Vault &v = vault();
-    const auto keys = EncryptionHelper::_keysFor(kMaster, kSalt, 600000);
+    const auto keys = EncryptionHelper::keysFor(kMaster, kSalt, 600000);
     EVP_MAC *hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     EVP_MAC_CTX *mac = EVP_MAC_CTX_new(hmac);
     char digest[] = "SHA256";

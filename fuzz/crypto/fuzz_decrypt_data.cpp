@@ -40,7 +40,7 @@ void decryptText(const QString &text)
 void roundTripBytes(const QByteArray &plain)
 {
     FieldCipher cipher;
-    cipher.useKeys(EncryptionHelper::_keysFor(kMaster, kSalt, FieldFormat::currentIterations));
+    cipher.useKeys(EncryptionHelper::keysFor(kMaster, kSalt, FieldFormat::currentIterations));
     const unsigned char iv[FieldFormat::ivSize] = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
     const FieldCipher::Sealed sealed = cipher.seal(plain, iv);
     const QString text

@@ -35,8 +35,3 @@ SupaBase AuthFormController::supaBaseOver(BackendClient *backend)
         throw BackendException(QStringLiteral("Nessun backend configurato"));
     return SupaBase(*backend);
 }
-
-void logDebugFailure(const QString &prefix, const std::exception_ptr &failure)
-{
-    qCDebug(lcApp).noquote() << prefix + QStringLiteral(": ") + failureInfoOf(failure).text;
-}

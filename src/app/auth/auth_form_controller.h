@@ -45,6 +45,3 @@ private:
     AppServices m_services;
     bool m_busy = false;
 };
-
-// Writes "{prefix}: {error}" to the debug log.
-void logDebugFailure(const QString &prefix, const std::exception_ptr &failure);

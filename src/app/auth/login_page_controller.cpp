@@ -1,6 +1,7 @@
 #include "app/auth/login_page_controller.h"
 
 #include "app/auth/field_validation.h"
+#include "app/shell/failure_log.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
 #include "app/state/theme_notifier.h"
@@ -80,7 +81,7 @@ QCoro::Task<> LoginPageController::runLogin()
             co_await supaBase.sendEmailConfirmation(email);
         } catch (...) {
             // The user still reaches the confirmation screen; the next sign-in asks again.
-            logDebugFailure(QStringLiteral("Invio email di conferma non riuscito"), std::current_exception());
+            logFailure("Invio email di conferma non riuscito", std::current_exception());
         }
         if (!self)
             co_return;

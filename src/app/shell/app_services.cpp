@@ -10,6 +10,9 @@ AppServices &published()
 }
 } // namespace
 
+// A service added to the struct must be added to missing() too.
+static_assert(sizeof(AppServices) == 14 * sizeof(void *));
+
 QStringList AppServices::missing() const
 {
     const std::pair<const void *, const char *> services[] = {

@@ -1,6 +1,6 @@
 #include "app/state/autostart_notifier.h"
 
-#include "app/state/state_log.h"
+#include "app/shell/failure_log.h"
 
 AutostartNotifier::AutostartNotifier(
     std::unique_ptr<SecureStorageService> storage, std::shared_ptr<AutostartService> autostart, QObject *parent)

@@ -1,8 +1,9 @@
 #include "app/state/master_password_notifier.h"
 
+#include "app/shell/failure_log.h"
 #include "app/state/breach_check_cache.h"
-#include "app/state/state_log.h"
 #include "core/crypto/encryption_helper.h"
+#include "core/crypto/secure_memory.h"
 
 #include <QCoroFuture>
 
@@ -32,9 +33,23 @@ QCoro::Task<void> MasterPasswordNotifier::init()
     emit changed();
 }
 
+void MasterPasswordNotifier::holdMasterPassword(std::optional<QString> password)
+{
+    if (m_masterPassword)
+        wipeText(*m_masterPassword);
+    // Characters of its own that nobody shares, so that the wipe on lock is real.
+    if (password)
+        m_masterPassword = QString(password->constData(), password->size());
+    else
+        m_masterPassword.reset();
+    if (password)
+        wipeText(*password);
+    ++m_passwordChanges;
+}
+
 QCoro::Task<void> MasterPasswordNotifier::setMasterPassword(QString password)
 {
-    m_masterPassword = password;
+    holdMasterPassword(password);
     co_await m_storage->saveMasterPassword(std::move(password));
     emit changed();
 }
@@ -42,7 +57,7 @@ QCoro::Task<void> MasterPasswordNotifier::setMasterPassword(QString password)
 QCoro::Task<void> MasterPasswordNotifier::loadMasterPassword()
 {
     try {
-        m_masterPassword = co_await m_storage->getMasterPassword();
+        holdMasterPassword(co_await m_storage->getMasterPassword());
     } catch (const std::exception &error) {
         logFailure("Master password non leggibile dallo storage", error);
         m_masterPassword.reset();
@@ -57,7 +72,7 @@ QCoro::Task<bool> MasterPasswordNotifier::hasStoredMasterPassword()
 
 void MasterPasswordNotifier::dropSecrets()
 {
-    m_masterPassword.reset();
+    holdMasterPassword(std::nullopt);
     EncryptionHelper::clearKeyCache();
     m_breachCache.clear();
     emit locked();

@@ -38,6 +38,9 @@ public:
 
     const std::optional<QString> &masterPassword() const { return m_masterPassword; }
     bool unlocked() const { return m_masterPassword.has_value(); }
+    // Raised whenever the password held changes (set, loaded, dropped): tells one unlock
+    // from another without looking at the secret.
+    quint64 passwordChanges() const { return m_passwordChanges; }
     bool isLoaded() const { return m_isLoaded; }
     bool biometricEnabled() const { return m_biometricEnabled; }
     bool lockWhileInTray() const { return m_lockWhileInTray; }
@@ -68,11 +71,14 @@ signals:
 private:
     QCoro::Task<void> init();
     void dropSecrets();
+    // Wipes the password held so far and keeps a private copy of this one (or none).
+    void holdMasterPassword(std::optional<QString> password);
 
     BreachCheckCache &m_breachCache;
     std::unique_ptr<MasterPasswordStorage> m_storage;
     HasLegacyRecords m_hasLegacyRecords;
     std::optional<QString> m_masterPassword;
+    quint64 m_passwordChanges = 0;
     bool m_isLoaded = false;
     bool m_biometricEnabled = false;
     bool m_lockWhileInTray = true;

@@ -1,8 +1,8 @@
 #include "app/state/saved_accounts_notifier.h"
 
+#include "app/shell/failure_log.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
-#include "app/state/state_log.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
 #include "core/accounts/display_name.h"

@@ -1,6 +1,6 @@
 #include "app/state/saved_accounts_storage.h"
 
-#include "app/state/state_log.h"
+#include "app/shell/failure_log.h"
 
 namespace {
 const QString savedAccountsKey = QStringLiteral("SAVED_ACCOUNTS");

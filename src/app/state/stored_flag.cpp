@@ -1,6 +1,6 @@
 #include "app/state/stored_flag.h"
 
-#include "app/state/state_log.h"
+#include "app/shell/failure_log.h"
 
 QCoro::Task<bool> readStoredFlag(SecureStorageService &storage, QString key, bool whenAbsent)
 {

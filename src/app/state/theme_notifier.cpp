@@ -1,6 +1,6 @@
 #include "app/state/theme_notifier.h"
 
-#include "app/state/state_log.h"
+#include "app/shell/failure_log.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 

@@ -3,7 +3,7 @@
 #include "app/state/master_password_notifier.h"
 #include "core/crypto/encryption_helper.h"
 
-#include <QCryptographicHash>
+#include <tuple>
 
 void KeyWarmUp::settle()
 {
@@ -15,8 +15,9 @@ namespace {
 
 struct Memo
 {
-    // A digest of password, salt and generation: the memo needs equality, not the secret.
-    QByteArray key;
+    // Which password (by the notifier's count of changes, never the secret), salt and
+    // key-cache generation the pending warm-up is for.
+    std::tuple<quint64, QByteArray, quint64> key;
     std::shared_ptr<KeyWarmUp> pending;
 };
 
@@ -40,11 +41,7 @@ QCoro::Task<void> run(MasterPasswordNotifier &notifier, QByteArray salt, std::sh
 
 std::shared_ptr<KeyWarmUp> warmUpFor(MasterPasswordNotifier &notifier, const QByteArray &salt)
 {
-    const QString password = notifier.masterPassword().value_or(QString());
-    QByteArray material
-        = password.toUtf8() + ':' + salt.toBase64() + ':' + QByteArray::number(EncryptionHelper::keyCacheGeneration());
-    const QByteArray key = QCryptographicHash::hash(material, QCryptographicHash::Sha256);
-    material.fill('\0');
+    const auto key = std::make_tuple(notifier.passwordChanges(), salt, EncryptionHelper::keyCacheGeneration());
     Memo &state = memo();
     if (key != state.key || !state.pending) {
         state.key = key;

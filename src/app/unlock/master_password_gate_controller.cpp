@@ -1,11 +1,12 @@
 #include "app/unlock/master_password_gate_controller.h"
 
 #include "app/auth/field_validation.h"
+#include "app/shell/failure_log.h"
 #include "app/state/master_password_notifier.h"
-#include "app/state/state_log.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/unlock/master_password_check.h"
 #include "backend/supabase/supa_base.h"
+#include "core/crypto/secure_memory.h"
 #include "core/generator/string_validators.h"
 #include "platform/biometric_service.h"
 
@@ -24,8 +25,7 @@ MasterPasswordGateController::MasterPasswordGateController(const AppServices &se
 MasterPasswordGateController::~MasterPasswordGateController()
 {
     // The typed password goes with the screen.
-    m_password.fill(QChar(0));
-    m_password.clear();
+    wipeText(m_password);
 }
 
 void MasterPasswordGateController::setSalt(const QByteArray &salt)

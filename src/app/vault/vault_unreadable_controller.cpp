@@ -1,9 +1,9 @@
 #include "app/vault/vault_unreadable_controller.h"
 
+#include "app/shell/failure_log.h"
 #include "app/shell/navigator.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
-#include "app/state/state_log.h"
 #include "backend/supabase/supa_base.h"
 
 #include <QPointer>

@@ -28,7 +28,7 @@ QByteArray EncryptionHelper::generateSalt()
 QString EncryptionHelper::encryptData(const QString &plainText, const QString &masterPassword, const QByteArray &salt)
 {
     FieldCipher cipher;
-    cipher.useKeys(_keysFor(masterPassword, salt, FieldFormat::currentIterations));
+    cipher.useKeys(keysFor(masterPassword, salt, FieldFormat::currentIterations));
     unsigned char iv[FieldFormat::ivSize];
     randomBytes(iv, sizeof iv);
     QByteArray plain = plainText.toUtf8();

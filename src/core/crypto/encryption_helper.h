@@ -57,6 +57,6 @@ public:
     // The keys for a combination; `iterations` none selects the unversioned SHA-512 keys.
     // Derives on the calling thread on a miss. Throws std::invalid_argument for a count
     // outside 1..10,000,000.
-    static std::shared_ptr<const DerivedKeys> _keysFor(
+    static std::shared_ptr<const DerivedKeys> keysFor(
         const QString &masterPassword, const QByteArray &salt, std::optional<int> iterations);
 };

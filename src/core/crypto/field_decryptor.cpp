@@ -13,7 +13,7 @@ const std::shared_ptr<const DerivedKeys> &FieldDecryptor::keysFor(std::optional<
         if (count == iterations)
             return keys;
     }
-    m_keys.append({iterations, EncryptionHelper::_keysFor(m_masterPassword, m_salt, iterations)});
+    m_keys.append({iterations, EncryptionHelper::keysFor(m_masterPassword, m_salt, iterations)});
     return m_keys.back().second;
 }
 

@@ -11,12 +11,42 @@
 
 #include <map>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <stdexcept>
 
 // The cache is touched from the user-interface thread and from the warm-up workers that
 // store their results, so one mutex guards it. It is never held during a derivation.
+// It knows a (password, salt) pair only by a keyed digest: the password is never one of
+// its fields nor part of a map key.
 
 namespace {
+
+// HMAC-SHA-256 of the pair under a key drawn once per process: equal digests mean the same
+// pair, and a digest read from memory cannot be tested against guessed passwords.
+QByteArray pairDigest(const QString &password, const QByteArray &salt)
+{
+    static const QByteArray processKey = [] {
+        QByteArray key(32, Qt::Uninitialized);
+        if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), int(key.size())) != 1)
+            throw std::runtime_error("OpenSSL: generatore casuale non disponibile.");
+        return key;
+    }();
+    // The password's length first, so no other (password, salt) split gives the same input.
+    QByteArray input = password.toUtf8();
+    input.prepend(QByteArray::number(input.size()) + ':');
+    input.append(salt);
+    unsigned char digest[32];
+    unsigned int size = 0;
+    const bool ok
+        = HMAC(EVP_sha256(), processKey.constData(), int(processKey.size()),
+              reinterpret_cast<const unsigned char *>(input.constData()), std::size_t(input.size()), digest, &size)
+        != nullptr;
+    wipeBytes(input);
+    if (!ok || size != sizeof digest)
+        throw std::runtime_error("OpenSSL: HMAC-SHA-256 non riuscito.");
+    return QByteArray(reinterpret_cast<const char *>(digest), sizeof digest);
+}
 
 struct InFlight
 {
@@ -27,30 +57,24 @@ struct InFlight
 struct KeyCache
 {
     QMutex mutex;
-    bool hasPair = false;
-    QString password;
-    QString saltText;
+    QByteArray pair; // pairDigest() of the pair the keys belong to; empty for none
     std::map<int, std::shared_ptr<const DerivedKeys>> byIterations;
     std::shared_ptr<const DerivedKeys> unversioned;
-    QHash<QString, InFlight> inFlight;
+    // By pair digest and iteration count.
+    QHash<QByteArray, InFlight> inFlight;
     quint64 generation = 0;
     quint64 lastToken = 0;
     quint64 derivations = 0;
 
-    bool holdsPair(const QString &otherPassword, const QString &otherSaltText) const
-    {
-        return hasPair && password == otherPassword && saltText == otherSaltText;
-    }
+    bool holdsPair(const QByteArray &digest) const { return !pair.isEmpty() && pair == digest; }
 
     // Moves the cache to a new pair; keys of the old one are dropped. Running warm-ups
     // stay in flight: they find the pair changed when they end and drop their result.
-    void invalidateIfChanged(const QString &newPassword, const QString &newSaltText)
+    void invalidateIfChanged(const QByteArray &digest)
     {
-        if (holdsPair(newPassword, newSaltText))
+        if (holdsPair(digest))
             return;
-        hasPair = true;
-        password = newPassword;
-        saltText = newSaltText;
+        pair = digest;
         byIterations.clear();
         unversioned.reset();
     }
@@ -61,11 +85,6 @@ KeyCache &keyCache()
 {
     static KeyCache *cache = new KeyCache;
     return *cache;
-}
-
-QString saltTextOf(const QByteArray &salt)
-{
-    return QString::fromLatin1(salt.toBase64());
 }
 
 void checkIterations(int iterations)
@@ -84,9 +103,9 @@ std::shared_ptr<const DerivedKeys> pbkdf2Keys(const QString &password, const QBy
 
 // The unversioned format's keys: SHA-512 of the password's UTF-8 followed by the salt's
 // Base64 text.
-std::shared_ptr<const DerivedKeys> sha512Keys(const QString &password, const QString &saltText)
+std::shared_ptr<const DerivedKeys> sha512Keys(const QString &password, const QByteArray &salt)
 {
-    QByteArray input = password.toUtf8() + saltText.toLatin1();
+    QByteArray input = password.toUtf8() + salt.toBase64();
     unsigned char digest[64];
     unsigned int size = 0;
     const bool ok = EVP_Digest(input.constData(), std::size_t(input.size()), digest, &size, EVP_sha512(), nullptr);
@@ -100,8 +119,8 @@ std::shared_ptr<const DerivedKeys> sha512Keys(const QString &password, const QSt
 
 // Runs on a worker: derive, then cache the keys only if the cache still belongs to the
 // pair (and no clear happened) since the warm-up started.
-void deriveAndCache(QPromise<void> &promise, const QString &password, const QByteArray &salt, const QString &saltText,
-    int iterations, const QString &warmUpKey, quint64 token, quint64 generation)
+void deriveAndCache(QPromise<void> &promise, QString password, const QByteArray &salt, const QByteArray &pair,
+    int iterations, const QByteArray &warmUpKey, quint64 token, quint64 generation)
 {
     std::shared_ptr<const DerivedKeys> keys;
     std::exception_ptr failure;
@@ -110,11 +129,12 @@ void deriveAndCache(QPromise<void> &promise, const QString &password, const QByt
     } catch (...) {
         failure = std::current_exception();
     }
+    wipeText(password); // the worker's own copy
 
     KeyCache &cache = keyCache();
     {
         QMutexLocker lock(&cache.mutex);
-        if (keys && cache.generation == generation && cache.holdsPair(password, saltText))
+        if (keys && cache.generation == generation && cache.holdsPair(pair))
             cache.byIterations.try_emplace(iterations, keys);
         const auto entry = cache.inFlight.constFind(warmUpKey);
         if (entry != cache.inFlight.cend() && entry->token == token)
@@ -128,18 +148,18 @@ void deriveAndCache(QPromise<void> &promise, const QString &password, const QByt
 
 } // namespace
 
-std::shared_ptr<const DerivedKeys> EncryptionHelper::_keysFor(
+std::shared_ptr<const DerivedKeys> EncryptionHelper::keysFor(
     const QString &masterPassword, const QByteArray &salt, std::optional<int> iterations)
 {
     if (iterations)
         checkIterations(*iterations);
-    const QString saltText = saltTextOf(salt);
+    const QByteArray pair = pairDigest(masterPassword, salt);
     KeyCache &cache = keyCache();
     QMutexLocker lock(&cache.mutex);
-    cache.invalidateIfChanged(masterPassword, saltText);
+    cache.invalidateIfChanged(pair);
     if (!iterations) {
         if (!cache.unversioned)
-            cache.unversioned = sha512Keys(masterPassword, saltText);
+            cache.unversioned = sha512Keys(masterPassword, salt);
         return cache.unversioned;
     }
     if (const auto hit = cache.byIterations.find(*iterations); hit != cache.byIterations.end())
@@ -150,7 +170,7 @@ std::shared_ptr<const DerivedKeys> EncryptionHelper::_keysFor(
     lock.unlock();
     auto keys = pbkdf2Keys(masterPassword, salt, *iterations);
     lock.relock();
-    if (cache.generation == generation && cache.holdsPair(masterPassword, saltText))
+    if (cache.generation == generation && cache.holdsPair(pair))
         return cache.byIterations.try_emplace(*iterations, keys).first->second;
     return keys;
 }
@@ -162,14 +182,14 @@ QFuture<void> EncryptionHelper::warmUpKeys(const QString &masterPassword, const 
     } catch (...) {
         return QtFuture::makeExceptionalFuture<void>(std::current_exception());
     }
-    const QString saltText = saltTextOf(salt);
+    const QByteArray pair = pairDigest(masterPassword, salt);
     KeyCache &cache = keyCache();
     QMutexLocker lock(&cache.mutex);
-    cache.invalidateIfChanged(masterPassword, saltText);
+    cache.invalidateIfChanged(pair);
     if (cache.byIterations.contains(iterations))
         return QtFuture::makeReadyFuture();
 
-    const QString warmUpKey = masterPassword + u' ' + saltText + u' ' + QString::number(iterations);
+    const QByteArray warmUpKey = pair + QByteArray::number(iterations);
     if (const auto running = cache.inFlight.constFind(warmUpKey); running != cache.inFlight.cend())
         return running->future;
 
@@ -177,8 +197,9 @@ QFuture<void> EncryptionHelper::warmUpKeys(const QString &masterPassword, const 
     ++cache.derivations;
     // The worker blocks on the mutex before touching the map, so the entry below is in
     // place before the worker can remove it.
-    QFuture<void> future = QtConcurrent::run(
-        deriveAndCache, masterPassword, salt, saltText, iterations, warmUpKey, token, cache.generation);
+    // A copy of the password's characters that only the worker holds, so it can wipe them.
+    QFuture<void> future = QtConcurrent::run(deriveAndCache, QString(masterPassword.constData(), masterPassword.size()),
+        salt, pair, iterations, warmUpKey, token, cache.generation);
     cache.inFlight.insert(warmUpKey, InFlight {future, token});
     return future;
 }
@@ -200,9 +221,7 @@ void EncryptionHelper::clearKeyCache()
 {
     KeyCache &cache = keyCache();
     QMutexLocker lock(&cache.mutex);
-    cache.hasPair = false;
-    cache.password.clear();
-    cache.saltText.clear();
+    cache.pair.clear();
     cache.byIterations.clear();
     cache.unversioned.reset();
     cache.inFlight.clear();

@@ -8,16 +8,20 @@ void wipeMemory(void *data, std::size_t size)
         OPENSSL_cleanse(data, size);
 }
 
-void wipeBytes(QByteArray &bytes)
+bool wipeBytes(QByteArray &bytes)
 {
-    if (!bytes.isEmpty())
+    const bool alone = !bytes.isEmpty() && bytes.isDetached();
+    if (alone)
         wipeMemory(bytes.data(), std::size_t(bytes.size()));
     bytes.clear();
+    return alone;
 }
 
-void wipeText(QString &text)
+bool wipeText(QString &text)
 {
-    if (!text.isEmpty())
+    const bool alone = !text.isEmpty() && text.isDetached();
+    if (alone)
         wipeMemory(text.data(), std::size_t(text.size()) * sizeof(QChar));
     text.clear();
+    return alone;
 }

@@ -1,6 +1,7 @@
 #include "core/crypto/derived_keys.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/crypto/pbkdf2.h"
+#include "core/crypto/secure_memory.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -46,11 +47,11 @@ private slots:
 
     void keysAreTheTwoHalvesOfPbkdf2()
     {
-        const auto keys = EncryptionHelper::_keysFor(kMaster, kSalt, 1000);
+        const auto keys = EncryptionHelper::keysFor(kMaster, kSalt, 1000);
         const QByteArray derived = pbkdf2Sha256Sync(kMaster, kSalt, 1000);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(keys->encryptionKey()), 32), derived.left(32));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(keys->macKey()), 32), derived.mid(32));
-        QCOMPARE(EncryptionHelper::_keysFor(kMaster, kSalt, 1000), keys); // served from the cache
+        QCOMPARE(EncryptionHelper::keysFor(kMaster, kSalt, 1000), keys); // served from the cache
     }
 
     void unversionedKeysAreSha512OfPasswordAndSaltText()
@@ -58,7 +59,7 @@ private slots:
         const QByteArray input = kMaster.toUtf8() + kSalt.toBase64();
         unsigned char digest[64];
         SHA512(reinterpret_cast<const unsigned char *>(input.constData()), std::size_t(input.size()), digest);
-        const auto keys = EncryptionHelper::_keysFor(kMaster, kSalt, std::nullopt);
+        const auto keys = EncryptionHelper::keysFor(kMaster, kSalt, std::nullopt);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(keys->encryptionKey()), 64),
             QByteArray(reinterpret_cast<const char *>(digest), 64));
     }
@@ -92,7 +93,7 @@ private slots:
     void resultForAPairNoLongerCurrentIsDropped()
     {
         QFuture<void> running = EncryptionHelper::warmUpKeys(kMaster, kSalt, kSlowCount);
-        EncryptionHelper::_keysFor(QStringLiteral("another"), kSalt, 1000); // the cache moves on
+        EncryptionHelper::keysFor(QStringLiteral("another"), kSalt, 1000); // the cache moves on
         running.waitForFinished();
         QVERIFY(cachedAlready(QStringLiteral("another"), kSalt, 1000));
         QVERIFY(!cachedAlready(kMaster, kSalt, kSlowCount));
@@ -100,12 +101,21 @@ private slots:
 
     void anotherPasswordOrSaltEmptiesTheCache()
     {
-        EncryptionHelper::_keysFor(kMaster, kSalt, 1000);
+        EncryptionHelper::keysFor(kMaster, kSalt, 1000);
         QVERIFY(cachedAlready(kMaster, kSalt, 1000));
-        EncryptionHelper::_keysFor(kMaster, QByteArray(16, 'x'), std::nullopt);
+        EncryptionHelper::keysFor(kMaster, QByteArray(16, 'x'), std::nullopt);
         QVERIFY(!cachedAlready(kMaster, kSalt, 1000)); // and warms it again
-        EncryptionHelper::_keysFor(QStringLiteral("master2"), kSalt, std::nullopt);
+        EncryptionHelper::keysFor(QStringLiteral("master2"), kSalt, std::nullopt);
         QVERIFY(!cachedAlready(kMaster, kSalt, 1000));
+    }
+
+    // The cache tells pairs apart by a digest: a password and salt that run together into
+    // the same bytes as another pair's are still another pair.
+    void pairsThatRunTogetherStayApart()
+    {
+        EncryptionHelper::keysFor(QStringLiteral("ab"), QByteArray("c"), 1000);
+        QVERIFY(!cachedAlready(QStringLiteral("a"), QByteArray("bc"), 1000));
+        QVERIFY(!cachedAlready(QStringLiteral("ab"), QByteArray("c"), 1000));
     }
 
     void warmUpForFormatsWarmsBothCounts()
@@ -135,13 +145,33 @@ private slots:
         QFETCH(int, iterations);
         QFuture<void> failed = EncryptionHelper::warmUpKeys(kMaster, kSalt, iterations);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, failed.waitForFinished());
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EncryptionHelper::_keysFor(kMaster, kSalt, iterations));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EncryptionHelper::keysFor(kMaster, kSalt, iterations));
+    }
+
+    // A secret held alone is overwritten in place; one shared with another holder is left
+    // to it, neither corrupted under it nor copied to be wiped.
+    void wipesOverwriteOnlyWhatTheyHoldAlone()
+    {
+        QString alone = QStringLiteral("Segreto-1!");
+        alone.detach();
+        QVERIFY(wipeText(alone));
+        QVERIFY(alone.isEmpty());
+        QByteArray aloneBytes("Segreto-1!");
+        QVERIFY(wipeBytes(aloneBytes));
+
+        QString shared = QStringLiteral("Segreto-2!");
+        shared.detach();
+        const QString holder = shared;
+        QVERIFY(!wipeText(shared));
+        QVERIFY(shared.isEmpty());
+        QCOMPARE(holder, QStringLiteral("Segreto-2!"));
+        QVERIFY(holder.isDetached()); // the only holder now: its own wipe is real
     }
 
     // The cache lets go of its keys on clear; the keys wipe their bytes when they go.
     void clearReleasesKeysAndKeysWipeThemselves()
     {
-        std::weak_ptr<const DerivedKeys> cached = EncryptionHelper::_keysFor(kMaster, kSalt, 1000);
+        std::weak_ptr<const DerivedKeys> cached = EncryptionHelper::keysFor(kMaster, kSalt, 1000);
         QVERIFY(!cached.expired());
         EncryptionHelper::clearKeyCache();
         QVERIFY(cached.expired());

@@ -28,7 +28,7 @@ QString base64(const unsigned char *data, qsizetype size)
 QString encryptLegacy(const QString &plain, const QString &password, const QByteArray &salt, bool v2)
 {
     FieldCipher cipher;
-    cipher.useKeys(EncryptionHelper::_keysFor(password, salt, v2 ? std::optional<int>(210000) : std::nullopt));
+    cipher.useKeys(EncryptionHelper::keysFor(password, salt, v2 ? std::optional<int>(210000) : std::nullopt));
     const QByteArray iv = EncryptionHelper::generateSalt();
     const auto sealed = cipher.seal(plain.toUtf8(), reinterpret_cast<const unsigned char *>(iv.constData()));
     const QString parts = QString::fromLatin1(iv.toBase64()) + u':'
