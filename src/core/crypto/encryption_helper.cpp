@@ -3,7 +3,10 @@
 #include "core/crypto/field_cipher.h"
 #include "core/crypto/field_decryptor.h"
 #include "core/crypto/field_text.h"
+#include "core/crypto/key_cache.h"
 #include "core/crypto/secure_memory.h"
+
+#include <QList>
 
 #include <openssl/rand.h>
 #include <stdexcept>
@@ -50,4 +53,43 @@ bool EncryptionHelper::needsReEncryption(QStringView fieldText)
 std::optional<int> EncryptionHelper::iterationsOf(QStringView fieldText)
 {
     return FieldFormat::iterationsOf(fieldText);
+}
+
+std::shared_ptr<const DerivedKeys> EncryptionHelper::keysFor(
+    const QString &masterPassword, const QByteArray &salt, std::optional<int> iterations)
+{
+    return KeyCache::keysFor(masterPassword, salt, iterations);
+}
+
+QFuture<void> EncryptionHelper::warmUpKeys(const QString &masterPassword, const QByteArray &salt, int iterations)
+{
+    return KeyCache::warmUp(masterPassword, salt, iterations);
+}
+
+QFuture<void> EncryptionHelper::warmUpForFormats(
+    const QString &masterPassword, const QByteArray &salt, bool includeLegacy)
+{
+    QFuture<void> current = KeyCache::warmUp(masterPassword, salt, FieldFormat::currentIterations);
+    if (!includeLegacy)
+        return current;
+    QList<QFuture<void>> all {current, KeyCache::warmUp(masterPassword, salt, FieldFormat::v2Iterations)};
+    return QtFuture::whenAll(all.begin(), all.end()).then([](const QList<QFuture<void>> &done) {
+        for (QFuture<void> warmUp : done)
+            warmUp.waitForFinished(); // rethrows the first failure
+    });
+}
+
+void EncryptionHelper::clearKeyCache()
+{
+    KeyCache::clear();
+}
+
+quint64 EncryptionHelper::keyCacheGeneration()
+{
+    return KeyCache::generation();
+}
+
+quint64 EncryptionHelper::derivationsStarted()
+{
+    return KeyCache::derivationsStarted();
 }

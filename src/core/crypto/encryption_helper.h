@@ -10,8 +10,9 @@
 #include <memory>
 #include <optional>
 
-// The field cipher of the vault and the process-wide cache of derived keys. Everything is
-// static: instances carry no state, and every caller shares one cache.
+// The field cipher of the vault and the front of the process-wide cache of derived keys
+// (key_cache.h). Everything is static: instances carry no state, and every caller shares
+// one cache.
 //
 // Keys are derived once per (master password, salt, iteration count) and kept until
 // clearKeyCache() or until another master password or salt is used. Warm-ups derive on

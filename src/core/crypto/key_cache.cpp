@@ -1,4 +1,5 @@
-#include "core/crypto/encryption_helper.h"
+#include "core/crypto/key_cache.h"
+
 #include "core/crypto/field_text.h"
 #include "core/crypto/pbkdf2.h"
 #include "core/crypto/secure_memory.h"
@@ -54,7 +55,7 @@ struct InFlight
     quint64 token = 0; // tells this warm-up's entry from a later one for the same key
 };
 
-struct KeyCache
+struct CacheState
 {
     QMutex mutex;
     QByteArray pair; // pairDigest() of the pair the keys belong to; empty for none
@@ -81,9 +82,9 @@ struct KeyCache
 };
 
 // Never destroyed: warm-up workers may still end while the process exits.
-KeyCache &keyCache()
+CacheState &keyCache()
 {
-    static KeyCache *cache = new KeyCache;
+    static CacheState *cache = new CacheState;
     return *cache;
 }
 
@@ -131,7 +132,7 @@ void deriveAndCache(QPromise<void> &promise, QString password, const QByteArray 
     }
     wipeText(password); // the worker's own copy
 
-    KeyCache &cache = keyCache();
+    CacheState &cache = keyCache();
     {
         QMutexLocker lock(&cache.mutex);
         if (keys && cache.generation == generation && cache.holdsPair(pair))
@@ -148,13 +149,13 @@ void deriveAndCache(QPromise<void> &promise, QString password, const QByteArray 
 
 } // namespace
 
-std::shared_ptr<const DerivedKeys> EncryptionHelper::keysFor(
+std::shared_ptr<const DerivedKeys> KeyCache::keysFor(
     const QString &masterPassword, const QByteArray &salt, std::optional<int> iterations)
 {
     if (iterations)
         checkIterations(*iterations);
     const QByteArray pair = pairDigest(masterPassword, salt);
-    KeyCache &cache = keyCache();
+    CacheState &cache = keyCache();
     QMutexLocker lock(&cache.mutex);
     cache.invalidateIfChanged(pair);
     if (!iterations) {
@@ -175,7 +176,7 @@ std::shared_ptr<const DerivedKeys> EncryptionHelper::keysFor(
     return keys;
 }
 
-QFuture<void> EncryptionHelper::warmUpKeys(const QString &masterPassword, const QByteArray &salt, int iterations)
+QFuture<void> KeyCache::warmUp(const QString &masterPassword, const QByteArray &salt, int iterations)
 {
     try {
         checkIterations(iterations);
@@ -183,7 +184,7 @@ QFuture<void> EncryptionHelper::warmUpKeys(const QString &masterPassword, const 
         return QtFuture::makeExceptionalFuture<void>(std::current_exception());
     }
     const QByteArray pair = pairDigest(masterPassword, salt);
-    KeyCache &cache = keyCache();
+    CacheState &cache = keyCache();
     QMutexLocker lock(&cache.mutex);
     cache.invalidateIfChanged(pair);
     if (cache.byIterations.contains(iterations))
@@ -204,22 +205,9 @@ QFuture<void> EncryptionHelper::warmUpKeys(const QString &masterPassword, const 
     return future;
 }
 
-QFuture<void> EncryptionHelper::warmUpForFormats(
-    const QString &masterPassword, const QByteArray &salt, bool includeLegacy)
+void KeyCache::clear()
 {
-    QFuture<void> current = warmUpKeys(masterPassword, salt, FieldFormat::currentIterations);
-    if (!includeLegacy)
-        return current;
-    QList<QFuture<void>> all {current, warmUpKeys(masterPassword, salt, FieldFormat::v2Iterations)};
-    return QtFuture::whenAll(all.begin(), all.end()).then([](const QList<QFuture<void>> &done) {
-        for (QFuture<void> warmUp : done)
-            warmUp.waitForFinished(); // rethrows the first failure
-    });
-}
-
-void EncryptionHelper::clearKeyCache()
-{
-    KeyCache &cache = keyCache();
+    CacheState &cache = keyCache();
     QMutexLocker lock(&cache.mutex);
     cache.pair.clear();
     cache.byIterations.clear();
@@ -228,16 +216,16 @@ void EncryptionHelper::clearKeyCache()
     ++cache.generation;
 }
 
-quint64 EncryptionHelper::keyCacheGeneration()
+quint64 KeyCache::generation()
 {
-    KeyCache &cache = keyCache();
+    CacheState &cache = keyCache();
     QMutexLocker lock(&cache.mutex);
     return cache.generation;
 }
 
-quint64 EncryptionHelper::derivationsStarted()
+quint64 KeyCache::derivationsStarted()
 {
-    KeyCache &cache = keyCache();
+    CacheState &cache = keyCache();
     QMutexLocker lock(&cache.mutex);
     return cache.derivations;
 }
