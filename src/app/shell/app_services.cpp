@@ -11,7 +11,7 @@ AppServices &published()
 } // namespace
 
 // A service added to the struct must be added to missing() too.
-static_assert(sizeof(AppServices) == 14 * sizeof(void *));
+static_assert(sizeof(AppServices) == 16 * sizeof(void *));
 
 QStringList AppServices::missing() const
 {
@@ -30,6 +30,8 @@ QStringList AppServices::missing() const
         {autostart, "autostart"},
         {biometric, "biometric"},
         {accountChange, "accountChange"},
+        {clipboard, "clipboard"},
+        {timers, "timers"},
     };
     QStringList names;
     for (const auto &[service, name] : services) {

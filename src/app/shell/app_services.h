@@ -14,6 +14,8 @@ class Navigator;
 class Notices;
 class QQmlEngine;
 class SaltNotifier;
+class Scheduler;
+class SecretClipboard;
 class SavedAccountsNotifier;
 class ThemeNotifier;
 class ThemePalette;
@@ -45,6 +47,11 @@ struct AppServices
     // Soft-locks and reloads the salt whenever the signed-in user changes; every session
     // gate reports each auth event to this one process-wide guard.
     AccountChangeGuard *accountChange = nullptr;
+    // Copies secrets and clears them from the clipboard later (copyWithAutoClear).
+    SecretClipboard *clipboard = nullptr;
+    // The event loop's timers for the screens' short waits (copy feedback); tests hand in
+    // a scheduler whose time they move themselves.
+    Scheduler *timers = nullptr;
 
     // The names of the services left null.
     QStringList missing() const;

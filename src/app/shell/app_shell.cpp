@@ -22,6 +22,8 @@
 #include "core/logging/log_categories.h"
 #include "platform/autostart_service.h"
 #include "platform/biometric_service.h"
+#include "platform/scheduler.h"
+#include "platform/secret_clipboard.h"
 #include "platform/secure_storage_service.h"
 
 #include <QQmlApplicationEngine>
@@ -76,6 +78,7 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
     m_biometric = std::make_unique<DeviceBiometricService>();
     m_navigator = std::make_unique<Navigator>(nullptr);
     m_notices = std::make_unique<Notices>(nullptr);
+    m_timers = eventLoopScheduler();
     publishServices();
 
     co_return loadWindow(isAutostartLaunch(arguments));
@@ -98,6 +101,8 @@ void AppShell::publishServices()
     services.autostart = m_autostart.get();
     services.biometric = m_biometric.get();
     services.accountChange = m_accountChange.get();
+    services.clipboard = &secretClipboard();
+    services.timers = m_timers.get();
     // A service forgotten here would surface later as a screen quietly doing nothing.
     if (const QStringList missing = services.missing(); !missing.isEmpty())
         qFatal("Start-up did not make every service: %s", qPrintable(missing.join(u", ")));

@@ -21,6 +21,7 @@ class QQmlApplicationEngine;
 class QQuickWindow;
 class SaltNotifier;
 class SavedAccountsNotifier;
+class Scheduler;
 class SecureSessionStorage;
 class ThemeNotifier;
 class ThemePalette;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<BiometricService> m_biometric;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<Notices> m_notices;
+    std::shared_ptr<Scheduler> m_timers;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };

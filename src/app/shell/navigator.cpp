@@ -44,6 +44,14 @@ bool Navigator::pop()
     return true;
 }
 
+bool Navigator::popWithResult(const QVariant &result)
+{
+    if (m_stack.size() <= 1)
+        return false;
+    emit resultReturned(m_stack.constLast().id, result);
+    return pop();
+}
+
 bool Navigator::popTo(int routeId)
 {
     if (!contains(routeId))

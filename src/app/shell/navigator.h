@@ -42,6 +42,9 @@ public:
         bool dialog; // bottom-anchored, 90 % of the window height, over the page below
     };
 
+    // Windows at least this wide (logical pixels) show the desktop form of a screen.
+    static constexpr qreal wideMinWidth = 1000;
+
     explicit Navigator(QObject *parent);
 
     static Navigator *create(QQmlEngine *, QJSEngine *) { return AppServices::forQml(&AppServices::navigator); }
@@ -55,6 +58,10 @@ public:
     Q_INVOKABLE int presentDialog(const QString &page, const QVariantMap &properties = {});
     // Closes the top route; the root page is never popped. Returns whether a route closed.
     Q_INVOKABLE bool pop();
+    // Closes the top route handing `result` to whoever opened it (resultReturned). A page
+    // opened to pick something (the generator in selection mode) closes this way; closed
+    // otherwise, it returns nothing.
+    Q_INVOKABLE bool popWithResult(const QVariant &result);
     // Closes the given route and everything above it, when it is still on the stack.
     Q_INVOKABLE bool popTo(int routeId);
     Q_INVOKABLE bool contains(int routeId) const;
@@ -62,6 +69,9 @@ public:
     Q_INVOKABLE QVariantList routeList() const;
     // The QML file of a page, found by its name in whichever feature folder holds it.
     Q_INVOKABLE QUrl pageUrl(const QString &page) const;
+    // Whether a window this wide shows the desktop form of a screen (and the navigation rail)
+    // rather than the mobile form (and the bottom bar).
+    Q_INVOKABLE static bool isWide(qreal windowWidth) { return windowWidth >= wideMinWidth; }
 
     int depth() const { return int(m_stack.size()); }
     QStringList pages() const;
@@ -72,6 +82,8 @@ signals:
     void pushed(int routeId, const QString &page, const QVariantMap &properties, int transition, bool dialog);
     void replacedAll(int routeId, const QString &page, const QVariantMap &properties, int transition);
     void popped(int routeId, bool dialog);
+    // Emitted just before the route closes through popWithResult.
+    void resultReturned(int routeId, const QVariant &result);
     void stackChanged();
 
 private:

@@ -1,16 +1,10 @@
-#include "../support/fake_biometric_service.h"
-#include "../support/server_account.h"
+#include "../support/signed_in_device.h"
 #include "app/gate/auth_gate_controller.h"
 #include "app/gate/signed_in_controller.h"
-#include "app/state/account_change_guard.h"
-#include "app/state/breach_check_cache.h"
-#include "app/state/master_password_notifier.h"
-#include "app/state/salt_notifier.h"
-#include "app/state/secure_session_storage.h"
-#include "app/state/tray_window_notifier.h"
 #include "core/crypto/encryption_helper.h"
-#include "platform/secure_storage_service.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,32 +12,7 @@ namespace {
 
 const QString kMaster = QStringLiteral("Abcdef1!x");
 
-// The device as the application builds it at start, over one account's client: the real
-// keyring, the salt and master-password state, and the process-wide account guard.
-struct Device
-{
-    ServerAccount account;
-    BreachCheckCache breaches {nullptr};
-    TrayWindowNotifier tray {nullptr};
-    FakeBiometricService biometric;
-    MasterPasswordNotifier masterPassword {breaches,
-        std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(account.client.auth())),
-        [this] { return account.supa.hasLegacyRecords(); }};
-    SaltNotifier salt {account.client};
-    AccountChangeGuard guard {masterPassword, [this] { return salt.reload(); }};
-
-    AppServices services()
-    {
-        AppServices services;
-        services.backend = &account.client;
-        services.masterPassword = &masterPassword;
-        services.salt = &salt;
-        services.trayWindow = &tray;
-        services.biometric = &biometric;
-        services.accountChange = &guard;
-        return services;
-    }
-};
+using Device = SignedInDevice;
 
 // The steps a signed-in controller passes through, in order, without repeats.
 struct StepTrail
@@ -143,6 +112,49 @@ private slots:
             emit device.salt.changed();
         QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Unlocked, 20000);
         QCOMPARE(EncryptionHelper::derivationsStarted() - before, quint64(1));
+    }
+
+    // A preferences row the device cannot use: a salt that is no Base64 leaves the user
+    // without a key (row 6), a missing one makes the row unreadable (row 2). Both show their
+    // message with a retry, and go on to the unlock screen once the salt is back.
+    void unusablePreferencesOfferRetry_data()
+    {
+        QTest::addColumn<QJsonValue>("badSalt");
+        QTest::addColumn<SignedInController::Step>("step");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("salt not Base64") << QJsonValue(QStringLiteral("***")) << SignedInController::SaltMissing
+                                         << "Non riusciamo a recuperare la chiave del tuo account.";
+        QTest::newRow("salt missing") << QJsonValue(QJsonValue::Null) << SignedInController::PreferencesUnreadable
+                                      << "Non riusciamo a leggere le tue preferenze.\n";
+    }
+    void unusablePreferencesOfferRetry()
+    {
+        QFETCH(QJsonValue, badSalt);
+        QFETCH(SignedInController::Step, step);
+        QFETCH(QString, message);
+        Device device;
+        device.account.register_();
+        const QList<EqFilter> mine {{QStringLiteral("uid"), device.account.userId()}};
+        const QJsonArray rows = runTask(
+            device.account.client.rest().select(QStringLiteral("preferencies"), QStringLiteral("salt"), mine));
+        const QJsonValue salt = rows.first().toObject().value(QStringLiteral("salt"));
+        auto setSalt = [&](const QJsonValue &value) {
+            runTask(device.account.client.rest().update(
+                QStringLiteral("preferencies"), {{QStringLiteral("salt"), value}}, mine, false));
+        };
+        setSalt(badSalt);
+
+        AuthGateController gate(device.services());
+        SignedInController *signedIn = gate.signedIn();
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), step, 15000);
+        QCOMPARE(signedIn->view(), SignedInController::Message);
+        QVERIFY2(signedIn->message().startsWith(message), qPrintable(signedIn->message()));
+        QVERIFY(signedIn->canRetry());
+
+        setSalt(salt);
+        signedIn->retry();
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Locked, 15000);
+        QCOMPARE(signedIn->salt(), QByteArray::fromBase64(salt.toString().toLatin1()));
     }
 
     // Signing in to another account on the same device locks the vault and loads the new

@@ -21,11 +21,11 @@ private slots:
     void stackOperations()
     {
         Navigator nav(nullptr);
-        const int root = nav.replaceAll(QStringLiteral("StartPage"));
+        const int root = nav.replaceAll(QStringLiteral("LoadingView"));
         QVERIFY(!nav.pop()); // the root page stays
         const int details = nav.presentDialog(QStringLiteral("Details"));
         const int editor = nav.push(QStringLiteral("Editor"));
-        QCOMPARE(nav.pages(), (QStringList {"StartPage", "Details", "Editor"}));
+        QCOMPARE(nav.pages(), (QStringList {"LoadingView", "Details", "Editor"}));
         QVERIFY(nav.dialogShown());
 
         // Closing a dialog closes what was opened on top of it as well.
@@ -45,6 +45,34 @@ private slots:
         QVERIFY(!nav.contains(root));
         QVERIFY(vault != root);
         QVERIFY(!nav.dialogShown());
+    }
+
+    // A page opened to pick something hands its result to the route that opened it; a
+    // page closed otherwise returns nothing.
+    void pickerReturnsItsResult()
+    {
+        Navigator nav(nullptr);
+        nav.replaceAll(QStringLiteral("Home"));
+        const int picker = nav.push(QStringLiteral("Generator"));
+        QSignalSpy results(&nav, &Navigator::resultReturned);
+        QVERIFY(nav.popWithResult(QStringLiteral("Abc1!defgh")));
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.at(0).at(0).toInt(), picker);
+        QCOMPARE(results.at(0).at(1).toString(), QStringLiteral("Abc1!defgh"));
+        QCOMPARE(nav.pages(), QStringList {"Home"});
+
+        nav.push(QStringLiteral("Generator"));
+        QVERIFY(nav.pop());
+        QVERIFY(!nav.popWithResult(QStringLiteral("x"))); // the root page stays
+        QCOMPARE(results.size(), 1);
+    }
+
+    // The desktop form of a screen from 1000 logical pixels on, the mobile one below.
+    void wideFromOneThousandPixels()
+    {
+        QVERIFY(!Navigator::isWide(999));
+        QVERIFY(!Navigator::isWide(999.5));
+        QVERIFY(Navigator::isWide(1000));
     }
 
     // A page is named by its type alone, whichever feature folder holds its file.
@@ -95,16 +123,16 @@ private slots:
         };
         QCOMPARE(stackDepth("pages"), 1);
 
-        nav.push(QStringLiteral("StartPage"));
+        nav.push(QStringLiteral("LoadingView"));
         QTRY_COMPARE(stackDepth("pages"), 2);
-        const int dialog = nav.presentDialog(QStringLiteral("StartPage"));
+        const int dialog = nav.presentDialog(QStringLiteral("LoadingView"));
         QTRY_COMPARE(stackDepth("overlay"), 1);
-        nav.push(QStringLiteral("StartPage")); // opened from the dialog: above it
+        nav.push(QStringLiteral("LoadingView")); // opened from the dialog: above it
         QTRY_COMPARE(stackDepth("overlay"), 2);
         nav.popTo(dialog);
         QTRY_COMPARE(stackDepth("overlay"), 0);
         QCOMPARE(stackDepth("pages"), 2);
-        nav.replaceAll(QStringLiteral("StartPage"), {}, Navigator::SlideRight);
+        nav.replaceAll(QStringLiteral("LoadingView"), {}, Navigator::SlideRight);
         QTRY_COMPARE(stackDepth("pages"), 1);
 
         notices.show(QStringLiteral("Password copiata"));

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/shell/app_services.h"
+#include "core/vault/passwords.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class PasswordsStream;
+
+// The home dashboard of narrow windows, from the live row stream: the security score and
+// the four issue counts, a tile per category (after "Password salvate"), and the five
+// newest entries. Every delivery decrypts the whole list again (no cache here), and a
+// change of the breach results recomputes the score.
+class HomepageController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(State state READ state NOTIFY changed)
+    // Unreadable: whether the master password failed (the user may type it again), or the
+    // failure's text. Failed: the stream's error text.
+    Q_PROPERTY(bool wrongPassword READ wrongPassword NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+    Q_PROPERTY(int score READ score NOTIFY changed)
+    Q_PROPERTY(QString bandLabel READ bandLabel NOTIFY changed)
+    Q_PROPERTY(QColor bandColor READ bandColor NOTIFY changed)
+    Q_PROPERTY(bool breachesKnown READ breachesKnown NOTIFY changed)
+    Q_PROPERTY(int weakCount READ weakCount NOTIFY changed)
+    Q_PROPERTY(int reusedCount READ reusedCount NOTIFY changed)
+    Q_PROPERTY(int oldCount READ oldCount NOTIFY changed)
+    // "Verifica" until a breach check is known, then the number of breached entries.
+    Q_PROPERTY(QString compromisedValue READ compromisedValue NOTIFY changed)
+    // Red when one is breached, green when none is; unused while unknown (the accent).
+    Q_PROPERTY(QColor compromisedColor READ compromisedColor NOTIFY changed)
+
+    // { label, count, icon, category } per tile: "Password salvate" (category empty) first.
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+    // The five newest entries as { id, provider, username, password, notes, category, creato }.
+    Q_PROPERTY(QVariantList latest READ latest NOTIFY changed)
+
+public:
+    enum State { Loading, Failed, Unreadable, Ready };
+    Q_ENUM(State)
+
+    static constexpr int latestCount = 5;
+
+    explicit HomepageController(QObject *parent = nullptr);
+    HomepageController(const AppServices &services, QObject *parent = nullptr);
+    ~HomepageController() override;
+
+    State state() const { return m_state; }
+    bool wrongPassword() const { return m_wrongPassword; }
+    const QString &errorText() const { return m_errorText; }
+    int score() const { return m_score; }
+    QString bandLabel() const;
+    QColor bandColor() const;
+    bool breachesKnown() const;
+    int weakCount() const { return m_weakCount; }
+    int reusedCount() const { return m_reusedCount; }
+    int oldCount() const { return m_oldCount; }
+    QString compromisedValue() const;
+    QColor compromisedColor() const;
+    const QVariantList &tiles() const { return m_tiles; }
+    QVariantList latest() const;
+    const QList<Passwords> &latestEntries() const { return m_latest; }
+
+    // A tile: the vault list of its category ("Password salvate": all of them).
+    Q_INVOKABLE void openTile(int index);
+    // One of the newest entries, in the details sliding up over the dashboard.
+    Q_INVOKABLE void openEntry(int index);
+
+signals:
+    void changed();
+
+private:
+    void refresh();
+    int breachedCount() const;
+
+    AppServices m_services;
+    std::unique_ptr<PasswordsStream> m_stream;
+    bool m_delivered = false;
+    QList<Passwords> m_rows;
+    std::optional<QString> m_streamError;
+
+    State m_state = Loading;
+    bool m_wrongPassword = false;
+    QString m_errorText;
+    QList<Passwords> m_decrypted;
+    int m_score = 100;
+    int m_weakCount = 0;
+    int m_reusedCount = 0;
+    int m_oldCount = 0;
+    QVariantList m_tiles;
+    QList<Passwords> m_latest;
+};

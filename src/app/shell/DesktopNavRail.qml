@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Layouts
+import Velandra
+
+// The side navigation of the wide-window screens: the brand, the destinations (the current
+// one selected), and the signed-in account at the bottom. What a destination does is up
+// to the screen hosting the rail.
+GlassPanel {
+    id: rail
+
+    property int current: DesktopDestination.Vault
+
+    signal vaultTapped()
+    signal generateTapped()
+
+    implicitWidth: 248
+    radius: 0
+    padding: 16
+
+    ShellController {
+        id: shell
+    }
+
+    ColumnLayout {
+        width: parent.width
+        height: parent.height
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.bottomMargin: 18
+            Layout.topMargin: 6
+            Layout.leftMargin: 6
+            spacing: 12
+
+            Rectangle {
+                implicitWidth: 36
+                implicitHeight: 36
+                radius: 10
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: ThemePalette.primary }
+                    GradientStop { position: 1; color: ThemePalette.shiftHue(ThemePalette.primary, -70) }
+                }
+
+                Text {
+                    anchors.centerIn: parent
+                    text: "V"
+                    color: "white"
+                    font.pixelSize: 18
+                    font.weight: Font.Bold
+                }
+            }
+            Text {
+                text: "Velandra"
+                color: ThemePalette.onSurface
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                Accessible.role: Accessible.Heading
+            }
+        }
+
+        NavItem {
+            objectName: "railVault"
+            Layout.fillWidth: true
+            icon: "vpn_key"
+            label: "Vault"
+            selected: rail.current === DesktopDestination.Vault
+            onTapped: rail.vaultTapped()
+        }
+        NavItem {
+            objectName: "railGenerate"
+            Layout.fillWidth: true
+            icon: "refresh"
+            label: "Genera password"
+            selected: rail.current === DesktopDestination.Generate
+            onTapped: rail.generateTapped()
+        }
+
+        Item {
+            Layout.fillHeight: true
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: ThemePalette.rowDivider
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.leftMargin: 6
+            spacing: 12
+
+            AccountAvatar {
+                size: 36
+                initials: shell.initials
+                label: shell.displayName
+            }
+            Text {
+                Layout.fillWidth: true
+                text: shell.displayName
+                color: ThemePalette.onSurface
+                font.pixelSize: 14
+                font.weight: Font.Medium
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}
