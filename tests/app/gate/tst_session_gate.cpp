@@ -1,3 +1,4 @@
+#include "../support/cuttable_proxy.h"
 #include "../support/signed_in_device.h"
 #include "app/gate/auth_gate_controller.h"
 #include "app/gate/signed_in_controller.h"
@@ -112,6 +113,36 @@ private slots:
             emit device.salt.changed();
         QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Unlocked, 20000);
         QCOMPARE(EncryptionHelper::derivationsStarted() - before, quint64(1));
+    }
+
+    // The network fails while the preferences row of a new user is being created: the
+    // message with the failure on a second line and a retry, which creates the row once
+    // the network is back and goes on to the unlock screen.
+    void provisioningFailureOffersRetry()
+    {
+        CuttableProxy proxy(BackendServer::fromFixture().url);
+        Device device(proxy.url());
+        device.account.signUpAndConfirm();
+        AuthGateController gate(device.services());
+        SignedInController *signedIn = gate.signedIn();
+        // The provisioning starts right after the frame that decides it: cut before.
+        const auto cutting = connect(signedIn, &SignedInController::changed, &proxy, [&] {
+            if (signedIn->step() == SignedInController::Provisioning)
+                proxy.cut();
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::ProvisioningFailed, 15000);
+        QVERIFY2(signedIn->message().startsWith(
+                     QStringLiteral("Non riusciamo a completare la configurazione del tuo account.\n")),
+            qPrintable(signedIn->message()));
+        QVERIFY(signedIn->message().size() > 63); // the failure follows on its line
+        QVERIFY(signedIn->canRetry());
+        QVERIFY(!gate.provisioning());
+
+        disconnect(cutting);
+        proxy.restore();
+        signedIn->retry();
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Locked, 15000);
+        QCOMPARE(signedIn->salt(), device.account.salt());
     }
 
     // A preferences row the device cannot use: a salt that is no Base64 leaves the user

@@ -24,10 +24,12 @@ struct ServerAccount
     QString password = QStringLiteral("correct horse battery");
 
     // The session is kept in memory unless the test hands in another store (the keyring,
-    // to leave a session for the application's next start).
-    explicit ServerAccount(std::unique_ptr<SessionStorage> sessions = std::make_unique<MemorySessionStorage>())
+    // to leave a session for the application's next start). `through` reaches the server
+    // by another address (a proxy in front of it).
+    explicit ServerAccount(
+        std::unique_ptr<SessionStorage> sessions = std::make_unique<MemorySessionStorage>(), const QUrl &through = {})
         : storage(std::move(sessions))
-        , client(BackendEndpoints(server.url), server.key, *storage)
+        , client(BackendEndpoints(through.isEmpty() ? server.url : through), server.key, *storage)
     {
         runTask(client.auth().initialize());
     }

@@ -20,6 +20,11 @@
 // navigator and notices the screens speak to.
 struct SignedInDevice
 {
+    // `through`: another address of the server (a proxy in front of it).
+    explicit SignedInDevice(const QUrl &through = {})
+        : account(std::make_unique<MemorySessionStorage>(), through)
+    { }
+
     ServerAccount account;
     BreachCheckCache breaches {nullptr};
     TrayWindowNotifier tray {nullptr};
