@@ -4,6 +4,7 @@
 #include "../support/wait_for.h"
 #include "app/shell/app_shell.h"
 #include "app/shell/navigator.h"
+#include "app/shell/notices.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "backend/client/backend_client.h"
@@ -17,7 +18,9 @@ Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 
 // A new user's first run, as they would do it: the real application (start-up, window,
 // screens) against the real velandra-server and the real keyring. Register, read the code
-// the server mailed, confirm, create the master password, and reach the unlocked vault.
+// the server mailed, confirm, create the master password, and reach the unlocked vault;
+// with the slips a new user makes on the way: a confirmation that does not match, a
+// mistyped code.
 class TestFirstRun : public QObject
 {
     Q_OBJECT
@@ -44,22 +47,61 @@ private slots:
         ui.fill(QStringLiteral("emailField"), email);
         ui.fill(QStringLiteral("usernameField"), QStringLiteral("Giulia"));
         ui.fill(QStringLiteral("passwordField"), QStringLiteral("Correct-horse-7"));
-        ui.fill(QStringLiteral("confirmationField"), QStringLiteral("Correct-horse-7"));
+        ui.fill(QStringLiteral("confirmationField"), QStringLiteral("Correct-horse-8"));
         ui.click(QStringLiteral("registerButton"));
+        // The mismatch is said under the confirmation, and goes with the next edit.
+        QTRY_COMPARE(ui.item(QStringLiteral("confirmationField"))->property("errorText").toString(),
+            QStringLiteral("Le password non coincidono"));
+        QCOMPARE(server.mailsTo(email), 0);
+        ui.fill(QStringLiteral("confirmationField"), QString());
+        QTest::keyClick(ui.window(), Qt::Key_Backspace);
+        QCOMPARE(ui.item(QStringLiteral("confirmationField"))->property("errorText").toString(), QString());
+        ui.type(QStringLiteral("7"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
 
-        // The confirmation screen, with the code from the server's outbox.
+        // The confirmation screen, with the code from the server's outbox; a mistyped code
+        // first, which is said to be mistyped, then the right one.
         QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("codeField")), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(!server.latestCode(email).isEmpty(), 10000);
-        ui.fill(QStringLiteral("codeField"), server.latestCode(email));
-        ui.click(QStringLiteral("verifyButton"));
+        const QString code = server.latestCode(email);
+        ui.fill(QStringLiteral("codeField"), code == QLatin1String("000000") ? "111111" : "000000");
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        Notices &notices = *AppServices::current().notices;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            notices.lastText() == QStringLiteral("Codice OTP non valido. Controlla di averlo copiato correttamente."),
+            qPrintable(notices.lastText() + " | " + ui.input(QStringLiteral("codeField"))->property("text").toString()
+                + " | " + code),
+            15000);
+        // Keyboard only from here: the notice at the bottom may cover a button.
+        QTRY_VERIFY(ui.item(QStringLiteral("verifyButton"))->isEnabled());
+        QTRY_VERIFY(ui.input(QStringLiteral("codeField"))->hasActiveFocus());
+        QTest::keyClick(ui.window(), Qt::Key_A, Qt::ControlModifier);
+        ui.type(code);
+        QTest::keyClick(ui.window(), Qt::Key_Return);
 
         // Signed in: the preferences row is provisioned and the unlock screen asks for a
         // new master password.
-        QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("masterPasswordField")), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(ui.item(QStringLiteral("masterPasswordField")),
+            qPrintable(notices.lastText() + " | " + QString::number(notices.shownCount()) + " | " + code + " | "
+                + (ui.input(QStringLiteral("codeField"))
+                        ? ui.input(QStringLiteral("codeField"))->property("text").toString()
+                        : QStringLiteral("no code field"))),
+            20000);
         QTRY_COMPARE_WITH_TIMEOUT(ui.item(QStringLiteral("masterPasswordButton"))->property("text").toString(),
             QStringLiteral("Salva"), 10000);
-        ui.fill(QStringLiteral("masterPasswordField"), QStringLiteral("Velandra-2026!"));
-        ui.click(QStringLiteral("masterPasswordButton"));
+        // The field has the focus: typing starts at once. Once the empty vault is seen, the
+        // confirmation, typed wrong first, keeps the new master password from being saved.
+        QTRY_VERIFY(ui.input(QStringLiteral("masterPasswordField"))->hasActiveFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("masterConfirmationField")), 10000);
+        ui.type(QStringLiteral("Velandra-2026!"));
+        QTest::keyClick(ui.window(), Qt::Key_Tab);
+        ui.type(QStringLiteral("Velandra-2026?"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
+        QTRY_COMPARE(ui.item(QStringLiteral("masterConfirmationField"))->property("errorText").toString(),
+            QStringLiteral("Le password non coincidono"));
+        QTest::keyClick(ui.window(), Qt::Key_Backspace);
+        ui.type(QStringLiteral("!"));
+        QTest::keyClick(ui.window(), Qt::Key_Return);
 
         QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("vaultUnlocked")), 30000);
         QVERIFY(AppServices::current().masterPassword->unlocked());

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Velandra
 
 // Registration: e-mail, user name, account password typed twice, the live requirements of
@@ -63,6 +62,10 @@ AuthFrame {
         validation: FieldValidation.Required
         errorText: controller.passwordError
         text: controller.password
+        // The fields first, then both visibility toggles.
+        inputTab: confirmationField.inputItem
+        toggleTab: confirmationField.toggleItem
+        toggleBacktab: confirmationField.inputItem
         onEdited: controller.password = passwordField.text
         onSubmitted: controller.registerAccount()
     }
@@ -78,51 +81,16 @@ AuthFrame {
         validation: FieldValidation.Required
         errorText: controller.confirmationError
         text: controller.confirmation
+        inputTab: passwordField.toggleItem
+        inputBacktab: passwordField.inputItem
+        toggleBacktab: passwordField.toggleItem
         onEdited: controller.confirmation = confirmationField.text
         onSubmitted: controller.registerAccount()
     }
 
-    GridLayout {
+    PasswordRequirementLines {
         width: parent.width
-        visible: controller.showRequirements
-        columns: 2
-        columnSpacing: 12
-        rowSpacing: 8
-
-        PswManagerStrength {
-            Layout.fillWidth: true
-            met: controller.hasLower
-            text: "Minuscole"
-        }
-        PswManagerStrength {
-            Layout.fillWidth: true
-            met: controller.hasUpper
-            text: "Maiuscole"
-        }
-        PswManagerStrength {
-            Layout.fillWidth: true
-            met: controller.hasNumber
-            text: "Numeri"
-        }
-        PswManagerStrength {
-            Layout.fillWidth: true
-            met: controller.hasSymbol
-            text: "Simboli"
-        }
-        PswManagerStrength {
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            objectName: "matchLine"
-            met: controller.passwordsMatch
-            text: controller.passwordsMatch ? "Le password coincidono" : "Le password non coincidono"
-        }
-        PswManagerStrength {
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            objectName: "strengthLine"
-            met: controller.strongEnough
-            text: controller.strongEnough ? "Ottima password, rispetta tutti i requisiti" : "La password è troppo debole"
-        }
+        requirements: controller.requirements
     }
 
     CustomButton {

@@ -44,6 +44,16 @@ bool LoginPageController::validate()
     return emailValid && passwordValid;
 }
 
+QString LoginPageController::unsentCodeNotice(const FailureInfo &resendFailure)
+{
+    // Refused because a code went out within the last minute: that one still works.
+    if (resendFailure.isAuthError && resendFailure.code == QLatin1String("over_email_send_rate_limit"))
+        return QStringLiteral("Devi prima confermare la tua email. Il codice che ti abbiamo inviato poco fa è ancora "
+                              "valido: usa quello.");
+    return QStringLiteral("Devi prima confermare la tua email. Non è stato possibile inviarti un nuovo codice: usa "
+                          "l'ultimo che hai ricevuto o riprova più tardi.");
+}
+
 void LoginPageController::login()
 {
     runLogin();
@@ -76,18 +86,21 @@ QCoro::Task<> LoginPageController::runLogin()
 
     const FailureInfo info = failureInfoOf(failure);
     if (info.isAuthError && info.code == QLatin1String("email_not_confirmed")) {
+        QString notice = QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice.");
         try {
             SupaBase supaBase = supaBaseOver(services.backend);
             co_await supaBase.sendEmailConfirmation(email);
         } catch (...) {
-            // The user still reaches the confirmation screen; the next sign-in asks again.
-            logFailure("Invio email di conferma non riuscito", std::current_exception());
+            // The user still reaches the confirmation screen, told what became of the mail;
+            // the next sign-in asks again.
+            const std::exception_ptr resendFailure = std::current_exception();
+            logFailure("Invio email di conferma non riuscito", resendFailure);
+            notice = unsentCodeNotice(failureInfoOf(resendFailure));
         }
         if (!self)
             co_return;
         setBusy(false);
-        services.notices->show(
-            QStringLiteral("Devi prima confermare la tua email. Ti abbiamo inviato un nuovo codice."));
+        services.notices->show(notice);
         services.navigator->presentDialog(QStringLiteral("EmailConfirmation"), {{QStringLiteral("email"), email}});
         co_return;
     }

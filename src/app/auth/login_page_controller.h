@@ -4,6 +4,8 @@
 
 #include <QCoroTask>
 
+struct FailureInfo;
+
 // The sign-in page: validates e-mail and password, signs in, and sends a user whose
 // address is not confirmed yet to the confirmation screen with a fresh code.
 class LoginPageController : public AuthFormController
@@ -38,6 +40,8 @@ signals:
 
 private:
     bool validate();
+    // What the sign-in says when the confirmation code could not be sent again.
+    static QString unsentCodeNotice(const FailureInfo &resendFailure);
 
     QString m_email;
     QString m_password;

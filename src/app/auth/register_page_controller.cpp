@@ -6,8 +6,7 @@
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 #include "core/errors/error_messages.h"
-#include "core/generator/password_strength.h"
-#include "core/generator/string_validators.h"
+#include "core/errors/failure_info.h"
 
 #include <QPointer>
 
@@ -19,42 +18,17 @@ RegisterPageController::RegisterPageController(const AppServices &services, QObj
     : AuthFormController(services, parent)
 { }
 
-void RegisterPageController::setField(QString &field, const QString &value)
+void RegisterPageController::setField(QString &field, QString &error, const QString &value)
 {
     if (field == value)
         return;
     field = value;
+    m_requirements.setTexts(m_password, m_confirmation);
     emit fieldsChanged();
-}
-
-bool RegisterPageController::hasLower() const
-{
-    return StringValidators::includesLower(m_password);
-}
-
-bool RegisterPageController::hasUpper() const
-{
-    return StringValidators::includesUpper(m_password);
-}
-
-bool RegisterPageController::hasNumber() const
-{
-    return StringValidators::includesNum(m_password);
-}
-
-bool RegisterPageController::hasSymbol() const
-{
-    return StringValidators::includesSym(m_password);
-}
-
-bool RegisterPageController::passwordsMatch() const
-{
-    return !m_password.isEmpty() && m_password == m_confirmation;
-}
-
-bool RegisterPageController::strongEnough() const
-{
-    return isStrongEnough(isStrong(m_password));
+    if (!error.isEmpty()) {
+        error.clear();
+        emit errorsChanged();
+    }
 }
 
 bool RegisterPageController::validate()
@@ -71,6 +45,19 @@ bool RegisterPageController::validate()
     return valid;
 }
 
+bool RegisterPageController::passwordsAccepted()
+{
+    m_passwordError = m_requirements.passwordProblem();
+    m_confirmationError = m_requirements.confirmationProblem();
+    emit errorsChanged();
+    return m_passwordError.isEmpty() && m_confirmationError.isEmpty();
+}
+
+bool RegisterPageController::awaitsConfirmation(const QString &email) const
+{
+    return m_signedUp.contains(email.trimmed().toLower());
+}
+
 void RegisterPageController::registerAccount()
 {
     runRegister();
@@ -78,10 +65,7 @@ void RegisterPageController::registerAccount()
 
 QCoro::Task<> RegisterPageController::runRegister()
 {
-    if (busy() || !validate())
-        co_return;
-    // A refused match or strength says nothing more: the requirement lines already show it.
-    if (!passwordsMatch() || !strongEnough())
+    if (busy() || !validate() || !passwordsAccepted())
         co_return;
     const QString email = m_email;
     const QString password = m_password;
@@ -102,9 +86,21 @@ QCoro::Task<> RegisterPageController::runRegister()
         if (!self)
             co_return;
         setBusy(false);
-        services.notices->show(error_messages::registerErrorMessage(failureInfoOf(failure)));
+        const FailureInfo info = failureInfoOf(failure);
+        // The server sends one code a minute to an address: a second sign-up soon after the
+        // first (the confirmation sheet closed by mistake) is refused, yet the code already
+        // sent still confirms the address. Back to the sheet instead of a dead end.
+        if (info.isAuthError && info.code == QLatin1String("over_email_send_rate_limit") && awaitsConfirmation(email)) {
+            services.notices->show(QStringLiteral(
+                "Il codice che ti abbiamo inviato poco fa è ancora valido: inseriscilo per confermare l'email."));
+            services.navigator->presentDialog(QStringLiteral("EmailConfirmation"), {{QStringLiteral("email"), email}});
+            co_return;
+        }
+        services.notices->show(error_messages::registerErrorMessage(info));
         co_return;
     }
+    if (self)
+        m_signedUp.insert(email.trimmed().toLower());
     services.notices->show(
         QStringLiteral("Controlla la tua casella di posta elettronica per verificare il tuo account"), 4000);
     // A page that went meanwhile (the user switched to sign-in, or a session replaced the

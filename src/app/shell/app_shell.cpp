@@ -122,10 +122,14 @@ bool AppShell::loadWindow(bool autostart)
         return false;
     rememberPlacement(*m_window);
     // A launch at desktop sign-in stays out of sight until the user asks for the window.
-    if (autostart)
+    if (autostart) {
         m_trayWindow->setInTray(true);
-    else
+    } else {
         m_window->show();
+        // Keys reach the focused field at once, also where no window manager activates
+        // a new window.
+        m_window->requestActivate();
+    }
     return true;
 }
 

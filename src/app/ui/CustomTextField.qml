@@ -16,6 +16,15 @@ Column {
     property alias text: input.text
     property bool obscured: true
     property bool autofocus: false
+    // Where Tab and Shift+Tab go from the input and from the visibility toggle, when not to
+    // the next control in the page: a form with two password fields keeps its fields
+    // together and puts both toggles after them.
+    property Item inputTab: null
+    property Item inputBacktab: null
+    property Item toggleTab: null
+    property Item toggleBacktab: null
+    readonly property alias inputItem: input
+    readonly property alias toggleItem: toggle
     readonly property bool invalid: field.errorText !== ""
     // The label and icon at rest: on the light theme's pale input fill 60 % would fall under
     // a 4.5:1 contrast.
@@ -109,6 +118,8 @@ Column {
             Accessible.passwordEdit: field.isPassword
             onTextEdited: field.edited()
             onAccepted: field.submitted()
+            KeyNavigation.tab: field.inputTab
+            KeyNavigation.backtab: field.inputBacktab
         }
 
         ToolButton {
@@ -122,11 +133,14 @@ Column {
             width: 40
             height: 40
             focusPolicy: Qt.TabFocus
+            KeyNavigation.tab: field.toggleTab
+            KeyNavigation.backtab: field.toggleBacktab
             Accessible.name: field.obscured ? "Mostra password" : "Nascondi password"
             onClicked: field.obscured = !field.obscured
 
+            // What a click will do: the open eye reveals, the crossed one hides again.
             contentItem: Icon {
-                name: field.obscured ? "visibility_off" : "visibility"
+                name: field.obscured ? "visibility" : "visibility_off"
                 size: 20
                 color: Qt.alpha(ThemePalette.onSurface, 0.7)
             }

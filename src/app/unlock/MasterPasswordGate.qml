@@ -68,7 +68,31 @@ AuthFrame {
         isPassword: true
         validation: FieldValidation.Required
         errorText: gate.passwordError
+        // On the desktop the field takes the focus, so typing starts at once.
+        autofocus: true
+        inputTab: confirmationField.visible ? confirmationField.inputItem : null
+        toggleTab: confirmationField.visible ? confirmationField.toggleItem : null
+        toggleBacktab: confirmationField.visible ? confirmationField.inputItem : null
         onTextChanged: gate.password = passwordField.text
+        onSubmitted: gate.submit()
+    }
+
+    // A master password cannot be recovered: create mode asks for it twice.
+    CustomTextField {
+        id: confirmationField
+
+        objectName: "masterConfirmationField"
+        visible: gate.showIndicators
+        width: parent.width
+        icon: "key"
+        label: "Conferma la master password"
+        isPassword: true
+        validation: FieldValidation.Required
+        errorText: gate.confirmationError
+        inputTab: passwordField.toggleItem
+        inputBacktab: passwordField.inputItem
+        toggleBacktab: passwordField.toggleItem
+        onTextChanged: gate.confirmation = confirmationField.text
         onSubmitted: gate.submit()
     }
 
@@ -94,39 +118,10 @@ AuthFrame {
         }
     }
 
-    GridLayout {
-        visible: gate.showIndicators
+    PasswordRequirementLines {
         width: parent.width
-        columns: 2
-        rowSpacing: 8
-        columnSpacing: 12
-
-        PswManagerStrength {
-            Layout.fillWidth: true
-            met: gate.hasLower
-            text: "Minuscole"
-        }
-        PswManagerStrength {
-            Layout.fillWidth: true
-            met: gate.hasUpper
-            text: "Maiuscole"
-        }
-        PswManagerStrength {
-            Layout.fillWidth: true
-            met: gate.hasNumber
-            text: "Numeri"
-        }
-        PswManagerStrength {
-            Layout.fillWidth: true
-            met: gate.hasSymbol
-            text: "Simboli"
-        }
-        PswManagerStrength {
-            Layout.columnSpan: 2
-            Layout.fillWidth: true
-            met: gate.ruleMet
-            text: gate.ruleMet ? "Ottima password, rispetta tutti i requisiti" : "La password è troppo debole"
-        }
+        visible: gate.showIndicators
+        requirements: gate.requirements
     }
 
     CustomButton {

@@ -7,7 +7,6 @@
 #include "app/unlock/master_password_check.h"
 #include "backend/supabase/supa_base.h"
 #include "core/crypto/secure_memory.h"
-#include "core/generator/string_validators.h"
 #include "platform/biometric_service.h"
 
 #include <QCoroSignal>
@@ -26,6 +25,7 @@ MasterPasswordGateController::~MasterPasswordGateController()
 {
     // The typed password goes with the screen.
     wipeText(m_password);
+    wipeText(m_confirmation);
 }
 
 void MasterPasswordGateController::setSalt(const QByteArray &salt)
@@ -69,33 +69,29 @@ void MasterPasswordGateController::setPassword(const QString &password)
     m_password = password;
     m_passwordError.clear();
     m_errorMessage.clear();
+    m_requirements.setTexts(m_password, m_confirmation);
     emit passwordChanged();
     emit stateChanged();
 }
 
-bool MasterPasswordGateController::hasLower() const
+void MasterPasswordGateController::setConfirmation(const QString &confirmation)
 {
-    return StringValidators::includesLower(m_password);
+    if (confirmation == m_confirmation)
+        return;
+    m_confirmation = confirmation;
+    m_confirmationError.clear();
+    m_errorMessage.clear();
+    m_requirements.setTexts(m_password, m_confirmation);
+    emit passwordChanged();
+    emit stateChanged();
 }
 
-bool MasterPasswordGateController::hasUpper() const
+bool MasterPasswordGateController::newPasswordAccepted()
 {
-    return StringValidators::includesUpper(m_password);
-}
-
-bool MasterPasswordGateController::hasNumber() const
-{
-    return StringValidators::includesNum(m_password);
-}
-
-bool MasterPasswordGateController::hasSymbol() const
-{
-    return StringValidators::includesSym(m_password);
-}
-
-bool MasterPasswordGateController::ruleMet() const
-{
-    return meetsMasterPasswordRule(m_password);
+    m_passwordError = m_requirements.passwordProblem();
+    m_confirmationError = m_requirements.confirmationProblem();
+    emit passwordChanged();
+    return m_passwordError.isEmpty() && m_confirmationError.isEmpty();
 }
 
 QCoro::Task<void> MasterPasswordGateController::probeVault()
@@ -156,6 +152,10 @@ void MasterPasswordGateController::submit()
         emit passwordChanged();
         return;
     }
+    // Said under the fields, as the registration does; the check before saving still
+    // applies the rule to whatever the fresh look at the vault finds.
+    if (showIndicators() && !newPasswordAccepted())
+        return;
     if (m_services.backend && m_services.masterPassword)
         (void)runSubmit();
 }

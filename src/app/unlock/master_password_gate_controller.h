@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/auth/password_requirements.h"
 #include "app/shell/app_services.h"
 
 #include <QByteArray>
@@ -21,19 +22,18 @@ class MasterPasswordGateController : public QObject
     Q_PROPERTY(QByteArray salt READ salt WRITE setSalt NOTIFY saltChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY passwordChanged)
+    // Create mode asks for the new master password twice: it cannot be recovered.
+    Q_PROPERTY(QString confirmation READ confirmation WRITE setConfirmation NOTIFY passwordChanged)
+    Q_PROPERTY(QString confirmationError READ confirmationError NOTIFY passwordChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(bool probed READ probed NOTIFY stateChanged)
     Q_PROPERTY(bool unlockMode READ unlockMode NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
     Q_PROPERTY(bool biometricsOffered READ biometricsOffered NOTIFY stateChanged)
     Q_PROPERTY(bool biometricRunning READ biometricRunning NOTIFY stateChanged)
-    // What create mode shows under the field, for the current text.
+    // Create mode: the confirmation field and the requirement lines under the fields.
     Q_PROPERTY(bool showIndicators READ showIndicators NOTIFY stateChanged)
-    Q_PROPERTY(bool hasLower READ hasLower NOTIFY passwordChanged)
-    Q_PROPERTY(bool hasUpper READ hasUpper NOTIFY passwordChanged)
-    Q_PROPERTY(bool hasNumber READ hasNumber NOTIFY passwordChanged)
-    Q_PROPERTY(bool hasSymbol READ hasSymbol NOTIFY passwordChanged)
-    Q_PROPERTY(bool ruleMet READ ruleMet NOTIFY passwordChanged)
+    Q_PROPERTY(PasswordRequirements *requirements READ requirements CONSTANT)
 
 public:
     explicit MasterPasswordGateController(QObject *parent = nullptr);
@@ -47,6 +47,10 @@ public:
     // Every change clears the message under the field.
     void setPassword(const QString &password);
     const QString &passwordError() const { return m_passwordError; }
+    const QString &confirmation() const { return m_confirmation; }
+    // Every change clears the message under the confirmation field.
+    void setConfirmation(const QString &confirmation);
+    const QString &confirmationError() const { return m_confirmationError; }
     bool busy() const { return m_busy; }
     bool probed() const { return m_probed; }
     bool unlockMode() const { return m_probed && m_vaultHasData; }
@@ -54,11 +58,7 @@ public:
     bool biometricsOffered() const { return m_biometricsOffered; }
     bool biometricRunning() const { return m_biometricRunning; }
     bool showIndicators() const { return m_probed && !m_vaultHasData; }
-    bool hasLower() const;
-    bool hasUpper() const;
-    bool hasNumber() const;
-    bool hasSymbol() const;
-    bool ruleMet() const;
+    PasswordRequirements *requirements() { return &m_requirements; }
 
     // The screen is shown: starts the probe and the biometric check, once.
     Q_INVOKABLE void start();
@@ -82,6 +82,8 @@ private:
     QCoro::Task<void> runBiometricUnlock();
     void onTrayWindowChanged();
     void settleOne();
+    // Create mode: marks the field that keeps the new password from being saved.
+    bool newPasswordAccepted();
 
     AppServices m_services;
     QByteArray m_salt;
@@ -89,6 +91,9 @@ private:
     int m_startupPending = 0;
     QString m_password;
     QString m_passwordError;
+    QString m_confirmation;
+    QString m_confirmationError;
+    PasswordRequirements m_requirements;
     bool m_busy = false;
     bool m_vaultHasData = false;
     bool m_probed = false;

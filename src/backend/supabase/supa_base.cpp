@@ -106,14 +106,16 @@ QCoro::Task<> SupaBase::signInWithEmailPassword(QString email, QString password)
 QCoro::Task<AuthResponse> SupaBase::signUpNewUser(QString email, QString password, QString displayName)
 {
     const QJsonObject metadata {{u"displayName"_s, displayName}};
-    AuthResponse response = co_await m_client.auth().signUp(email, password, metadata);
-    co_await _writeLog(u"Nuova registrazione"_s);
-    co_return response;
+    // The audit line waits for the confirmed session: before it no one may write one.
+    co_return co_await m_client.auth().signUp(email, password, metadata);
 }
 
 QCoro::Task<AuthResponse> SupaBase::verifyValidOTPRegistration(QString email, QString code)
 {
-    co_return co_await m_client.auth().verifyOtp(email, code, OtpType::Signup);
+    AuthResponse response = co_await m_client.auth().verifyOtp(email, code, OtpType::Signup);
+    if (response.session)
+        co_await _writeLog(u"Nuova registrazione"_s);
+    co_return response;
 }
 
 QCoro::Task<> SupaBase::sendEmailConfirmation(QString email)

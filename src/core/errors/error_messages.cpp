@@ -17,6 +17,9 @@ constexpr char16_t kWeakPassword[] = u"La password scelta non è abbastanza sicu
 constexpr char16_t kSignupDisabled[] = u"Le nuove registrazioni sono temporaneamente disabilitate.";
 constexpr char16_t kOtpDisabled[] = u"Verifica non disponibile al momento. Riprova più tardi.";
 constexpr char16_t kOtpInvalid[] = u"Codice OTP non valido. Controlla di averlo copiato correttamente.";
+// A hosted backend answers "otp_expired" for a mistyped code as for an expired one, so the
+// text holds for both.
+constexpr char16_t kOtpExpired[] = u"Codice non valido o scaduto. Controlla il codice o richiedine uno nuovo.";
 
 constexpr CodeRow kSignInRows[] = {
     {u"over_request_rate_limit", kTooManyAttempts},
@@ -35,13 +38,13 @@ constexpr CodeRow kRegisterRows[] = {
 };
 
 constexpr CodeRow kConfirmationRows[] = {
-    {u"otp_expired", u"Il codice è scaduto. Torna alla pagina di accesso per riceverne uno nuovo."},
+    {u"otp_expired", kOtpExpired},
     {u"otp_disabled", kOtpDisabled},
     {u"over_request_rate_limit", kTooManyAttempts},
 };
 
 constexpr CodeRow kRecoveryRows[] = {
-    {u"otp_expired", u"Il codice è scaduto. Richiedi un nuovo link dalla pagina di accesso."},
+    {u"otp_expired", kOtpExpired},
     {u"otp_disabled", kOtpDisabled},
     {u"same_password", u"La nuova password deve essere diversa da quella attuale."},
     {u"weak_password", kWeakPassword},

@@ -230,33 +230,49 @@ private slots:
 
     // Tab walks the controls in reading order and comes back round to the first; each stop
     // has a name for screen readers, and password fields are announced as such.
+    // A form with two password fields keeps the fields together and puts both visibility
+    // toggles after them, so typing meant for the confirmation lands there. The unlock
+    // screen starts with the focus in its field.
     void tabOrderFollowsTheReadingOrder_data()
     {
+        QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QStringList>("stops");
-        QTest::newRow("sign-in") << QString()
+        QTest::newRow("sign-in") << QString() << QString()
                                  << QStringList {u"emailField"_s, u"passwordField"_s, u"visibilityToggle"_s,
                                         u"loginButton"_s, u"forgotButton"_s, u"switchButton"_s, u"emailField"_s};
-        QTest::newRow("registration") << u"switchButton"_s
+        QTest::newRow("registration") << QString() << u"switchButton"_s
                                       << QStringList {u"emailField"_s, u"usernameField"_s, u"passwordField"_s,
-                                             u"visibilityToggle"_s, u"confirmationField"_s, u"visibilityToggle"_s,
+                                             u"confirmationField"_s, u"visibilityToggle"_s, u"visibilityToggle"_s,
                                              u"registerButton"_s, u"switchButton"_s, u"emailField"_s};
-        QTest::newRow("reset dialog") << u"forgotButton"_s
+        QTest::newRow("reset dialog") << QString() << u"forgotButton"_s
                                       << QStringList {u"resetEmailField"_s, u"cancelButton"_s, u"sendButton"_s,
                                              u"resetEmailField"_s};
+        QTest::newRow("master password, create mode")
+            << u"MasterPasswordGate"_s << QString()
+            << QStringList {u"masterPasswordField"_s, u"masterConfirmationField"_s, u"visibilityToggle"_s,
+                   u"visibilityToggle"_s, u"masterPasswordButton"_s, u"masterPasswordField"_s};
     }
 
     void tabOrderFollowsTheReadingOrder()
     {
+        QFETCH(QString, page);
         QFETCH(QString, opener);
         QFETCH(QStringList, stops);
-        showScreen({}, opener);
+        showScreen(page, opener);
+        if (!page.isEmpty()) // create mode, with its second field, once the vault is looked at
+            QTRY_VERIFY(ui.item(u"masterConfirmationField"_s) && ui.item(u"masterConfirmationField"_s)->isVisible());
         QTRY_COMPARE(focusedField(), stops.constFirst());
         checkFocusedControlForScreenReaders();
         for (const QString &stop : stops.sliced(1)) {
             QTest::keyClick(window, Qt::Key_Tab);
             QCOMPARE(focusedField(), stop);
             checkFocusedControlForScreenReaders();
+        }
+        // Shift+Tab walks the same stops back.
+        for (const QString &stop : QList<QString>(stops.crbegin() + 1, stops.crend())) {
+            QTest::keyClick(window, Qt::Key_Backtab);
+            QCOMPARE(focusedField(), stop);
         }
     }
 

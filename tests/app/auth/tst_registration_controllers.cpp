@@ -1,4 +1,5 @@
 #include "../support/auth_screen_harness.h"
+#include "../support/mail_interval_server.h"
 #include "app/auth/email_confirmation_controller.h"
 #include "app/auth/register_page_controller.h"
 #include "core/errors/error_messages.h"
@@ -34,20 +35,26 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<bool>("shown");
-        QTest::addColumn<QList<bool>>("lines"); // lower, upper, number, symbol, match, strong
+        QTest::addColumn<QList<bool>>("lines"); // lower, upper, number, symbol, length, match, strong
 
         QTest::newRow("empty: no lines") << ""
-                                         << "" << false << QList<bool> {false, false, false, false, false, false};
+                                         << "" << false
+                                         << QList<bool> {false, false, false, false, false, false, false};
         QTest::newRow("one character shows them all")
             << "a"
-            << "" << true << QList<bool> {true, false, false, false, false, false};
+            << "" << true << QList<bool> {true, false, false, false, false, false, false};
         QTest::newRow("medium: three classes")
             << "abcdefgh1!"
-            << "abcdefgh1!" << true << QList<bool> {true, false, true, true, true, false};
+            << "abcdefgh1!" << true << QList<bool> {true, false, true, true, true, true, false};
+        // Every class ticked and still weak: the length line says why.
+        QTest::newRow("all classes, seven characters")
+            << "Ab1!xyz"
+            << "Ab1!xyz" << true << QList<bool> {true, true, true, true, false, true, false};
+        QTest::newRow("all classes, eight characters")
+            << "Ab1!xyzw"
+            << "Ab1!xyzw" << true << QList<bool> {true, true, true, true, true, true, true};
         QTest::newRow("strong but not matching")
-            << strong << "Correct-horse-8" << true << QList<bool> {true, true, true, true, false, true};
-        QTest::newRow("strong and matching")
-            << strong << strong << true << QList<bool> {true, true, true, true, true, true};
+            << strong << "Correct-horse-8" << true << QList<bool> {true, true, true, true, true, false, true};
     }
 
     void requirementLines()
@@ -55,17 +62,18 @@ private slots:
         QFETCH(QList<bool>, lines);
         AuthScreenHarness screen(server.url, server.key);
         RegisterPageController page(screen.services(), nullptr);
-        QSignalSpy changed(&page, &RegisterPageController::fieldsChanged);
         page.setPassword(testData<QString>("password"));
         page.setConfirmation(testData<QString>("confirmation"));
-        QTEST(page.showRequirements(), "shown");
-        const QList<bool> actual {page.hasLower(), page.hasUpper(), page.hasNumber(), page.hasSymbol(),
-            page.passwordsMatch(), page.strongEnough()};
+        const PasswordRequirements &requirements = *page.requirements();
+        QTEST(requirements.shown(), "shown");
+        const QList<bool> actual {requirements.hasLower(), requirements.hasUpper(), requirements.hasNumber(),
+            requirements.hasSymbol(), requirements.longEnough(), requirements.passwordsMatch(),
+            requirements.strongEnough()};
         QCOMPARE(actual, lines);
     }
 
-    // Invalid fields, a mismatch or a weak password stop before the backend; only the
-    // fields' messages and the requirement lines tell why.
+    // Invalid fields, a mismatch or a weak password stop before the backend, and the
+    // field that blocks says why.
     void refusedBeforeTheBackend_data()
     {
         QTest::addColumn<QString>("email");
@@ -81,11 +89,16 @@ private slots:
                                    << ""
                                    << QStringList {"Inserisci un'email valida", "Inserisci un nome utente valido",
                                           noPassword, noPassword};
+        const QString weak = QStringLiteral("Scegli una password che rispetti tutti i requisiti.");
+        const QString differ = QStringLiteral("Le password non coincidono");
         QTest::newRow("passwords differ")
-            << newEmail() << "Anna" << strong << "Correct-horse-8" << QStringList {"", "", "", ""};
+            << newEmail() << "Anna" << strong << "Correct-horse-8" << QStringList {"", "", "", differ};
         QTest::newRow("medium password") << newEmail() << "Anna"
                                          << "abcdefgh1!"
-                                         << "abcdefgh1!" << QStringList {"", "", "", ""};
+                                         << "abcdefgh1!" << QStringList {"", "", weak, ""};
+        QTest::newRow("weak and different") << newEmail() << "Anna"
+                                            << "Ab1!xyz"
+                                            << "Ab1!xy" << QStringList {"", "", weak, differ};
     }
 
     void refusedBeforeTheBackend()
@@ -106,6 +119,14 @@ private slots:
         QCOMPARE(screen.navigator.depth(), 1);
         if (!email.isEmpty())
             QCOMPARE(server.mailsTo(email), 0);
+
+        // A message stays only until its field is edited again; the others keep theirs.
+        page.setConfirmation(page.confirmation() + QLatin1Char('x'));
+        QCOMPARE(page.confirmationError(), QString());
+        QCOMPARE(page.passwordError(), errors.at(2));
+        page.setPassword(page.password() + QLatin1Char('x'));
+        QCOMPARE(page.passwordError(), QString());
+        QCOMPARE(page.emailError(), errors.at(0));
     }
 
     void signUpOutcome_data()
@@ -147,6 +168,38 @@ private slots:
             QCOMPARE(confirmation.properties.value(QStringLiteral("email")).toString(), email);
             QVERIFY(!server.latestCode(email).isEmpty());
         }
+    }
+
+    // The confirmation sheet closed by mistake and "Crea utente" pressed again within the
+    // minute: the server sends no second code, and the page goes back to the sheet for the
+    // code it already has. A page that never signed the address up claims no code.
+    void signUpAgainWhileTheCodeIsWaiting()
+    {
+        const MailIntervalServer spaced;
+        const BackendServer mailServer = spaced.server();
+        const QString email = newEmail();
+        AuthScreenHarness screen(mailServer.url, mailServer.key);
+        RegisterPageController page(screen.services(), nullptr);
+        fill(page, email, strong, strong);
+        runTask(page.runRegister());
+        QCOMPARE(screen.navigator.pages().last(), QStringLiteral("EmailConfirmation"));
+        screen.navigator.pop(); // Escape
+
+        runTask(page.runRegister());
+        QCOMPARE(screen.notices.lastText(),
+            QStringLiteral(
+                "Il codice che ti abbiamo inviato poco fa è ancora valido: inseriscilo per confermare l'email."));
+        QCOMPARE(screen.navigator.pages().last(), QStringLiteral("EmailConfirmation"));
+        QCOMPARE(screen.navigator.routes().last().properties.value(QStringLiteral("email")).toString(), email);
+        QCOMPARE(mailServer.mailsTo(email), 1);
+        QVERIFY(!page.busy());
+
+        AuthScreenHarness elsewhere(mailServer.url, mailServer.key);
+        RegisterPageController otherPage(elsewhere.services(), nullptr);
+        fill(otherPage, email, strong, strong);
+        runTask(otherPage.runRegister());
+        QCOMPARE(elsewhere.notices.lastText(), QStringLiteral("Troppi tentativi. Riprova tra qualche minuto."));
+        QCOMPARE(elsewhere.navigator.depth(), 1);
     }
 
     void registerPageGoneDuringTheCall()
@@ -194,7 +247,7 @@ private slots:
 
     void confirmationOutcome_data()
     {
-        QTest::addColumn<QString>("kind"); // "right", "wrong", "offline"
+        QTest::addColumn<QString>("kind"); // "right", "wrong", "spent", "offline"
         QTest::addColumn<QString>("notice");
         QTest::addColumn<bool>("closes");
 
@@ -204,6 +257,11 @@ private slots:
         // "otp_expired" for both), which the screen shows as a code to check.
         QTest::newRow("wrong code") << "wrong"
                                     << "Codice OTP non valido. Controlla di averlo copiato correttamente." << false;
+        // A code already used (or expired) is "otp_expired", which a hosted backend also
+        // answers for a mistyped one: the text holds for both.
+        QTest::newRow("used code") << "spent"
+                                   << "Codice non valido o scaduto. Controlla il codice o richiedine uno nuovo."
+                                   << false;
         QTest::newRow("no connection") << "offline" << error_messages::kConnectionError << false;
     }
 
@@ -218,8 +276,12 @@ private slots:
         EmailConfirmationController confirmation(screen.services(), nullptr);
         confirmation.setEmail(email);
         const QString code = server.latestCode(email);
-        confirmation.setCode(
-            kind == QLatin1String("right") ? code : (code == QLatin1String("000000") ? "111111" : "000000"));
+        if (kind == QLatin1String("spent")) {
+            ServerAccount elsewhere;
+            runTask(elsewhere.supa.verifyValidOTPRegistration(email, code));
+        }
+        const bool typedRight = kind == QLatin1String("right") || kind == QLatin1String("spent");
+        confirmation.setCode(typedRight ? code : (code == QLatin1String("000000") ? "111111" : "000000"));
 
         runTask(confirmation.runVerify());
 

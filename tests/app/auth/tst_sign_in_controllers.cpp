@@ -1,4 +1,5 @@
 #include "../support/auth_screen_harness.h"
+#include "../support/mail_interval_server.h"
 #include "app/auth/login_page_controller.h"
 #include "app/auth/reset_password_dialog_controller.h"
 #include "core/errors/error_messages.h"
@@ -117,6 +118,32 @@ private slots:
             QCOMPARE(confirmation.properties.value(QStringLiteral("email")).toString(), email);
             QCOMPARE(server.mailsTo(email), mailsBefore + 1);
         }
+    }
+
+    // Signing in to an unconfirmed address asks for a new code; within a minute of the last
+    // one the server refuses, and the notice says that the last code is the one to use.
+    void unconfirmedSignInSaysWhatBecameOfTheCode()
+    {
+        const MailIntervalServer spaced;
+        const BackendServer mailServer = spaced.server();
+        const QString email = newEmail();
+        AuthScreenHarness screen(mailServer.url, mailServer.key);
+        {
+            AuthScreenHarness signUp(mailServer.url, mailServer.key);
+            runTask(SupaBase(signUp.backend).signUpNewUser(email, password, QStringLiteral("Anna")));
+        }
+        LoginPageController page(screen.services(), nullptr);
+        page.setEmail(email);
+        page.setPassword(password);
+
+        runTask(page.runLogin());
+
+        QCOMPARE(screen.notices.lastText(),
+            QStringLiteral("Devi prima confermare la tua email. Il codice che ti abbiamo inviato poco fa è ancora "
+                           "valido: usa quello."));
+        QCOMPARE(screen.navigator.pages().last(), QStringLiteral("EmailConfirmation"));
+        QCOMPARE(mailServer.mailsTo(email), 1);
+        QVERIFY(!page.busy());
     }
 
     void secondPressWhileBusyIsIgnored()

@@ -171,6 +171,53 @@ private slots:
         QCOMPARE(screen->errorMessage(), QString());
     }
 
+    // Create mode takes the new master password twice and says under the fields what keeps
+    // it from being saved, as the registration does; an edit clears the field's message.
+    void createModeAsksTwice_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("passwordError");
+        QTest::addColumn<QString>("confirmationError");
+
+        const QString weak = QStringLiteral("Scegli una password che rispetti tutti i requisiti.");
+        const QString differ = QStringLiteral("Le password non coincidono");
+        QTest::newRow("typo in the confirmation") << kMaster << "Abcdef1!y"
+                                                  << "" << differ;
+        QTest::newRow("seven characters") << "Abc1!xy"
+                                          << "Abc1!xy" << weak << "";
+        QTest::newRow("confirmation left empty") << kMaster << ""
+                                                 << "" << differ;
+        QTest::newRow("typed twice, meets the rule") << kMaster << kMaster << ""
+                                                     << "";
+    }
+    void createModeAsksTwice()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, passwordError);
+        QFETCH(QString, confirmationError);
+        UnlockFixture fixture;
+        auto screen = openScreen(fixture);
+        QVERIFY(screen->showIndicators());
+        screen->setPassword(password);
+        screen->setConfirmation(confirmation);
+        screen->submit();
+        QCOMPARE(screen->passwordError(), passwordError);
+        QCOMPARE(screen->confirmationError(), confirmationError);
+        const bool accepted = passwordError.isEmpty() && confirmationError.isEmpty();
+        QCOMPARE(screen->busy(), accepted);
+        if (accepted) {
+            QTRY_VERIFY_WITH_TIMEOUT(fixture.notifier->unlocked(), 20000);
+            QCOMPARE(fixture.storedCopy(), kMaster);
+            return;
+        }
+        QVERIFY(!fixture.notifier->unlocked());
+        screen->setConfirmation(screen->confirmation() + QLatin1Char('z'));
+        QCOMPARE(screen->confirmationError(), QString());
+        QCOMPARE(screen->passwordError(), passwordError);
+    }
+
     // Biometric unlock opens by itself, except while the application sits in the tray,
     // and then as soon as a window shows; without a stored copy it is not offered.
     void biometricUnlock()

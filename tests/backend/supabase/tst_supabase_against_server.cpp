@@ -113,7 +113,8 @@ private slots:
         QCOMPARE(user.supa.displayName(), QStringLiteral("Bea"));
 
         QCOMPARE(user.auditLines(),
-            (QStringList {"Primo accesso completato", "Aggiornamento del tema", "Modifica username"}));
+            (QStringList {
+                "Nuova registrazione", "Primo accesso completato", "Aggiornamento del tema", "Modifica username"}));
     }
 
     void signInAndOut()
@@ -126,9 +127,9 @@ private slots:
             QStringLiteral("Exception: Invalid login credentials"));
         runTask(user.supa.signInWithEmailPassword(user.email, user.password));
         QVERIFY(user.client.auth().currentSession());
-        // The sign-out line still carries the user's id; the failed sign-in wrote none.
-        // (The sign-up line was written before there was a session, so it has no uid.)
-        QCOMPARE(user.auditLines(), (QStringList {"Log out", "Nuovo accesso"}));
+        // The sign-up line is written once the confirmed session exists, so it carries the
+        // user's id; so does the sign-out line; the failed sign-in wrote none.
+        QCOMPARE(user.auditLines(), (QStringList {"Nuova registrazione", "Log out", "Nuovo accesso"}));
     }
 
     void resendAndRecovery()
@@ -184,7 +185,8 @@ private slots:
             QStringLiteral("Exception: Password non trovata o non eliminabile."));
 
         QCOMPARE(user.auditLines(),
-            (QStringList {"Inserimento nuova password", "Aggiornamento password", "Eliminazione password"}));
+            (QStringList {"Nuova registrazione", "Inserimento nuova password", "Aggiornamento password",
+                "Eliminazione password"}));
     }
 
     void anotherUsersRowIsOutOfReach()

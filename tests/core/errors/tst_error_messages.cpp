@@ -85,8 +85,11 @@ private slots:
 
         // The confirmation code.
         row("confirm: network", Table::Confirmation, F::other(kNetwork), kConnectionError);
-        row("confirm: expired", Table::Confirmation, F::auth("otp_expired"),
-            QStringLiteral("Il codice è scaduto. Torna alla pagina di accesso per riceverne uno nuovo."));
+        // A hosted backend says "otp_expired" for a mistyped code too.
+        const QString wrongOrExpired
+            = QStringLiteral("Codice non valido o scaduto. Controlla il codice o richiedine uno nuovo.");
+        row("confirm: expired or wrong", Table::Confirmation, F::auth("otp_expired"), wrongOrExpired);
+        row("confirm: wrong live code", Table::Confirmation, F::auth("otp_invalid"), kOtpInvalid);
         row("confirm: disabled", Table::Confirmation, F::auth("otp_disabled"),
             QStringLiteral("Verifica non disponibile al momento. Riprova più tardi."));
         row("confirm: request rate", Table::Confirmation, F::auth("over_request_rate_limit"), kTooMany);
@@ -96,8 +99,7 @@ private slots:
 
         // Recovery.
         row("recovery: network", Table::Recovery, F::other(kNetwork), kConnectionError);
-        row("recovery: expired", Table::Recovery, F::auth("otp_expired"),
-            QStringLiteral("Il codice è scaduto. Richiedi un nuovo link dalla pagina di accesso."));
+        row("recovery: expired or wrong", Table::Recovery, F::auth("otp_expired"), wrongOrExpired);
         row("recovery: disabled", Table::Recovery, F::auth("otp_disabled"),
             QStringLiteral("Verifica non disponibile al momento. Riprova più tardi."));
         row("recovery: same password", Table::Recovery, F::auth("same_password"),

@@ -1,0 +1,68 @@
+#include "app/auth/password_requirements.h"
+
+#include "core/generator/password_strength.h"
+#include "core/generator/string_validators.h"
+
+PasswordRequirements::PasswordRequirements(QObject *parent)
+    : QObject(parent)
+{ }
+
+void PasswordRequirements::setTexts(const QString &password, const QString &confirmation)
+{
+    if (password == m_password && confirmation == m_confirmation)
+        return;
+    m_password = password;
+    m_confirmation = confirmation;
+    emit changed();
+}
+
+bool PasswordRequirements::hasLower() const
+{
+    return StringValidators::includesLower(m_password);
+}
+
+bool PasswordRequirements::hasUpper() const
+{
+    return StringValidators::includesUpper(m_password);
+}
+
+bool PasswordRequirements::hasNumber() const
+{
+    return StringValidators::includesNum(m_password);
+}
+
+bool PasswordRequirements::hasSymbol() const
+{
+    return StringValidators::includesSym(m_password);
+}
+
+int PasswordRequirements::minimumLength()
+{
+    // The shortest password the strength rating calls "Strong".
+    return 8;
+}
+
+bool PasswordRequirements::longEnough() const
+{
+    return m_password.size() >= minimumLength();
+}
+
+bool PasswordRequirements::passwordsMatch() const
+{
+    return !m_password.isEmpty() && m_password == m_confirmation;
+}
+
+bool PasswordRequirements::strongEnough() const
+{
+    return isStrongEnough(isStrong(m_password));
+}
+
+QString PasswordRequirements::passwordProblem() const
+{
+    return strongEnough() ? QString() : QStringLiteral("Scegli una password che rispetti tutti i requisiti.");
+}
+
+QString PasswordRequirements::confirmationProblem() const
+{
+    return passwordsMatch() ? QString() : QStringLiteral("Le password non coincidono");
+}
