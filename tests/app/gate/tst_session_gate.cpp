@@ -115,21 +115,17 @@ private slots:
         QCOMPARE(EncryptionHelper::derivationsStarted() - before, quint64(1));
     }
 
-    // The network fails while the preferences row of a new user is being created: the
-    // message with the failure on a second line and a retry, which creates the row once
-    // the network is back and goes on to the unlock screen.
+    // The network fails the write of a new user's preferences row: the message with the
+    // failure on a second line and a retry, which creates the row once the network is back
+    // and goes on to the unlock screen.
     void provisioningFailureOffersRetry()
     {
         CuttableProxy proxy(BackendServer::fromFixture().url);
         Device device(proxy.url());
         device.account.signUpAndConfirm();
+        proxy.refuse("POST /rest/v1/preferencies");
         AuthGateController gate(device.services());
         SignedInController *signedIn = gate.signedIn();
-        // The provisioning starts right after the frame that decides it: cut before.
-        const auto cutting = connect(signedIn, &SignedInController::changed, &proxy, [&] {
-            if (signedIn->step() == SignedInController::Provisioning)
-                proxy.cut();
-        });
         QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::ProvisioningFailed, 15000);
         QVERIFY2(signedIn->message().startsWith(
                      QStringLiteral("Non riusciamo a completare la configurazione del tuo account.\n")),
@@ -138,7 +134,6 @@ private slots:
         QVERIFY(signedIn->canRetry());
         QVERIFY(!gate.provisioning());
 
-        disconnect(cutting);
         proxy.restore();
         signedIn->retry();
         QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Locked, 15000);

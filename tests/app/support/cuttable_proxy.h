@@ -1,16 +1,14 @@
 #pragma once
 
 #include <QHostAddress>
-#include <QList>
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 
-// A loopback TCP relay in front of the real server whose network can be cut: cut() drops
-// every relayed connection except the realtime socket and refuses new ones until restore().
-// So a test makes the backend unreachable for requests while the live streams stay open,
-// as when a request fails on a flaky network.
+// A loopback TCP relay in front of the real server that can drop one kind of request:
+// after refuse("POST /rest/v1/preferencies") the connection carrying such a request is
+// aborted before the server sees it, until restore(). Every other request and the live
+// streams go through, so one write fails as on a flaky network while the rest works.
 class CuttableProxy : public QObject
 {
 public:
@@ -31,39 +29,21 @@ public:
         return url;
     }
 
-    void cut()
-    {
-        m_cut = true;
-        for (const Pair &pair : std::as_const(m_pairs)) {
-            if (pair.client && !pair.realtime)
-                pair.client->abort();
-        }
-    }
-    void restore() { m_cut = false; }
+    void refuse(const QByteArray &requestLine) { m_refused = requestLine; }
+    void restore() { m_refused.clear(); }
 
 private:
-    struct Pair
-    {
-        QPointer<QTcpSocket> client;
-        bool realtime = false;
-    };
-
     void accept(QTcpSocket *client)
     {
         client->setParent(this);
-        if (m_cut) {
-            client->abort();
-            client->deleteLater();
-            return;
-        }
         auto *upstream = new QTcpSocket(client);
-        const qsizetype index = m_pairs.size();
-        m_pairs.append({client, false});
         upstream->connectToHost(QHostAddress::LocalHost, quint16(m_target.port()));
-        connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream, index] {
+        connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
             const QByteArray bytes = client->readAll();
-            if (bytes.contains("Upgrade: websocket") || bytes.contains("upgrade: websocket"))
-                m_pairs[index].realtime = true;
+            if (!m_refused.isEmpty() && bytes.contains(m_refused)) {
+                client->abort();
+                return;
+            }
             upstream->write(bytes);
         });
         connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
@@ -76,6 +56,5 @@ private:
 
     QUrl m_target;
     QTcpServer m_server;
-    QList<Pair> m_pairs;
-    bool m_cut = false;
+    QByteArray m_refused;
 };
