@@ -9,6 +9,7 @@ AuthFrame {
     property string email
 
     focus: true
+    topAligned: true
 
     EmailConfirmationController {
         id: controller

@@ -11,6 +11,12 @@ Item {
 
     default property alias content: form.data
     property real maxPanelWidth: 480
+    // In a sheet the panel sits under the grab handle instead of in the middle, with no
+    // empty band above it.
+    property bool topAligned: false
+    // Below the panel, room for a notice: a narrow window's notice is as wide as the panel
+    // and would otherwise lie on its bottom edge.
+    readonly property real bottomRoom: frame.width < 480 ? 104 : 24
     readonly property real panelWidth: Math.min(frame.maxPanelWidth, frame.width - 32)
 
     AuroraBackground {
@@ -24,7 +30,7 @@ Item {
 
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, panel.height + 48)
+        contentHeight: Math.max(height, panel.y + panel.height + frame.bottomRoom)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -33,7 +39,7 @@ Item {
             id: panel
 
             x: (scroller.width - width) / 2
-            y: Math.max(24, (scroller.height - height) / 2)
+            y: frame.topAligned ? 28 : Math.max(24, (scroller.height - frame.bottomRoom + 24 - height) / 2)
             width: frame.panelWidth
             height: form.implicitHeight + 2 * panel.padding
             radius: 24

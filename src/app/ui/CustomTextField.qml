@@ -29,6 +29,9 @@ Column {
     // The label and icon at rest: on the light theme's pale input fill 60 % would fall under
     // a 4.5:1 contrast.
     readonly property color restColor: Qt.alpha(ThemePalette.onSurface, ThemePalette.dark ? 0.6 : 0.72)
+    // Error text: the light theme's red measured 4.0:1 on the glass over the aurora, so
+    // there it is taken darker (5.6:1); the dark theme's measured 7.7:1.
+    readonly property color errorTextColor: ThemePalette.dark ? ThemePalette.error : Qt.darker(ThemePalette.error, 1.25)
 
     signal edited()
     signal submitted()
@@ -80,7 +83,7 @@ Column {
             x: input.x
             y: floatingLabel.raised ? 7 : (box.height - height) / 2
             text: field.label
-            color: field.invalid ? ThemePalette.error
+            color: field.invalid ? field.errorTextColor
                                  : input.activeFocus ? ThemePalette.primary : field.restColor
             font.pixelSize: floatingLabel.raised ? 11 : 15
             Behavior on y { NumberAnimation { duration: 120 } }
@@ -160,7 +163,7 @@ Column {
         leftPadding: 14
         width: field.width
         text: field.errorText
-        color: ThemePalette.error
+        color: field.errorTextColor
         font.pixelSize: 12
         wrapMode: Text.Wrap
         Accessible.role: Accessible.AlertMessage

@@ -105,12 +105,12 @@ AuthFrame {
             Layout.alignment: Qt.AlignTop
             name: "error_outline"
             size: 18
-            color: ThemePalette.error
+            color: passwordField.errorTextColor
         }
         Text {
             Layout.fillWidth: true
             text: gate.errorMessage
-            color: ThemePalette.error
+            color: passwordField.errorTextColor
             font.pixelSize: 13
             wrapMode: Text.Wrap
             Accessible.role: Accessible.AlertMessage
@@ -135,7 +135,8 @@ AuthFrame {
     Text {
         visible: gate.busy
         width: parent.width
-        text: "Derivazione della chiave in corso…"
+        // Create mode derives nothing here: it stores the new password.
+        text: gate.unlockMode ? "Derivazione della chiave in corso…" : "Salvataggio della master password…"
         color: Qt.alpha(ThemePalette.onSurface, 0.7)
         font.pixelSize: 13
         horizontalAlignment: Text.AlignHCenter
