@@ -1,5 +1,6 @@
 #include "app/shell/app_root.h"
 
+#include "app/vault/site_icon_network.h"
 #include "core/logging/log_categories.h"
 
 #include <QDirIterator>
@@ -39,6 +40,7 @@ void prepareEngine(QQmlApplicationEngine &engine)
 {
     // Qt 6.4 does not search the module resource prefix by default (6.5 does).
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setNetworkAccessManagerFactory(&siteIconNetwork());
 }
 
 QString initialPage()

@@ -75,6 +75,9 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
     m_autostart = std::make_unique<AutostartNotifier>(createStorageService(), createAutostartService());
     SaltNotifier &salt = *m_salt;
     m_accountChange = std::make_unique<AccountChangeGuard>(*m_masterPassword, [&salt] { return salt.reload(); });
+    // A copied secret leaves the clipboard with the lock, not only after its 30 seconds.
+    connect(
+        m_masterPassword.get(), &MasterPasswordNotifier::locked, &secretClipboard(), &SecretClipboard::clearSecretNow);
     m_biometric = std::make_unique<DeviceBiometricService>();
     m_navigator = std::make_unique<Navigator>(nullptr);
     m_notices = std::make_unique<Notices>(nullptr);

@@ -1,14 +1,16 @@
 // velandra-screenshot: renders the main window, or one QML file of the module in a window
 // of a given size, and saves what was drawn as a PNG. Used by scripts/screenshot under
-// Xvfb, where blur and shader effects render (the offscreen platform skips them).
+// Xvfb, where blur and shader effects render (the offscreen platform skips them). With an
+// account it signs in to a real velandra-server first (and unlocks with a master password),
+// so the signed-in screens draw real data; scripts/screenshot starts and seeds that server.
 #include "app/shell/app_root.h"
 #include "app/shell/app_services.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
-#include "app/tools/screenshot_vault_backend.h"
+#include "app/tools/screenshot_services.h"
 #include "app/ui/theme_palette.h"
 #include "backend/client/backend_client.h"
-#include "backend/client/session_storage.h"
+#include "backend/client/backend_exceptions.h"
 #include "core/config/build_config.h"
 
 #include <QApplication>
@@ -25,24 +27,6 @@
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
-
-namespace {
-// The tool never signs in: pages are drawn signed out, or with the stand-in backend's
-// session, and nothing is kept.
-class ToolSessionStorage final : public SessionStorage
-{
-public:
-    explicit ToolSessionStorage(std::optional<QString> session)
-        : m_session(std::move(session))
-    { }
-    QCoro::Task<std::optional<QString>> read(QString) override { co_return m_session; }
-    QCoro::Task<> write(QString, QString) override { co_return; }
-    QCoro::Task<> remove(QString) override { co_return; }
-
-private:
-    std::optional<QString> m_session;
-};
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -69,10 +53,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption invokeOption(QStringLiteral("invoke"),
         QStringLiteral("a function of the page to call once it is shown, e.g. openResetDialog"),
         QStringLiteral("function"));
-    const QCommandLineOption vaultOption(QStringLiteral("vault-has-entries"),
-        QStringLiteral("draw as a signed-in user whose vault holds an entry (a stand-in backend on loopback)"));
+    const QCommandLineOption backendOption(QStringLiteral("backend"),
+        QStringLiteral("address of the velandra-server to use (scripts/screenshot starts and seeds one)"),
+        QStringLiteral("url"));
+    const QCommandLineOption keyOption(
+        QStringLiteral("key"), QStringLiteral("the server's publishable key"), QStringLiteral("key"));
+    const QCommandLineOption emailOption(
+        QStringLiteral("email"), QStringLiteral("sign in to this account before drawing"), QStringLiteral("email"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("password"), QStringLiteral("the account's password"), QStringLiteral("password"));
+    const QCommandLineOption masterOption(QStringLiteral("master"),
+        QStringLiteral("unlock the vault with this master password"), QStringLiteral("password"));
     parser.addOptions({pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption, propertyOption,
-        invokeOption, vaultOption});
+        invokeOption, backendOption, keyOption, emailOption, passwordOption, masterOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -86,29 +79,24 @@ int main(int argc, char *argv[])
     }
 
     AppRoot::loadFonts();
-    ThemePalette palette(nullptr);
-    palette.apply(parser.value(accentOption), !parser.isSet(lightOption), false);
-    Navigator navigator(nullptr);
-    navigator.replaceAll(AppRoot::initialPage(), {}, Navigator::Instant);
-    Notices notices(nullptr);
     // Pages create their controllers over the published services, as in the application.
-    ScreenshotVaultBackend vaultBackend;
-    const bool signedIn = parser.isSet(vaultOption);
-    if (signedIn && !vaultBackend.listen()) {
-        std::fprintf(stderr, "velandra-screenshot: no loopback port for the stand-in backend\n");
-        return 1;
+    ScreenshotServices services(
+        QUrl(parser.isSet(backendOption) ? parser.value(backendOption) : BuildConfig::instance().backendUrl),
+        parser.isSet(keyOption) ? parser.value(keyOption) : BuildConfig::instance().publishableKey);
+    services.palette().apply(parser.value(accentOption), !parser.isSet(lightOption), false);
+    if (parser.isSet(emailOption)) {
+        ScreenshotAccount account {parser.value(emailOption), parser.value(passwordOption), std::nullopt};
+        if (parser.isSet(masterOption))
+            account.master = parser.value(masterOption);
+        try {
+            QCoro::waitFor(services.signIn(account));
+        } catch (const BackendException &error) {
+            std::fprintf(stderr, "velandra-screenshot: could not sign in: %s\n", qPrintable(error.text()));
+            return 1;
+        }
     }
-    ToolSessionStorage sessionStorage(signedIn ? std::optional(ScreenshotVaultBackend::storedSession()) : std::nullopt);
-    BackendClient backend(BackendEndpoints(signedIn ? vaultBackend.url() : QUrl(BuildConfig::instance().backendUrl)),
-        BuildConfig::instance().publishableKey, sessionStorage);
-    if (signedIn)
-        QCoro::waitFor(backend.initialize());
-    AppServices services;
-    services.backend = &backend;
-    services.navigator = &navigator;
-    services.notices = &notices;
-    services.palette = &palette;
-    AppServices::publish(services);
+    services.navigator().replaceAll(AppRoot::initialPage(), {}, Navigator::Instant);
+    services.publish();
 
     QQmlApplicationEngine engine;
     AppRoot::prepareEngine(engine);

@@ -100,6 +100,34 @@ private slots:
         QCOMPARE(fresh, first);
     }
 
+    // A delivery after a change decrypts only the rows that are new or changed.
+    void cacheDecryptsOnlyChangedRows()
+    {
+        QList<Passwords> rows {stored(plainEntry(1)), stored(plainEntry(2)), stored(plainEntry(3))};
+        DecryptCache cache;
+        cache.decrypt(rows, kMaster, kSalt);
+        QCOMPARE(cache.lastDecryptedCount(), 3);
+
+        Passwords edited = plainEntry(2);
+        edited.password = QStringLiteral("changed");
+        QList<Passwords> delivered {stored(plainEntry(4)), rows[0], stored(edited), rows[2]};
+        QCOMPARE(cache.decrypt(delivered, kMaster, kSalt),
+            QList<Passwords>({plainEntry(4), plainEntry(1), edited, plainEntry(3)}));
+        QCOMPARE(cache.lastDecryptedCount(), 2);
+
+        // A row whose id now holds other stored text (re-encrypted, replaced) is read anew.
+        delivered = {delivered[0], delivered[1], delivered[2], stored(plainEntry(3))};
+        QCOMPARE(cache.decrypt(delivered, kMaster, kSalt).constLast(), plainEntry(3));
+        QCOMPARE(cache.lastDecryptedCount(), 1);
+
+        // A failing delivery leaves the held rows: the next one still decrypts only changes.
+        QList<Passwords> broken = delivered;
+        broken[1].notes = QStringLiteral("not a field");
+        QVERIFY_THROWS_EXCEPTION(InvalidCiphertextException, cache.decrypt(broken, kMaster, kSalt));
+        cache.decrypt(QList<Passwords>(delivered.cbegin(), delivered.cend()), kMaster, kSalt);
+        QCOMPARE(cache.lastDecryptedCount(), 0);
+    }
+
     void cacheDecryptsAgainForAnotherSaltOrPassword()
     {
         const QList<Passwords> rows {stored(plainEntry(4))};

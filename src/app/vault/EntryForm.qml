@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Layouts
+import Velandra
+
+// The editor's fields, strength line, category chips and save button. The fields keep what
+// was typed while the form is hidden (the vault locked meanwhile).
+ColumnLayout {
+    id: form
+
+    required property PasswordEditorController controller
+
+    spacing: 14
+
+    CustomTextField {
+        id: providerField
+
+        Layout.fillWidth: true
+        objectName: "providerField"
+        icon: "web"
+        label: "Provider"
+        validation: FieldValidation.Required
+        errorText: form.controller.providerError
+        text: form.controller.provider
+        autofocus: true
+        onEdited: form.controller.provider = providerField.text
+        onSubmitted: form.controller.save()
+    }
+    CustomTextField {
+        id: usernameField
+
+        Layout.fillWidth: true
+        objectName: "usernameField"
+        icon: "person"
+        label: "Username"
+        validation: FieldValidation.Required
+        errorText: form.controller.usernameError
+        text: form.controller.username
+        onEdited: form.controller.username = usernameField.text
+        onSubmitted: form.controller.save()
+    }
+    CustomTextField {
+        id: passwordField
+
+        Layout.fillWidth: true
+        objectName: "passwordField"
+        icon: "vpn_key"
+        label: "Password"
+        isPassword: true
+        validation: FieldValidation.Required
+        errorText: form.controller.passwordError
+        text: form.controller.password
+        onEdited: form.controller.password = passwordField.text
+        onSubmitted: form.controller.save()
+    }
+
+    // Typing unbinds a field's text; a password set by the controller (the generator's
+    // pick) is put back into the field here.
+    Connections {
+        target: form.controller
+
+        function onFieldsChanged() {
+            if (passwordField.text !== form.controller.password)
+                passwordField.text = form.controller.password;
+        }
+    }
+
+    StrengthLine {
+        Layout.fillWidth: true
+        visible: form.controller.strengthShown
+        color: form.controller.strengthColor
+        text: form.controller.strengthAdvice
+    }
+    TryGeneratorChip {
+        visible: form.controller.generatorOffered
+        onClicked: form.controller.tryGenerator()
+    }
+
+    CustomTextField {
+        id: notesField
+
+        Layout.fillWidth: true
+        objectName: "notesField"
+        icon: "notes"
+        label: "Note"
+        text: form.controller.notes
+        onEdited: form.controller.notes = notesField.text
+    }
+
+    SectionHeading {
+        text: "CATEGORIA"
+    }
+    Flickable {
+        Layout.fillWidth: true
+        implicitHeight: chips.height
+        contentWidth: chips.width
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Row {
+            id: chips
+
+            spacing: 8
+
+            Repeater {
+                model: form.controller.categoryOptions
+                onItemAdded: (index, item) => item.chosen.connect(form.controller.chooseCategory)
+
+                delegate: CategoryChip {
+                    id: chip
+
+                    required property var modelData
+
+                    signal chosen(string category)
+
+                    tinted: true
+                    label: chip.modelData.label
+                    icon: chip.modelData.icon
+                    selected: chip.modelData.label === form.controller.category
+                    onTapped: chip.chosen(chip.modelData.label)
+                }
+            }
+        }
+    }
+
+    CustomButton {
+        Layout.fillWidth: true
+        Layout.topMargin: 6
+        objectName: "saveButton"
+        text: form.controller.saveLabel
+        busy: form.controller.saving
+        enabled: !form.controller.saving
+        onClicked: form.controller.save()
+    }
+}

@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Layouts
+import Velandra
+
+// The vault on a wide window: the greeting, the category cards, the toolbar (search, sort,
+// "Nuova password") and the list.
+Item {
+    id: page
+
+    objectName: "passwordListDesktop"
+
+    VaultListController {
+        id: listController
+    }
+
+    VaultScreenGate {
+        anchors.fill: parent
+        controller: listController
+        vault: layout
+    }
+
+    // qmllint disable unqualified
+    Component {
+        id: layout
+
+        AuroraBackground {
+            id: screen
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 28
+                spacing: 18
+
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 4
+
+                    Text {
+                        width: parent.width
+                        textFormat: Text.StyledText
+                        text: "Bentornato, <b><font size=\"+2\">" + listController.displayName + "</font></b>"
+                        color: ThemePalette.onSurface
+                        font.pixelSize: 20
+                        elide: Text.ElideRight
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: "Bentornato, " + listController.displayName
+                    }
+                    Text {
+                        width: parent.width
+                        text: "Metti al sicuro le tue password grazie al nostro metodo di cifratura!"
+                        color: Qt.alpha(ThemePalette.onSurface, 0.7)
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                    }
+                }
+
+                CategoryCards {
+                    Layout.fillWidth: true
+                    controller: listController
+                    backdrop: screen.glassBackdrop
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+
+                    SearchBox {
+                        Layout.fillWidth: true
+                        hint: "Cerca fra le tue password"
+                        text: listController.searchText
+                        onTextChanged: listController.searchText = text
+                    }
+                    SortControls {
+                        controller: listController
+                    }
+                    AddPasswordButton {
+                        objectName: "addPasswordButton"
+                        onClicked: listController.addEntry()
+                    }
+                }
+
+                SectionHeading {
+                    text: "LE TUE PASSWORD"
+                }
+
+                GlassPanel {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    radius: 20
+                    padding: 6
+                    backdrop: screen.glassBackdrop
+
+                    PasswordListBody {
+                        anchors.fill: parent
+                        controller: listController
+                    }
+                }
+            }
+        }
+    }
+}

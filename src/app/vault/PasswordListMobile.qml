@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Layouts
+import Velandra
+
+// The vault on a narrow window: the title, the search field, the category chips and the
+// sort controls, then the list. Opened from a dashboard tile it starts on that category.
+Item {
+    id: page
+
+    objectName: "passwordListMobile"
+
+    property string initialCategory
+
+    VaultListController {
+        id: listController
+
+        Component.onCompleted: {
+            if (page.initialCategory !== "")
+                listController.chooseCategory(page.initialCategory);
+        }
+    }
+
+    VaultScreenGate {
+        anchors.fill: parent
+        controller: listController
+        vault: layout
+    }
+
+    // qmllint disable unqualified
+    Component {
+        id: layout
+
+        AuroraBackground {
+            id: screen
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 16
+                anchors.topMargin: 24
+                spacing: 12
+
+                Text {
+                    text: "Password"
+                    color: ThemePalette.onSurface
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+
+                CustomTextField {
+                    id: search
+
+                    Layout.fillWidth: true
+                    objectName: "searchField"
+                    icon: "search"
+                    label: "Cerca"
+                    text: listController.searchText
+                    onEdited: listController.searchText = search.text
+                }
+
+                CategoryChips {
+                    Layout.fillWidth: true
+                    controller: listController
+                }
+
+                SectionHeading {
+                    text: "LE TUE PASSWORD"
+                }
+
+                GlassPanel {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    radius: 20
+                    padding: 4
+                    backdrop: screen.glassBackdrop
+
+                    PasswordListBody {
+                        anchors.fill: parent
+                        controller: listController
+                    }
+                }
+            }
+        }
+    }
+}

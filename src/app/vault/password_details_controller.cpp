@@ -1,0 +1,186 @@
+#include "app/vault/password_details_controller.h"
+
+#include "app/shell/navigator.h"
+#include "app/shell/notices.h"
+#include "app/state/icon_preferences_notifier.h"
+#include "app/vault/category_glyph.h"
+#include "app/vault/deletion_notice.h"
+#include "app/vault/entry_variant.h"
+#include "backend/client/backend_exceptions.h"
+#include "backend/supabase/supa_base.h"
+#include "core/config/build_config.h"
+#include "core/errors/failure_info.h"
+#include "core/generator/password_strength.h"
+#include "core/vault/entry_display.h"
+#include "core/vault/favicon.h"
+#include "platform/secret_clipboard.h"
+
+#include <QPointer>
+
+PasswordDetailsController::PasswordDetailsController(QObject *parent)
+    : PasswordDetailsController(AppServices::current(), eventLoopScheduler(), parent)
+{ }
+
+PasswordDetailsController::PasswordDetailsController(
+    const AppServices &services, std::shared_ptr<Scheduler> scheduler, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_scheduler(std::move(scheduler))
+{
+    if (!m_services.navigator->routes().isEmpty())
+        m_routeId = m_services.navigator->routes().constLast().id;
+    if (m_services.iconPreferences) {
+        connect(m_services.iconPreferences, &IconPreferencesNotifier::changed, this,
+            &PasswordDetailsController::siteIconChanged);
+    }
+}
+
+// Closing ends the check marks; a clipboard clear already scheduled still runs.
+PasswordDetailsController::~PasswordDetailsController()
+{
+    if (m_usernameFeedback)
+        m_usernameFeedback->cancel();
+    if (m_passwordFeedback)
+        m_passwordFeedback->cancel();
+}
+
+QVariantMap PasswordDetailsController::entryVariant() const
+{
+    return entryToVariant(m_entry);
+}
+
+void PasswordDetailsController::setEntry(const QVariantMap &entry)
+{
+    m_entry = entryFromVariant(entry);
+    emit entryChanged();
+    emit siteIconChanged();
+    emit stateChanged();
+}
+
+QString PasswordDetailsController::categoryIcon() const
+{
+    return categoryGlyph(m_entry.category);
+}
+
+QString PasswordDetailsController::siteIcon() const
+{
+    if (!m_services.iconPreferences || !m_services.iconPreferences->showRealIcons())
+        return {};
+    return favicon::logoUrlFor(m_entry.category, m_entry.provider, BuildConfig::instance().faviconUrl)
+        .value_or(QString());
+}
+
+QString PasswordDetailsController::createdLabel() const
+{
+    return entry_display::createdLabel(m_entry.creato).value_or(QString());
+}
+
+QString PasswordDetailsController::shownPassword() const
+{
+    return m_passwordShown ? m_entry.password : entry_display::notVisiblePassword(m_entry.password);
+}
+
+QColor PasswordDetailsController::strengthColor() const
+{
+    return QColor::fromRgba(passwordStrenght(m_entry.password));
+}
+
+QString PasswordDetailsController::strengthAdvice() const
+{
+    return adviceLine(isStrong(m_entry.password));
+}
+
+void PasswordDetailsController::togglePasswordShown()
+{
+    m_passwordShown = !m_passwordShown;
+    emit stateChanged();
+}
+
+void PasswordDetailsController::copyUsername()
+{
+    copy(m_entry.username, false);
+}
+
+void PasswordDetailsController::copyPassword()
+{
+    copy(m_entry.password, true);
+}
+
+void PasswordDetailsController::copy(const QString &value, bool isPassword)
+{
+    m_pendingClear.cancel();
+    m_pendingClear = m_services.clipboard->copyWithAutoClear(value);
+    std::optional<ScheduledCall> &feedback = isPassword ? m_passwordFeedback : m_usernameFeedback;
+    if (feedback)
+        feedback->cancel();
+    QPointer<PasswordDetailsController> self(this);
+    feedback = m_scheduler->schedule(feedbackTime, [self, isPassword] {
+        if (!self)
+            return;
+        (isPassword ? self->m_passwordFeedback : self->m_usernameFeedback).reset();
+        emit self->stateChanged();
+    });
+    emit stateChanged();
+    m_services.notices->show(QStringLiteral("%1 copiato: verrà rimosso dagli appunti tra %2 secondi")
+                                 .arg(isPassword ? QStringLiteral("Password") : QStringLiteral("Username"))
+                                 .arg(SecretClipboard::clearDelay.count()));
+}
+
+void PasswordDetailsController::edit()
+{
+    m_services.navigator->push(QStringLiteral("PasswordManagement"),
+        {{QStringLiteral("entry"), entryToVariant(m_entry)}}, Navigator::SlideLeft);
+}
+
+void PasswordDetailsController::close()
+{
+    m_services.navigator->popTo(m_routeId);
+}
+
+void PasswordDetailsController::askDelete()
+{
+    m_deleteAsked = true;
+    emit stateChanged();
+}
+
+void PasswordDetailsController::cancelDelete()
+{
+    if (m_deleting)
+        return;
+    m_deleteAsked = false;
+    emit stateChanged();
+}
+
+void PasswordDetailsController::confirmDelete()
+{
+    if (m_deleting || !m_deleteAsked)
+        return;
+    (void)runDelete();
+}
+
+QCoro::Task<void> PasswordDetailsController::runDelete()
+{
+    QPointer<PasswordDetailsController> self(this);
+    m_deleting = true;
+    emit stateChanged();
+    SupaBase supaBase(*m_services.backend);
+    Notices *notices = m_services.notices;
+    Navigator *navigator = m_services.navigator;
+    const int routeId = m_routeId;
+    try {
+        co_await supaBase.deletePassword(m_entry);
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_deleting = false;
+        emit stateChanged();
+        notices->show(deletionFailedNotice(failureInfoOf(error).text));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_deleting = false;
+    m_deleteAsked = false;
+    emit stateChanged();
+    navigator->popTo(routeId);
+}

@@ -1,0 +1,201 @@
+#include "app/vault/password_editor_controller.h"
+
+#include "app/auth/field_validation.h"
+#include "app/shell/navigator.h"
+#include "app/shell/notices.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/salt_notifier.h"
+#include "app/vault/category_glyph.h"
+#include "app/vault/entry_variant.h"
+#include "backend/client/backend_exceptions.h"
+#include "backend/supabase/supa_base.h"
+#include "core/errors/failure_info.h"
+#include "core/generator/password_strength.h"
+
+#include <QPointer>
+
+namespace {
+const QStringList kCategories {QStringLiteral("Login"), QStringLiteral("Email"), QStringLiteral("Social"),
+    QStringLiteral("Lavoro"), QStringLiteral("Banca"), QStringLiteral("Wifi"), QStringLiteral("Altro")};
+// Stored for an entry saved without notes.
+const QString kNoNotes = QStringLiteral("Nessuna nota");
+} // namespace
+
+PasswordEditorController::PasswordEditorController(QObject *parent)
+    : PasswordEditorController(AppServices::current(), parent)
+{ }
+
+PasswordEditorController::PasswordEditorController(const AppServices &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_category(kCategories.constFirst())
+{
+    if (!m_services.navigator->routes().isEmpty())
+        m_routeId = m_services.navigator->routes().constLast().id;
+    connect(m_services.masterPassword, &MasterPasswordNotifier::changed, this, &PasswordEditorController::readyChanged);
+    connect(m_services.salt, &SaltNotifier::changed, this, &PasswordEditorController::readyChanged);
+    connect(m_services.navigator, &Navigator::resultReturned, this, [this](int routeId, const QVariant &result) {
+        if (routeId == m_generatorRoute && result.canConvert<QString>())
+            setPassword(result.toString());
+    });
+}
+
+QVariantMap PasswordEditorController::entryVariant() const
+{
+    return m_stored ? entryToVariant(*m_stored) : QVariantMap();
+}
+
+void PasswordEditorController::setEntry(const QVariantMap &entry)
+{
+    if (entry.isEmpty())
+        return;
+    m_stored = entryFromVariant(entry);
+    m_provider = m_stored->provider;
+    m_username = m_stored->username;
+    m_password = m_stored->password;
+    m_notes = m_stored->notes;
+    m_category = m_stored->category;
+    emit modeChanged();
+    emit fieldsChanged();
+}
+
+QString PasswordEditorController::title() const
+{
+    return editing() ? QStringLiteral("Dettagli password") : QStringLiteral("Aggiungi la password");
+}
+
+QString PasswordEditorController::saveLabel() const
+{
+    return editing() ? QStringLiteral("Aggiorna Password") : QStringLiteral("Aggiungi password");
+}
+
+void PasswordEditorController::setProvider(const QString &text)
+{
+    if (text != m_provider) {
+        m_provider = text;
+        emit fieldsChanged();
+    }
+}
+
+void PasswordEditorController::setUsername(const QString &text)
+{
+    if (text != m_username) {
+        m_username = text;
+        emit fieldsChanged();
+    }
+}
+
+void PasswordEditorController::setPassword(const QString &text)
+{
+    if (text != m_password) {
+        m_password = text;
+        emit fieldsChanged();
+    }
+}
+
+void PasswordEditorController::setNotes(const QString &text)
+{
+    if (text != m_notes) {
+        m_notes = text;
+        emit fieldsChanged();
+    }
+}
+
+QColor PasswordEditorController::strengthColor() const
+{
+    return QColor::fromRgba(passwordStrenght(m_password));
+}
+
+QString PasswordEditorController::strengthAdvice() const
+{
+    return adviceLine(isStrong(m_password));
+}
+
+bool PasswordEditorController::generatorOffered() const
+{
+    return strengthShown() && !isStrongEnough(isStrong(m_password));
+}
+
+QVariantList PasswordEditorController::categoryOptions() const
+{
+    QVariantList options;
+    for (const QString &name : kCategories) {
+        options.append(QVariantMap {{QStringLiteral("label"), name}, {QStringLiteral("icon"), categoryGlyph(name)}});
+    }
+    return options;
+}
+
+bool PasswordEditorController::ready() const
+{
+    return m_services.masterPassword->unlocked() && m_services.salt->hasSalt();
+}
+
+void PasswordEditorController::chooseCategory(const QString &category)
+{
+    if (category != m_category) {
+        m_category = category;
+        emit fieldsChanged();
+    }
+}
+
+bool PasswordEditorController::validate()
+{
+    using Kind = FieldValidation::Kind;
+    m_providerError = FieldValidation::validate(Kind::Required, m_provider, QStringLiteral("Inserire un provider"));
+    m_usernameError = FieldValidation::validate(Kind::Required, m_username, QStringLiteral("Inserire un username"));
+    m_passwordError = FieldValidation::validate(Kind::Required, m_password, QStringLiteral("Inserire una password"));
+    emit errorsChanged();
+    return m_providerError.isEmpty() && m_usernameError.isEmpty() && m_passwordError.isEmpty();
+}
+
+void PasswordEditorController::save()
+{
+    if (m_saving || !ready() || !validate())
+        return;
+    Passwords record;
+    record.provider = m_provider;
+    record.username = m_username;
+    record.password = m_password;
+    record.notes = m_notes.isEmpty() ? kNoNotes : m_notes;
+    record.category = m_category;
+    (void)runSave(std::move(record), *m_services.masterPassword->masterPassword(), *m_services.salt->salt());
+}
+
+QCoro::Task<void> PasswordEditorController::runSave(Passwords record, QString masterPassword, QByteArray salt)
+{
+    QPointer<PasswordEditorController> self(this);
+    m_saving = true;
+    emit savingChanged();
+    SupaBase supaBase(*m_services.backend);
+    Navigator *navigator = m_services.navigator;
+    Notices *notices = m_services.notices;
+    const int routeId = m_routeId;
+    const std::optional<Passwords> stored = m_stored;
+    try {
+        if (stored)
+            co_await supaBase.updatePassword(*stored, record, masterPassword, salt);
+        else
+            co_await supaBase.insertPassword(record, masterPassword, salt);
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        m_saving = false;
+        emit savingChanged();
+        notices->show(QStringLiteral("Salvataggio non riuscito: ") + failureInfoOf(error).text);
+        co_return;
+    }
+    // Saving stays set: the editor is on its way out.
+    if (self)
+        navigator->popTo(routeId);
+}
+
+void PasswordEditorController::close()
+{
+    m_services.navigator->popTo(m_routeId);
+}
+
+void PasswordEditorController::tryGenerator()
+{
+    m_generatorRoute = m_services.navigator->push(
+        QStringLiteral("PasswordGeneratorPage"), {{QStringLiteral("selectionMode"), true}}, Navigator::SlideLeft);
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/shell/app_services.h"
+#include "core/vault/passwords.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantMap>
+
+#include <optional>
+
+// The entry editor: adds a new entry or edits the one it is given. Validates the three
+// required fields when saving, rates the password as it is typed, offers the generator for
+// a password that is not strong, and saves through the backend, which encrypts every field
+// with the master password and salt. Closes its own route once saved.
+class PasswordEditorController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The entry to edit; left unset, the editor adds a new one.
+    Q_PROPERTY(QVariantMap entry WRITE setEntry READ entryVariant NOTIFY modeChanged)
+    Q_PROPERTY(bool editing READ editing NOTIFY modeChanged)
+    Q_PROPERTY(QString title READ title NOTIFY modeChanged)
+    Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY modeChanged)
+    Q_PROPERTY(QString provider READ provider WRITE setProvider NOTIFY fieldsChanged)
+    Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY fieldsChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
+    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
+    Q_PROPERTY(QString category READ category WRITE chooseCategory NOTIFY fieldsChanged)
+    Q_PROPERTY(QString providerError READ providerError NOTIFY errorsChanged)
+    Q_PROPERTY(QString usernameError READ usernameError NOTIFY errorsChanged)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY errorsChanged)
+    // The strength line shows while the password is not empty.
+    Q_PROPERTY(bool strengthShown READ strengthShown NOTIFY fieldsChanged)
+    Q_PROPERTY(QColor strengthColor READ strengthColor NOTIFY fieldsChanged)
+    Q_PROPERTY(QString strengthAdvice READ strengthAdvice NOTIFY fieldsChanged)
+    // "Prova il generatore", under a password rated neither very strong nor strong.
+    Q_PROPERTY(bool generatorOffered READ generatorOffered NOTIFY fieldsChanged)
+    // The seven categories the editor offers: {label, icon}.
+    Q_PROPERTY(QVariantList categoryOptions READ categoryOptions CONSTANT)
+    // The master password and salt are held: the form can save. Otherwise the form waits.
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+
+public:
+    explicit PasswordEditorController(QObject *parent = nullptr);
+    PasswordEditorController(const AppServices &services, QObject *parent = nullptr);
+
+    QVariantMap entryVariant() const;
+    void setEntry(const QVariantMap &entry);
+    bool editing() const { return m_stored.has_value(); }
+    QString title() const;
+    QString saveLabel() const;
+    const QString &provider() const { return m_provider; }
+    const QString &username() const { return m_username; }
+    const QString &password() const { return m_password; }
+    const QString &notes() const { return m_notes; }
+    const QString &category() const { return m_category; }
+    void setProvider(const QString &text);
+    void setUsername(const QString &text);
+    void setPassword(const QString &text);
+    void setNotes(const QString &text);
+    const QString &providerError() const { return m_providerError; }
+    const QString &usernameError() const { return m_usernameError; }
+    const QString &passwordError() const { return m_passwordError; }
+    bool strengthShown() const { return !m_password.isEmpty(); }
+    QColor strengthColor() const;
+    QString strengthAdvice() const;
+    bool generatorOffered() const;
+    QVariantList categoryOptions() const;
+    bool ready() const;
+    bool saving() const { return m_saving; }
+
+    Q_INVOKABLE void chooseCategory(const QString &category);
+    // Validates, then adds or updates the entry; does nothing while a save runs.
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void close();
+    // Opens the generator in selection mode; the password it returns replaces the typed one.
+    Q_INVOKABLE void tryGenerator();
+
+signals:
+    void modeChanged();
+    void fieldsChanged();
+    void errorsChanged();
+    void readyChanged();
+    void savingChanged();
+
+private:
+    bool validate();
+    QCoro::Task<void> runSave(Passwords record, QString masterPassword, QByteArray salt);
+
+    AppServices m_services;
+    int m_routeId = 0;
+    std::optional<Passwords> m_stored;
+    QString m_provider;
+    QString m_username;
+    QString m_password;
+    QString m_notes;
+    QString m_category;
+    QString m_providerError;
+    QString m_usernameError;
+    QString m_passwordError;
+    bool m_saving = false;
+    int m_generatorRoute = 0;
+};

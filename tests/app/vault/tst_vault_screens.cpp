@@ -1,0 +1,365 @@
+#include "../../backend/client/support/memory_session_storage.h"
+#include "app/vault/password_details_controller.h"
+#include "app/vault/password_editor_controller.h"
+#include "app/vault/password_list_model.h"
+#include "app/vault/vault_list_controller.h"
+#include "vault_fixture.h"
+
+#include <QClipboard>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList providers(VaultListController &list)
+{
+    QStringList names;
+    for (const Passwords &entry : list.model()->entries())
+        names << entry.provider;
+    return names;
+}
+
+// The list once the stream has delivered the vault as it is now.
+std::unique_ptr<VaultListController> openList(UnlockedVault &vault, qsizetype rows)
+{
+    auto list = std::make_unique<VaultListController>(vault.services());
+    if (!eventually([&] { return list->view() == VaultListController::Ready && list->totalCount() == rows; }))
+        qWarning("the list did not deliver %lld rows", qlonglong(rows));
+    return list;
+}
+
+// An editor opened as the screens open it: on a route of its own, over the list.
+std::unique_ptr<PasswordEditorController> openEditor(UnlockedVault &vault, const QVariantMap &entry = {})
+{
+    vault.navigator.presentDialog(QStringLiteral("PasswordManagement"), {{QStringLiteral("entry"), entry}});
+    auto editor = std::make_unique<PasswordEditorController>(vault.services());
+    editor->setEntry(entry);
+    return editor;
+}
+
+std::unique_ptr<PasswordDetailsController> openDetails(UnlockedVault &vault, const Passwords &entry)
+{
+    QVariantMap shown {{QStringLiteral("provider"), entry.provider}, {QStringLiteral("username"), entry.username},
+        {QStringLiteral("password"), entry.password}, {QStringLiteral("notes"), entry.notes},
+        {QStringLiteral("category"), entry.category}};
+    if (entry.id)
+        shown.insert(QStringLiteral("id"), *entry.id);
+    vault.navigator.presentDialog(QStringLiteral("PasswordDetails"), {{QStringLiteral("entry"), shown}});
+    auto details = std::make_unique<PasswordDetailsController>(vault.services(), vault.clock);
+    details->setEntry(shown);
+    return details;
+}
+
+} // namespace
+
+class TestVaultScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { EncryptionHelper::clearKeyCache(); }
+
+    // Adding, editing and deleting through the screens' operations, and a change from a
+    // second client of the same account: the list shows each one when the stream delivers.
+    void listFollowsEveryChange()
+    {
+        UnlockedVault vault;
+        auto list = openList(vault, 0);
+        QVERIFY(list->noMatches());
+
+        auto editor = openEditor(vault);
+        editor->setProvider(QStringLiteral("Posta"));
+        editor->setUsername(QStringLiteral("anna"));
+        editor->setPassword(QStringLiteral("Abcdef1!xy"));
+        editor->save();
+        QVERIFY(eventually([&] { return providers(*list) == QStringList {QStringLiteral("Posta")}; }));
+        QCOMPARE(list->model()->entries().constFirst().notes, QStringLiteral("Nessuna nota"));
+        // Saved, the editor closed itself.
+        QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
+
+        MemorySessionStorage otherSessions;
+        BackendClient otherDevice(BackendEndpoints(vault.account.server.url), vault.account.server.key, otherSessions);
+        runTask(otherDevice.auth().initialize());
+        SupaBase other(otherDevice);
+        runTask(other.signInWithEmailPassword(vault.account.email, vault.account.password));
+        runTask(other.insertPassword(vault.entry(QStringLiteral("Banca")), kVaultMaster, *vault.salt->salt()));
+        QVERIFY(eventually([&] { return list->totalCount() == 2; }));
+        QCOMPARE(providers(*list), QStringList({QStringLiteral("Banca"), QStringLiteral("Posta")}));
+
+        const Passwords posta = list->model()->entries().at(1);
+        auto edit = openEditor(vault,
+            {{QStringLiteral("id"), *posta.id}, {QStringLiteral("provider"), posta.provider},
+                {QStringLiteral("username"), posta.username}, {QStringLiteral("password"), posta.password},
+                {QStringLiteral("notes"), posta.notes}, {QStringLiteral("category"), posta.category}});
+        QCOMPARE(edit->title(), QStringLiteral("Dettagli password"));
+        QCOMPARE(edit->saveLabel(), QStringLiteral("Aggiorna Password"));
+        QCOMPARE(edit->notes(), QStringLiteral("Nessuna nota"));
+        edit->setProvider(QStringLiteral("Posta certificata"));
+        edit->save();
+        QVERIFY(eventually([&] { return providers(*list).contains(QStringLiteral("Posta certificata")); }));
+        QCOMPARE(list->totalCount(), 2);
+
+        list->askDelete(0);
+        QVERIFY(list->deleteAsked());
+        list->confirmDelete();
+        QVERIFY(eventually([&] { return !list->deleting(); }));
+        QVERIFY(!list->deleteAsked());
+        QVERIFY(eventually([&] { return providers(*list) == QStringList {QStringLiteral("Posta certificata")}; }));
+    }
+
+    // Choosing a key resets the direction (also the key already chosen); choosing a
+    // direction only sets it.
+    void sortControls_data()
+    {
+        QTest::addColumn<QStringList>("choices");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("initial: provider A to Z") << QStringList {} << QStringList {"Acme", "Zeta", "beta"};
+        QTest::newRow("provider Z to A") << QStringList {"dir:false"} << QStringList {"beta", "Zeta", "Acme"};
+        QTest::newRow("provider again resets")
+            << QStringList {"dir:false", "key:Provider"} << QStringList {"Acme", "Zeta", "beta"};
+        QTest::newRow("date: newest first") << QStringList {"key:Data"} << QStringList {"Zeta", "beta", "Acme"};
+        QTest::newRow("date oldest first")
+            << QStringList {"key:Data", "dir:true"} << QStringList {"Acme", "beta", "Zeta"};
+        QTest::newRow("date again resets")
+            << QStringList {"key:Data", "dir:true", "key:Data"} << QStringList {"Zeta", "beta", "Acme"};
+        QTest::newRow("back to provider")
+            << QStringList {"key:Data", "key:Provider"} << QStringList {"Acme", "Zeta", "beta"};
+    }
+    void sortControls()
+    {
+        QFETCH(QStringList, choices);
+        QFETCH(QStringList, order);
+        UnlockedVault vault;
+        for (const char *name : {"Acme", "beta", "Zeta"})
+            vault.add(vault.entry(QString::fromLatin1(name)));
+        auto list = openList(vault, 3);
+        for (const QString &choice : choices) {
+            if (choice.startsWith(u"key:"))
+                list->chooseSortKey(choice.mid(4));
+            else
+                list->chooseDirection(choice.mid(4) == u"true");
+        }
+        QCOMPARE(providers(*list), order);
+    }
+
+    // Search and category both apply; the category counts ignore them.
+    void searchAndCategory()
+    {
+        UnlockedVault vault;
+        vault.add(vault.entry(QStringLiteral("Webmail"), QStringLiteral("Email")));
+        vault.add(vault.entry(QStringLiteral("MailBox"), QStringLiteral("Email")));
+        vault.add(vault.entry(QStringLiteral("Conto"), QStringLiteral("Banca")));
+        vault.add(vault.entry(QStringLiteral("Posta"), QStringLiteral("email")));
+        auto list = openList(vault, 4);
+
+        QVariantList categories;
+        for (const auto &[label, count] : {std::pair {"Email", 2}, {"Banca", 1}, {"email", 1}}) {
+            categories.append(QVariantMap {{QStringLiteral("label"), QString::fromLatin1(label)},
+                {QStringLiteral("icon"),
+                    QString::fromLatin1(label) == u"Banca"       ? QStringLiteral("account_balance")
+                        : QString::fromLatin1(label) == u"Email" ? QStringLiteral("email")
+                                                                 : QStringLiteral("vpn_key")},
+                {QStringLiteral("count"), count}});
+        }
+        QCOMPARE(list->categories(), categories);
+
+        list->setSearchText(QStringLiteral("MAIL"));
+        QCOMPARE(providers(*list), QStringList({QStringLiteral("MailBox"), QStringLiteral("Webmail")}));
+        list->chooseCategory(QStringLiteral("Banca"));
+        QVERIFY(list->noMatches());
+        QCOMPARE(list->totalCount(), 4);
+        list->setSearchText(QString());
+        QCOMPARE(providers(*list), QStringList {QStringLiteral("Conto")});
+        list->chooseCategory(QStringLiteral("Tutto"));
+        QCOMPARE(list->model()->rowCount(), 4);
+    }
+
+    // Locked, nothing decrypted is held and the unlock screen takes the list's place;
+    // unlocked again, the same search shows. Another master password cannot read the rows.
+    void followsTheLock()
+    {
+        UnlockedVault vault;
+        vault.add(vault.entry(QStringLiteral("Posta")));
+        vault.add(vault.entry(QStringLiteral("Conto")));
+        auto list = openList(vault, 2);
+        list->setSearchText(QStringLiteral("po"));
+
+        vault.masterPassword.softLock();
+        QCOMPARE(list->view(), VaultListController::Locked);
+        QCOMPARE(list->model()->rowCount(), 0);
+        QVERIFY(list->entries().isEmpty());
+
+        runTask(vault.masterPassword.setMasterPassword(kVaultMaster));
+        QCOMPARE(list->view(), VaultListController::Ready);
+        QCOMPARE(providers(*list), QStringList {QStringLiteral("Posta")});
+
+        runTask(vault.masterPassword.setMasterPassword(QStringLiteral("Other1!pass")));
+        QCOMPARE(list->view(), VaultListController::Unreadable);
+        QVERIFY(list->wrongPassword());
+        QCOMPARE(list->model()->rowCount(), 0);
+    }
+
+    void siteIconsOnlyWithThePreference()
+    {
+        UnlockedVault vault;
+        vault.add(vault.entry(QStringLiteral("Acme")));
+        vault.add(vault.entry(QStringLiteral("HomeNet"), QStringLiteral("Wifi")));
+        auto list = openList(vault, 2);
+        const auto siteIcons = [&] {
+            QStringList icons;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                icons << list->model()->index(row).data(PasswordListModel::SiteIconRole).toString();
+            return icons;
+        };
+        QCOMPARE(siteIcons(), QStringList({QString(), QString()}));
+        runTask(vault.iconPreferences.setEnabled(true));
+        const QStringList shown = siteIcons();
+        QVERIFY2(shown.at(0).endsWith(u"/s2/favicons?domain=acme.com&sz=64"), qPrintable(shown.at(0)));
+        QCOMPARE(shown.at(1), QString());
+        runTask(vault.iconPreferences.setEnabled(false));
+        QCOMPARE(siteIcons(), QStringList({QString(), QString()}));
+    }
+
+    void editorRefusesEmptyFields()
+    {
+        UnlockedVault vault;
+        auto editor = openEditor(vault);
+        QCOMPARE(editor->title(), QStringLiteral("Aggiungi la password"));
+        QCOMPARE(editor->saveLabel(), QStringLiteral("Aggiungi password"));
+        QCOMPARE(editor->category(), QStringLiteral("Login"));
+        editor->save();
+        QCOMPARE(editor->providerError(), QStringLiteral("Inserire un provider"));
+        QCOMPARE(editor->usernameError(), QStringLiteral("Inserire un username"));
+        QCOMPARE(editor->passwordError(), QStringLiteral("Inserire una password"));
+        QVERIFY(!editor->saving());
+        // A text of spaces is not empty.
+        editor->setProvider(QStringLiteral(" "));
+        editor->save();
+        QCOMPARE(editor->providerError(), QString());
+        QVERIFY(runTask(vault.account.supa.allPasswords()).isEmpty());
+    }
+
+    // The generator is offered under a password that is not strong; its pick replaces the
+    // password, and closing it without one changes nothing.
+    void editorOffersTheGenerator()
+    {
+        UnlockedVault vault;
+        auto editor = openEditor(vault);
+        QVERIFY(!editor->strengthShown());
+        editor->setPassword(QStringLiteral("Abcdefgh12"));
+        QVERIFY(editor->generatorOffered());
+        QCOMPARE(editor->strengthColor(), QColor::fromRgba(0xFFFBC02D));
+        editor->setPassword(QStringLiteral("Abcdefgh1!"));
+        QVERIFY(!editor->generatorOffered());
+
+        editor->tryGenerator();
+        QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordGeneratorPage"));
+        vault.navigator.popWithResult(QStringLiteral("Xy9!kL3@mNq2"));
+        QCOMPARE(editor->password(), QStringLiteral("Xy9!kL3@mNq2"));
+        editor->tryGenerator();
+        vault.navigator.pop();
+        QCOMPARE(editor->password(), QStringLiteral("Xy9!kL3@mNq2"));
+        QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordManagement"));
+    }
+
+    void editorReportsAFailedSave()
+    {
+        UnlockedVault vault;
+        auto editor = openEditor(vault,
+            {{QStringLiteral("id"), 987654321}, {QStringLiteral("provider"), "Gone"}, {QStringLiteral("username"), "u"},
+                {QStringLiteral("password"), "p"}, {QStringLiteral("notes"), ""},
+                {QStringLiteral("category"), "Vecchia"}});
+        QCOMPARE(editor->category(), QStringLiteral("Vecchia"));
+        editor->save();
+        QVERIFY(eventually([&] { return !editor->saving(); }));
+        QCOMPARE(vault.notices.lastText(),
+            QStringLiteral("Salvataggio non riuscito: Exception: Password non trovata o non modificabile."));
+        QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordManagement"));
+    }
+
+    // Username, then password within 30 s: only the password's clear runs, 30 s after its
+    // copy, and only while the clipboard still holds it. Each check mark lasts 1.4 s from
+    // the latest press of its button.
+    void copyThenClear()
+    {
+        UnlockedVault vault;
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        auto details = openDetails(vault, vault.entry(QStringLiteral("Posta")));
+
+        details->copyUsername();
+        QCOMPARE(clipboard->text(), QStringLiteral("anna"));
+        QVERIFY(details->usernameCopied());
+        QCOMPARE(
+            vault.notices.lastText(), QStringLiteral("Username copiato: verrà rimosso dagli appunti tra 30 secondi"));
+        vault.clock->advance(1000ms);
+        details->copyUsername();
+        vault.clock->advance(1000ms);
+        QVERIFY(details->usernameCopied());
+        vault.clock->advance(400ms);
+        QVERIFY(!details->usernameCopied());
+
+        details->copyPassword();
+        QCOMPARE(clipboard->text(), QStringLiteral("s3cret!Pass"));
+        QVERIFY(details->passwordCopied());
+        QCOMPARE(
+            vault.notices.lastText(), QStringLiteral("Password copiato: verrà rimosso dagli appunti tra 30 secondi"));
+        vault.clock->advance(29000ms);
+        QCOMPARE(clipboard->text(), QStringLiteral("s3cret!Pass"));
+        QVERIFY(!details->passwordCopied());
+        // Closed at once: the clear runs all the same.
+        details.reset();
+        vault.clock->advance(1000ms);
+        QCOMPARE(clipboard->text(), QString());
+
+        details = openDetails(vault, vault.entry(QStringLiteral("Posta")));
+        details->copyPassword();
+        clipboard->setText(QStringLiteral("copied elsewhere"));
+        vault.clock->advance(30000ms);
+        QCOMPARE(clipboard->text(), QStringLiteral("copied elsewhere"));
+    }
+
+    void detailsShowTheEntry()
+    {
+        UnlockedVault vault;
+        Passwords entry = vault.entry(QStringLiteral("Posta"), QStringLiteral("Social"), QString());
+        entry.password = QStringLiteral("abcdefghijkl");
+        auto details = openDetails(vault, entry);
+        QCOMPARE(details->shownPassword(), QStringLiteral("************"));
+        details->togglePasswordShown();
+        QCOMPARE(details->shownPassword(), QStringLiteral("abcdefghijkl"));
+        QCOMPARE(details->strengthAdvice(), QStringLiteral("Password molto debole, si consiglia di cambiarla"));
+        QCOMPARE(details->categoryIcon(), QStringLiteral("group"));
+        QCOMPARE(details->createdLabel(), QString());
+        details->edit();
+        QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordManagement"));
+    }
+
+    // A refused deletion keeps the confirmation with the reason; a done one closes the screen.
+    void detailsDelete()
+    {
+        UnlockedVault vault;
+        Passwords gone = vault.entry(QStringLiteral("Gone"));
+        gone.id = 987654321;
+        auto details = openDetails(vault, gone);
+        details->askDelete();
+        details->confirmDelete();
+        QVERIFY(eventually([&] { return !details->deleting(); }));
+        QVERIFY(details->deleteAsked());
+        QCOMPARE(vault.notices.lastText(),
+            QStringLiteral("Eliminazione non riuscita: Password non trovata o non eliminabile."));
+        details->cancelDelete();
+        details->close();
+        QCOMPARE(vault.navigator.depth(), 1);
+
+        vault.add(vault.entry(QStringLiteral("Posta")));
+        const Passwords stored = openList(vault, 1)->entries().constFirst();
+        details = openDetails(vault, stored);
+        details->askDelete();
+        details->confirmDelete();
+        QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
+        QVERIFY(runTask(vault.account.supa.allPasswords()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestVaultScreens)
+#include "tst_vault_screens.moc"
