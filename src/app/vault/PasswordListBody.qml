@@ -62,6 +62,7 @@ Item {
             readonly property VaultListController controller: body.controller
             // qmllint enable unqualified
 
+            objectName: "passwordRow"
             width: ListView.view.width
             focus: ListView.isCurrentItem
             deletable: true

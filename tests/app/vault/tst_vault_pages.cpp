@@ -1,0 +1,103 @@
+#include "../support/quick_window_driver.h"
+#include "app/shell/app_root.h"
+#include "app/ui/theme_palette.h"
+#include "vault_fixture.h"
+
+#include <QClipboard>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelandraPlugin)
+
+// The real vault pages in the real window, over an unlocked account of the real server.
+class TestVaultPages : public QObject
+{
+    Q_OBJECT
+
+    ThemePalette palette {nullptr};
+    std::unique_ptr<UnlockedVault> vault;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    QuickWindowDriver ui {nullptr};
+
+    int rowsShown() const
+    {
+        QQuickItem *list = ui.item(QStringLiteral("passwordList"));
+        return list ? list->property("count").toInt() : -1;
+    }
+
+    void openWindow()
+    {
+        AppServices services = vault->services();
+        services.palette = &palette;
+        AppServices::publish(services);
+        engine = std::make_unique<QQmlApplicationEngine>();
+        AppRoot::prepareEngine(*engine);
+        engine->load(AppRoot::mainQmlUrl());
+        QCOMPARE(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
+        ui = QuickWindowDriver(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->requestActivate();
+    }
+
+private slots:
+    void initTestCase() { AppRoot::loadFonts(); }
+
+    void init() { vault = std::make_unique<UnlockedVault>(); }
+
+    void cleanup()
+    {
+        engine.reset();
+        window = nullptr;
+        ui = QuickWindowDriver(nullptr);
+        AppServices::publish({});
+        vault.reset();
+        EncryptionHelper::clearKeyCache();
+    }
+
+    // "Nuova password", then the editor by keyboard alone: the provider field has the
+    // focus, Tab moves on, Enter in the password field saves; the list shows the entry.
+    void addAnEntryByKeyboard()
+    {
+        openWindow();
+        QTRY_VERIFY(ui.item(QStringLiteral("addPasswordButton")));
+        ui.item(QStringLiteral("addPasswordButton"))->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(
+            ui.input(QStringLiteral("providerField")) && ui.input(QStringLiteral("providerField"))->hasActiveFocus());
+        ui.type(QStringLiteral("Posta"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        ui.type(QStringLiteral("anna"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_VERIFY(ui.input(QStringLiteral("passwordField"))->hasActiveFocus());
+        ui.type(QStringLiteral("Abcdef1!xy"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(vault->navigator.depth() == 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
+        const QList<Passwords> stored = runTask(vault->account.supa.allPasswords());
+        QCOMPARE(stored.size(), 1);
+    }
+
+    // A click on a row opens its details; the copy button puts the password on the
+    // clipboard; the close button closes the details.
+    void openCopyAndClose()
+    {
+        vault->add(vault->entry(QStringLiteral("Posta")));
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
+        ui.click(QStringLiteral("passwordRow"));
+        QTRY_VERIFY(ui.item(QStringLiteral("copyPasswordButton")));
+        QCOMPARE(vault->navigator.pages().constLast(), QStringLiteral("PasswordDetails"));
+        ui.click(QStringLiteral("copyPasswordButton"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("s3cret!Pass"));
+        ui.click(QStringLiteral("closeButton"));
+        QTRY_COMPARE(vault->navigator.depth(), 1);
+    }
+};
+
+QTEST_MAIN(TestVaultPages)
+#include "tst_vault_pages.moc"
