@@ -89,7 +89,13 @@ private slots:
         vault->add(vault->entry(QStringLiteral("Posta")));
         openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
-        ui.click(QStringLiteral("passwordRow"));
+        // Delegates are not QObject children of the window: the list hands out its row.
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(
+            ui.item(QStringLiteral("passwordList")), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        QVERIFY(row);
+        QTest::mouseClick(
+            window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint());
         QTRY_VERIFY(ui.item(QStringLiteral("copyPasswordButton")));
         QCOMPARE(vault->navigator.pages().constLast(), QStringLiteral("PasswordDetails"));
         ui.click(QStringLiteral("copyPasswordButton"));
