@@ -1,4 +1,5 @@
 #include "core/crypto/encryption_helper.h"
+#include "core/crypto/hmac_sha256_pads.h"
 #include "core/vault/decrypt_passwords.h"
 
 #include <array>
@@ -6,6 +7,7 @@
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,6 +103,51 @@ void bare_openssl_loop_10000_rows(benchmark::State &state)
     EVP_MAC_free(hmac);
 }
 
+// The floor: per field only what cannot be avoided, the HMAC's two compressions from
+// pad states computed once and the AES blocks (ECB under a key schedule made once, then
+// the CBC XOR), on both cores as decryptPasswords runs. No parsing, text or records.
+void floorHalf(const std::vector<Vault::Field> &fields, std::size_t begin, std::size_t end, const DerivedKeys &keys,
+    benchmark::State &state)
+{
+    const HmacSha256Pads pads(keys.macKey(), DerivedKeys::keySize);
+    EVP_CIPHER *aes = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
+    EVP_CIPHER_CTX *cipher = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex2(cipher, aes, keys.encryptionKey(), nullptr, 0, nullptr);
+    EVP_CIPHER_CTX_set_padding(cipher, 0);
+    std::array<unsigned char, 32> expected;
+    std::vector<unsigned char> plain(4096);
+    for (std::size_t f = begin; f < end; ++f) {
+        const Vault::Field &field = fields[f];
+        const auto *iv = reinterpret_cast<const unsigned char *>(field.iv.constData());
+        const auto *ciphertext = reinterpret_cast<const unsigned char *>(field.ciphertext.constData());
+        const auto size = std::size_t(field.ciphertext.size());
+        pads.mac(iv, 16, ciphertext, size, expected.data());
+        if (CRYPTO_memcmp(expected.data(), field.mac.constData(), 32) != 0)
+            state.SkipWithError("MAC mismatch");
+        int written = 0;
+        EVP_DecryptUpdate(cipher, plain.data(), &written, ciphertext, int(size));
+        for (std::size_t i = 0; i < 16; ++i)
+            plain[i] ^= iv[i];
+        for (std::size_t i = 16; i < size; ++i)
+            plain[i] ^= ciphertext[i - 16];
+        benchmark::DoNotOptimize(plain.data()[written - 1]);
+    }
+    EVP_CIPHER_CTX_free(cipher);
+    EVP_CIPHER_free(aes);
+}
+
+void floor_two_threads_10000_rows(benchmark::State &state)
+{
+    const Vault &v = vault();
+    const auto keys = EncryptionHelper::keysFor(kMaster, kSalt, 600000);
+    const std::size_t half = v.fields.size() / 2;
+    for (auto _ : state) {
+        std::thread second(floorHalf, std::cref(v.fields), half, v.fields.size(), std::cref(*keys), std::ref(state));
+        floorHalf(v.fields, 0, half, *keys, state);
+        second.join();
+    }
+}
+
 const QString kField32 = QStringLiteral("a 32-byte secret field, exactly");
 
 void encrypt_data_32_bytes_warm(benchmark::State &state)
@@ -121,5 +168,6 @@ void decrypt_data_32_bytes_warm(benchmark::State &state)
 
 BENCHMARK(decrypt_passwords_10000_rows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(bare_openssl_loop_10000_rows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(floor_two_threads_10000_rows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(encrypt_data_32_bytes_warm)->Unit(benchmark::kMicrosecond);
 BENCHMARK(decrypt_data_32_bytes_warm)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,6 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <stdexcept>
@@ -14,20 +13,24 @@
 namespace {
 
 // Fetching an algorithm is costly in OpenSSL 3; fetch each once for the process.
-EVP_CIPHER *aes256Cbc()
+EVP_CIPHER *fetchedCipher(const char *name)
 {
-    static EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, name, nullptr);
     if (!cipher)
-        throw std::runtime_error("OpenSSL: AES-256-CBC non disponibile.");
+        throw std::runtime_error(std::string("OpenSSL: ") + name + " non disponibile.");
     return cipher;
 }
 
-EVP_MAC *hmac()
+EVP_CIPHER *aes256Cbc()
 {
-    static EVP_MAC *mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    if (!mac)
-        throw std::runtime_error("OpenSSL: HMAC non disponibile.");
-    return mac;
+    static EVP_CIPHER *cipher = fetchedCipher("AES-256-CBC");
+    return cipher;
+}
+
+EVP_CIPHER *aes256Ecb()
+{
+    static EVP_CIPHER *cipher = fetchedCipher("AES-256-ECB");
+    return cipher;
 }
 
 [[noreturn]] void opensslFailure(const char *what)
@@ -45,21 +48,21 @@ struct PlainBytes
 } // namespace
 
 FieldCipher::FieldCipher()
-    : m_cipher(EVP_CIPHER_CTX_new())
-    , m_mac(EVP_MAC_CTX_new(hmac()))
+    : m_encrypt(EVP_CIPHER_CTX_new())
+    , m_decrypt(EVP_CIPHER_CTX_new())
 {
-    if (!m_cipher || !m_mac) {
-        EVP_CIPHER_CTX_free(m_cipher);
-        EVP_MAC_CTX_free(m_mac);
+    if (!m_encrypt || !m_decrypt) {
+        EVP_CIPHER_CTX_free(m_encrypt);
+        EVP_CIPHER_CTX_free(m_decrypt);
         throw std::bad_alloc();
     }
 }
 
 FieldCipher::~FieldCipher()
 {
-    // Both free functions wipe the key schedules they hold.
-    EVP_CIPHER_CTX_free(m_cipher);
-    EVP_MAC_CTX_free(m_mac);
+    // Both free functions wipe the key schedules they hold; the pads wipe themselves.
+    EVP_CIPHER_CTX_free(m_encrypt);
+    EVP_CIPHER_CTX_free(m_decrypt);
 }
 
 void FieldCipher::useKeys(const std::shared_ptr<const DerivedKeys> &keys)
@@ -67,43 +70,27 @@ void FieldCipher::useKeys(const std::shared_ptr<const DerivedKeys> &keys)
     if (keys == m_keys)
         return;
     m_keys = keys;
-    m_cipherDirection = -1;
-    char digest[] = "SHA256";
-    const OSSL_PARAM params[]
-        = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
-    if (!EVP_MAC_init(m_mac, m_keys->macKey(), DerivedKeys::keySize, params))
-        opensslFailure("HMAC init");
+    m_encryptKeyed = m_decryptKeyed = false;
+    m_pads.reset();
+    if (m_keys)
+        m_pads.emplace(m_keys->macKey(), std::size_t(DerivedKeys::keySize));
 }
 
-void FieldCipher::startCipher(bool encrypt, const unsigned char *iv)
+void FieldCipher::requireKeys() const
 {
-    const int direction = encrypt ? 1 : 0;
-    // Re-keying only when the keys or the direction change: AES's key schedule is the
-    // costly part of a one-block field.
-    const bool rekey = direction != m_cipherDirection;
-    if (!EVP_CipherInit_ex2(
-            m_cipher, rekey ? aes256Cbc() : nullptr, rekey ? m_keys->encryptionKey() : nullptr, iv, direction, nullptr))
-        opensslFailure("AES init");
-    // Padding is ours (checked after the MAC); the setting survives later IV-only starts.
-    if (rekey)
-        EVP_CIPHER_CTX_set_padding(m_cipher, 0);
-    m_cipherDirection = direction;
+    if (!m_keys)
+        throw std::logic_error("FieldCipher: nessuna chiave.");
 }
 
 void FieldCipher::mac(const unsigned char *iv, const unsigned char *data, qsizetype size, unsigned char *out)
 {
-    std::size_t written = 0;
-    // A null key restarts the HMAC with the key it already holds.
-    if (!EVP_MAC_init(m_mac, nullptr, 0, nullptr) || !EVP_MAC_update(m_mac, iv, FieldFormat::ivSize)
-        || !EVP_MAC_update(m_mac, data, std::size_t(size)) || !EVP_MAC_final(m_mac, out, &written, FieldFormat::macSize)
-        || written != FieldFormat::macSize)
-        opensslFailure("HMAC");
+    requireKeys();
+    m_pads->mac(iv, FieldFormat::ivSize, data, std::size_t(size), out);
 }
 
 FieldCipher::Sealed FieldCipher::seal(QByteArrayView plain, const unsigned char *iv)
 {
-    if (!m_keys)
-        throw std::logic_error("FieldCipher: nessuna chiave.");
+    requireKeys();
     const qsizetype padding = FieldFormat::blockSize - plain.size() % FieldFormat::blockSize;
     PlainBytes padded;
     padded.bytes.resize(plain.size() + padding);
@@ -113,8 +100,14 @@ FieldCipher::Sealed FieldCipher::seal(QByteArrayView plain, const unsigned char 
     Sealed sealed;
     sealed.ciphertext.resize(padded.bytes.size());
     int written = 0;
-    startCipher(true, iv);
-    if (!EVP_EncryptUpdate(m_cipher, sealed.ciphertext.data(), &written, padded.bytes.data(), int(padded.bytes.size()))
+    // The key schedule once per keys; later fields only set their IV.
+    if (!EVP_CipherInit_ex2(m_encrypt, m_encryptKeyed ? nullptr : aes256Cbc(),
+            m_encryptKeyed ? nullptr : m_keys->encryptionKey(), iv, 1, nullptr))
+        opensslFailure("AES init");
+    if (!m_encryptKeyed)
+        EVP_CIPHER_CTX_set_padding(m_encrypt, 0); // the padding is ours; it survives IV-only starts
+    m_encryptKeyed = true;
+    if (!EVP_EncryptUpdate(m_encrypt, sealed.ciphertext.data(), &written, padded.bytes.data(), int(padded.bytes.size()))
         || written != padded.bytes.size())
         opensslFailure("AES");
     mac(iv, sealed.ciphertext.data(), sealed.ciphertext.size(), sealed.mac.data());
@@ -123,8 +116,7 @@ FieldCipher::Sealed FieldCipher::seal(QByteArrayView plain, const unsigned char 
 
 void FieldCipher::openInto(const FieldFormat::ParsedField &field, FieldFormat::Bytes &plain)
 {
-    if (!m_keys)
-        throw std::logic_error("FieldCipher: nessuna chiave.");
+    requireKeys();
     std::array<unsigned char, FieldFormat::macSize> expected;
     mac(field.iv.data(), field.ciphertext.data(), field.ciphertext.size(), expected.data());
     // CRYPTO_memcmp looks at every byte whatever the first difference, so the time taken
@@ -133,12 +125,24 @@ void FieldCipher::openInto(const FieldFormat::ParsedField &field, FieldFormat::B
         || CRYPTO_memcmp(expected.data(), field.mac.data(), FieldFormat::macSize) != 0)
         throw WrongMasterPasswordException();
 
-    plain.resize(field.ciphertext.size());
+    if (!m_decryptKeyed) {
+        if (!EVP_CipherInit_ex2(m_decrypt, aes256Ecb(), m_keys->encryptionKey(), nullptr, 0, nullptr))
+            opensslFailure("AES init");
+        EVP_CIPHER_CTX_set_padding(m_decrypt, 0);
+        m_decryptKeyed = true;
+    }
+    const qsizetype size = field.ciphertext.size();
+    if (size == 0)
+        throw WrongMasterPasswordException(); // no block, so no padding to check
+    plain.resize(size);
     int written = 0;
-    startCipher(false, field.iv.data());
-    if (!EVP_DecryptUpdate(m_cipher, plain.data(), &written, field.ciphertext.data(), int(field.ciphertext.size()))
-        || written != plain.size())
+    if (!EVP_DecryptUpdate(m_decrypt, plain.data(), &written, field.ciphertext.data(), int(size)) || written != size)
         opensslFailure("AES");
+    // CBC: each decrypted block XOR the ciphertext block before it, the first XOR the IV.
+    for (qsizetype i = 0; i < FieldFormat::blockSize; ++i)
+        plain[i] ^= field.iv[i];
+    for (qsizetype i = FieldFormat::blockSize; i < size; ++i)
+        plain[i] ^= field.ciphertext[i - FieldFormat::blockSize];
 
     const int padding = plain.isEmpty() ? 0 : plain.back();
     if (padding < 1 || padding > FieldFormat::blockSize)

@@ -2,18 +2,20 @@
 
 #include "core/crypto/derived_keys.h"
 #include "core/crypto/field_text.h"
+#include "core/crypto/hmac_sha256_pads.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
-typedef struct evp_mac_ctx_st EVP_MAC_CTX;
 
 // AES-256-CBC and HMAC-SHA-256 for one field at a time, encrypt-then-MAC. One object
-// keeps its OpenSSL contexts keyed across fields, so a list of fields under the same keys
-// pays for the key schedule once. Not for use from two threads at once.
+// keeps its AES key schedules and HMAC pad states across fields, so a list of fields
+// under the same keys pays for them once and each field costs only its compressions and
+// AES blocks. Not for use from two threads at once.
 class FieldCipher
 {
 public:
@@ -46,11 +48,15 @@ public:
 private:
     // The padded-away plain bytes of `field` into `plain`.
     void openInto(const FieldFormat::ParsedField &field, FieldFormat::Bytes &plain);
-    // Sets the cipher's direction, key (when they changed) and IV.
-    void startCipher(bool encrypt, const unsigned char *iv);
+    void requireKeys() const;
 
-    EVP_CIPHER_CTX *m_cipher = nullptr;
-    EVP_MAC_CTX *m_mac = nullptr;
+    // Encryption is CBC proper. Decryption runs the blocks through AES-256-ECB and XORs
+    // each with the ciphertext block before it (the IV for the first), which is CBC
+    // decryption without restarting the cipher for every field's IV.
+    EVP_CIPHER_CTX *m_encrypt = nullptr;
+    EVP_CIPHER_CTX *m_decrypt = nullptr;
+    bool m_encryptKeyed = false;
+    bool m_decryptKeyed = false;
     std::shared_ptr<const DerivedKeys> m_keys;
-    int m_cipherDirection = -1; // -1: not keyed, 0: decrypting, 1: encrypting
+    std::optional<HmacSha256Pads> m_pads;
 };

@@ -20,19 +20,19 @@ struct Parts
 
 Parts split(QStringView text)
 {
+    // indexOf scans with the CPU's vector instructions: a vault list splits tens of
+    // thousands of texts of about a hundred characters each.
     Parts parts;
-    const char16_t *begin = text.utf16();
-    const char16_t *end = begin + text.size();
-    const char16_t *start = begin;
-    for (const char16_t *at = begin;; ++at) {
-        if (at != end && *at != u':')
-            continue;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype colon = text.indexOf(u':', start);
+        const qsizetype end = colon < 0 ? text.size() : colon;
         if (parts.count < maxParts)
-            parts.part[parts.count] = QStringView(start, at);
+            parts.part[parts.count] = text.sliced(start, end - start);
         ++parts.count;
-        if (at == end)
+        if (colon < 0)
             return parts;
-        start = at + 1;
+        start = colon + 1;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/crypto/pbkdf2.h"
 
+#include "core/crypto/hmac_sha256_pads.h"
 #include "core/crypto/secure_memory.h"
 
 #include <QPromise>
@@ -26,42 +27,9 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 64;
-constexpr std::size_t kDigestSize = 32;
+constexpr std::size_t kBlockSize = HmacSha256Pads::blockSize;
+constexpr std::size_t kDigestSize = HmacSha256Pads::digestSize;
 constexpr std::size_t kOutputSize = 64;
-
-// SHA-256 states after absorbing the key XOR ipad and the key XOR opad blocks.
-struct HmacPads
-{
-    SHA256_CTX inner;
-    SHA256_CTX outer;
-
-    HmacPads(const unsigned char *key, std::size_t keySize)
-    {
-        std::array<unsigned char, kBlockSize> block {};
-        if (keySize > kBlockSize)
-            SHA256(key, keySize, block.data());
-        else if (keySize > 0)
-            std::memcpy(block.data(), key, keySize);
-        absorb(inner, block, 0x36);
-        absorb(outer, block, 0x5c);
-        wipeMemory(block.data(), block.size());
-    }
-    ~HmacPads() { wipeMemory(this, sizeof *this); }
-    HmacPads(const HmacPads &) = delete;
-    HmacPads &operator=(const HmacPads &) = delete;
-
-private:
-    static void absorb(SHA256_CTX &state, const std::array<unsigned char, kBlockSize> &key, unsigned char pad)
-    {
-        std::array<unsigned char, kBlockSize> padded;
-        for (std::size_t i = 0; i < kBlockSize; ++i)
-            padded[i] = key[i] ^ pad;
-        SHA256_Init(&state);
-        SHA256_Update(&state, padded.data(), padded.size());
-        wipeMemory(padded.data(), padded.size());
-    }
-};
 
 void storeBigEndian(const SHA_LONG words[8], unsigned char *out)
 {
@@ -80,7 +48,8 @@ SHA_LONG loadBigEndian(const unsigned char *in)
 }
 
 // Block `index` of the output: U1 XOR U2 XOR ... XOR U_iterations.
-void deriveBlock(const HmacPads &pads, QByteArrayView salt, std::uint32_t index, int iterations, unsigned char *out)
+void deriveBlock(
+    const HmacSha256Pads &pads, QByteArrayView salt, std::uint32_t index, int iterations, unsigned char *out)
 {
     // The message after the 64-byte pad block is always 32 bytes (the previous U, then the
     // inner digest), so with its padding it fills exactly one block: 0x80, zeros, and the
@@ -90,13 +59,13 @@ void deriveBlock(const HmacPads &pads, QByteArrayView salt, std::uint32_t index,
     message[62] = 0x03;
     message[63] = 0x00;
 
-    SHA256_CTX state = pads.inner;
+    SHA256_CTX state = pads.inner();
     const unsigned char counter[4] = {static_cast<unsigned char>(index >> 24), static_cast<unsigned char>(index >> 16),
         static_cast<unsigned char>(index >> 8), static_cast<unsigned char>(index)};
     SHA256_Update(&state, salt.data(), std::size_t(salt.size()));
     SHA256_Update(&state, counter, sizeof counter);
     SHA256_Final(message.data(), &state);
-    state = pads.outer;
+    state = pads.outer();
     SHA256_Update(&state, message.data(), kDigestSize);
     SHA256_Final(message.data(), &state);
 
@@ -105,10 +74,10 @@ void deriveBlock(const HmacPads &pads, QByteArrayView salt, std::uint32_t index,
         sum[i] = loadBigEndian(message.data() + 4 * i);
 
     for (int k = 1; k < iterations; ++k) {
-        std::memcpy(state.h, pads.inner.h, sizeof state.h);
+        std::memcpy(state.h, pads.inner().h, sizeof state.h);
         SHA256_Transform(&state, message.data());
         storeBigEndian(state.h, message.data());
-        std::memcpy(state.h, pads.outer.h, sizeof state.h);
+        std::memcpy(state.h, pads.outer().h, sizeof state.h);
         SHA256_Transform(&state, message.data());
         storeBigEndian(state.h, message.data());
         for (int i = 0; i < 8; ++i)
@@ -128,7 +97,7 @@ QByteArray pbkdf2HmacSha256(QByteArrayView password, QByteArrayView salt, int it
     if (iterations < 1)
         throw std::invalid_argument("PBKDF2: il numero di iterazioni deve essere almeno 1.");
 
-    const HmacPads pads(reinterpret_cast<const unsigned char *>(password.data()), std::size_t(password.size()));
+    const HmacSha256Pads pads(reinterpret_cast<const unsigned char *>(password.data()), std::size_t(password.size()));
     QByteArray output(kOutputSize, Qt::Uninitialized);
     auto *out = reinterpret_cast<unsigned char *>(output.data());
 

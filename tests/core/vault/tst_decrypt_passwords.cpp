@@ -83,6 +83,45 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(InvalidCiphertextException, decryptPasswords(rows, kMaster, kSalt));
     }
 
+    // A long list is split over threads: it still comes back whole and in order, and the
+    // exception is the one of the first field that fails, wherever the split falls.
+    void longListKeepsOrderAndFirstFailure_data()
+    {
+        QTest::addColumn<int>("malformedRow");
+        QTest::addColumn<int>("wrongPasswordRow");
+        QTest::addColumn<bool>("expectWrongPassword");
+        QTest::newRow("all good") << -1 << -1 << false;
+        QTest::newRow("only in the last row") << 599 << -1 << false;
+        QTest::newRow("first half fails first") << 590 << 10 << true;
+        QTest::newRow("earlier row wins in the second half") << 310 << 450 << false;
+    }
+
+    void longListKeepsOrderAndFirstFailure()
+    {
+        QFETCH(int, malformedRow);
+        QFETCH(int, wrongPasswordRow);
+        QFETCH(bool, expectWrongPassword);
+        static const auto [plain, rows] = [] {
+            QList<Passwords> plain, rows;
+            for (int n = 0; n < 600; ++n) {
+                plain.append(plainEntry(n));
+                rows.append(stored(plain.last()));
+            }
+            return std::pair(plain, rows);
+        }();
+        QList<Passwords> damaged = rows;
+        if (malformedRow >= 0)
+            damaged[malformedRow].notes = QStringLiteral("not a field");
+        if (wrongPasswordRow >= 0)
+            damaged[wrongPasswordRow].username = IndependentWriter::v3("x", "someone else", kSalt, 1000);
+        if (malformedRow < 0 && wrongPasswordRow < 0)
+            QCOMPARE(decryptPasswords(damaged, kMaster, kSalt), plain);
+        else if (expectWrongPassword)
+            QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException, decryptPasswords(damaged, kMaster, kSalt));
+        else
+            QVERIFY_THROWS_EXCEPTION(InvalidCiphertextException, decryptPasswords(damaged, kMaster, kSalt));
+    }
+
     void cacheAnswersTheSameListAgain()
     {
         const QList<Passwords> rows {stored(plainEntry(1)), stored(plainEntry(2))};
