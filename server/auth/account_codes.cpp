@@ -29,7 +29,7 @@ MailMessage codeMail(const std::string &to, CodePurpose purpose, const std::stri
 } // namespace
 
 std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRequest &request, UserRecord &user,
-    CodePurpose purpose, const std::string &pendingPasswordHash)
+    CodePurpose purpose, const PendingSignup &pending)
 {
     const std::int64_t now = context.clock.nowMicros();
     auto &sentAt = purpose == CodePurpose::Signup ? user.confirmationSentAt : user.recoverySentAt;
@@ -41,7 +41,7 @@ std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRe
     }
     const std::string code = randomDigits(6);
     context.storage.saveCode({user.id, purpose, codeHash(context, user.id, purpose, code),
-        now + std::int64_t {context.config.codeSeconds} * 1000000, 0, pendingPasswordHash});
+        now + std::int64_t {context.config.codeSeconds} * 1000000, 0, pending.passwordHash, pending.userMetadata});
     sentAt = now;
     context.storage.saveUser(user);
     context.mailer.send(codeMail(user.email, purpose, code));
@@ -62,5 +62,5 @@ RedeemedCode redeemAccountCode(
     if (!constantTimeEquals(stored->codeHash, codeHash(context, userId, purpose, code)))
         return {CodeOutcome::Wrong, {}};
     context.storage.deleteCodes(userId);
-    return {CodeOutcome::Accepted, stored->passwordHash};
+    return {CodeOutcome::Accepted, {stored->passwordHash, stored->userMetadata}};
 }

@@ -9,11 +9,19 @@
 // Six-digit one-time codes sent by mail for sign-up confirmation and password recovery.
 // Only a keyed hash is stored; a code expires and is void after too many wrong guesses.
 
+// What a sign-up asked for, carried by its code until the code is verified.
+struct PendingSignup
+{
+    std::string passwordHash;
+    std::string userMetadata; // JSON text
+};
+
 // Mails a new code (replacing any earlier one) unless the last mail to this user went out
 // too recently: then the 429 over_email_send_rate_limit answer. Updates and saves `user`.
-// A sign-up code carries `pendingPasswordHash`, the password of the sign-up that asked for it.
+// A sign-up code carries the password and data of the sign-up that asked for it; a resent
+// one (no `pending`) keeps those of the code it replaces.
 std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRequest &request, UserRecord &user,
-    CodePurpose purpose, const std::string &pendingPasswordHash = {});
+    CodePurpose purpose, const PendingSignup &pending = {});
 
 enum class CodeOutcome {
     Accepted, // every code of the user is now spent
@@ -23,7 +31,7 @@ enum class CodeOutcome {
 struct RedeemedCode
 {
     CodeOutcome outcome = CodeOutcome::NoLiveCode;
-    std::string pendingPasswordHash; // of an accepted sign-up code
+    PendingSignup pending; // of an accepted sign-up code
 };
 
 RedeemedCode redeemAccountCode(

@@ -41,12 +41,13 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request)
     const std::int64_t now = context.clock.nowMicros();
     // Hash before looking the address up, so the answer takes as long either way.
     const std::string passwordHash = context.hasher.hash(password);
+    const PendingSignup pending {passwordHash, metadata.dump()};
     if (auto existing = context.storage.userByEmail(*email)) {
         if (existing->emailConfirmedAt)
             return ok(obfuscatedUserJson(*email, metadata, now));
-        // Unconfirmed: a new code carrying this sign-up's password, which counts if this
-        // code is the one verified. The answer shows nothing of the waiting account.
-        if (auto tooSoon = sendAccountCode(context, request, *existing, CodePurpose::Signup, passwordHash))
+        // Unconfirmed: a new code carrying this sign-up's password and data, which count if
+        // this code is the one verified. The answer shows nothing of the waiting account.
+        if (auto tooSoon = sendAccountCode(context, request, *existing, CodePurpose::Signup, pending))
             return std::move(*tooSoon);
         return ok(pendingSignupJson(*email, metadata, now));
     }
@@ -58,7 +59,7 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request)
     user.createdAt = user.updatedAt = now;
     if (!context.storage.createUser(user)) // lost a race with a sign-up for the same address
         return ok(obfuscatedUserJson(*email, metadata, now));
-    if (auto tooSoon = sendAccountCode(context, request, user, CodePurpose::Signup, passwordHash))
+    if (auto tooSoon = sendAccountCode(context, request, user, CodePurpose::Signup, pending))
         return std::move(*tooSoon);
     return ok(userJson(user));
 }
@@ -103,8 +104,10 @@ HttpResponse verify(ServerContext &context, const HttpRequest &request)
     // sent (which also covers addresses without an account).
     if (redeemed.outcome != CodeOutcome::Accepted)
         return authError(request, 403, wrong ? "otp_invalid" : "otp_expired", kOtpInvalid);
-    if (!redeemed.pendingPasswordHash.empty())
-        user->passwordHash = redeemed.pendingPasswordHash;
+    if (!redeemed.pending.passwordHash.empty())
+        user->passwordHash = redeemed.pending.passwordHash;
+    if (!redeemed.pending.userMetadata.empty())
+        user->userMetadata = parseJsonObject(redeemed.pending.userMetadata).value_or(nlohmann::json::object());
     if (!user->emailConfirmedAt) {
         user->emailConfirmedAt = context.clock.nowMicros();
         user->userMetadata["email_verified"] = true;

@@ -40,9 +40,12 @@ struct OneTimeCodeRecord
     std::string codeHash;
     std::int64_t expiresAt = 0;
     int failedAttempts = 0;
-    // A sign-up code's own password: the one that counts once this code is verified, so
-    // an earlier sign-up of the same address by someone else cannot set it. Empty: none.
+    // A sign-up code's own password and profile data (JSON text): the ones that count once
+    // this code is verified, so an earlier sign-up of the same address by someone else
+    // cannot set them. Empty: none. Saving a code with none keeps those of the code it
+    // replaces, so a resent code still belongs to the sign-up that asked for the first.
     std::string passwordHash;
+    std::string userMetadata;
 };
 
 struct SessionRecord
@@ -108,7 +111,8 @@ public:
     // Removes the user with their sessions, codes and every row they own.
     virtual bool deleteUser(const std::string &id) = 0;
 
-    // One-time codes: at most one per user and purpose; saving replaces the old one.
+    // One-time codes: at most one per user and purpose; saving replaces the old one
+    // (keeping its sign-up password and data when the new one has none).
     virtual void saveCode(const OneTimeCodeRecord &code) = 0;
     // Counts one guess against the code and returns it, in one atomic step, while it is
     // unexpired at `now` and has had fewer than `maxAttempts` guesses; otherwise nothing.

@@ -231,6 +231,28 @@ TEST_F(AuthFlows, TheSignUpWhoseCodeIsVerifiedSetsThePassword)
         "POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", server.latestCodeFor(email)}});
     ASSERT_EQ(verify.status, 200) << verify.body;
     EXPECT_EQ(jsonOf(verify)["user"]["id"], jsonOf(first)["id"]) << "the one account, now confirmed";
+    EXPECT_FALSE(jsonOf(verify)["user"]["user_metadata"].contains("displayName")) << "the owner's data, not the first";
+    EXPECT_EQ(signIn(email, "owner password").status, 200);
+    EXPECT_EQ(signIn(email, "squatter password").status, 400);
+}
+
+// The owner, signed up after someone else, asks for the code again: the resent code still
+// belongs to the owner's sign-up, password and data.
+TEST_F(AuthFlows, AResentCodeBelongsToTheLatestSignUp)
+{
+    const std::string email = "resent@example.org";
+    for (const auto &[password, name] : {std::pair {"squatter password", "Squatter"}, {"owner password", "Owner"}}) {
+        const HttpResult signUp = api.call("POST", "/auth/v1/signup",
+            json {{"email", email}, {"password", password}, {"data", {{"displayName", name}}}});
+        ASSERT_EQ(signUp.status, 200) << signUp.body;
+    }
+    const HttpResult resend = api.call("POST", "/auth/v1/resend", json {{"type", "signup"}, {"email", email}});
+    ASSERT_EQ(resend.status, 200) << resend.body;
+
+    const HttpResult verify = api.call(
+        "POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", server.latestCodeFor(email)}});
+    ASSERT_EQ(verify.status, 200) << verify.body;
+    EXPECT_EQ(jsonOf(verify)["user"]["user_metadata"]["displayName"], "Owner");
     EXPECT_EQ(signIn(email, "owner password").status, 200);
     EXPECT_EQ(signIn(email, "squatter password").status, 400);
 }

@@ -95,7 +95,7 @@ TEST_F(SqliteStorageTest, OnePreferencesRowPerUserAndDeletionCascades)
     }
     storage.insertRows(table("passwords"), {entryFor("a", "p")}, 1);
     storage.createSession({"s", "a", 1, 0, "password"}, 1);
-    storage.saveCode({"a", CodePurpose::Recovery, "h", 10, 0, {}});
+    storage.saveCode({"a", CodePurpose::Recovery, "h", 10, 0, {}, {}});
 
     EXPECT_TRUE(storage.deleteUser("a"));
     EXPECT_FALSE(storage.findSession("s"));

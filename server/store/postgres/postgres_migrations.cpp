@@ -121,6 +121,9 @@ CREATE TRIGGER preferencies_changes AFTER INSERT OR UPDATE OR DELETE ON preferen
     {2, R"sql(
 ALTER TABLE one_time_codes ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';
 )sql"},
+    {3, R"sql(
+ALTER TABLE one_time_codes ADD COLUMN user_metadata TEXT NOT NULL DEFAULT '';
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

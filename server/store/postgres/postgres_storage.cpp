@@ -220,13 +220,15 @@ bool PostgresStorage::deleteUser(const std::string &id)
 
 void PostgresStorage::saveCode(const OneTimeCodeRecord &code)
 {
-    lease()->execute(
-        "INSERT INTO one_time_codes (user_id, purpose, code_hash, expires_at, failed_attempts, password_hash) "
-        "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (user_id, purpose) DO UPDATE SET "
-        "code_hash = EXCLUDED.code_hash, expires_at = EXCLUDED.expires_at, "
-        "failed_attempts = EXCLUDED.failed_attempts, password_hash = EXCLUDED.password_hash",
+    lease()->execute("INSERT INTO one_time_codes "
+                     "(user_id, purpose, code_hash, expires_at, failed_attempts, password_hash, user_metadata) "
+                     "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (user_id, purpose) DO UPDATE SET "
+                     "code_hash = EXCLUDED.code_hash, expires_at = EXCLUDED.expires_at, "
+                     "failed_attempts = EXCLUDED.failed_attempts, "
+                     "password_hash = coalesce(nullif(EXCLUDED.password_hash, ''), one_time_codes.password_hash), "
+                     "user_metadata = coalesce(nullif(EXCLUDED.user_metadata, ''), one_time_codes.user_metadata)",
         {code.userId, std::string(purposeName(code.purpose)), code.codeHash, code.expiresAt,
-            std::int64_t {code.failedAttempts}, code.passwordHash});
+            std::int64_t {code.failedAttempts}, code.passwordHash, code.userMetadata});
 }
 
 std::optional<OneTimeCodeRecord> PostgresStorage::takeCodeAttempt(
@@ -234,12 +236,13 @@ std::optional<OneTimeCodeRecord> PostgresStorage::takeCodeAttempt(
 {
     const auto result = lease()->execute(
         "UPDATE one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = $1 AND purpose = $2 "
-        "AND failed_attempts < $3 AND expires_at > $4 RETURNING code_hash, expires_at, failed_attempts, password_hash",
+        "AND failed_attempts < $3 AND expires_at > $4 RETURNING code_hash, expires_at, failed_attempts, password_hash, "
+        "user_metadata",
         {userId, std::string(purposeName(purpose)), std::int64_t {maxAttempts}, now});
     if (result.rows() == 0)
         return std::nullopt;
     return OneTimeCodeRecord {userId, purpose, result.text(0, 0), result.integer(0, 1),
-        static_cast<int>(result.integer(0, 2)), result.text(0, 3)};
+        static_cast<int>(result.integer(0, 2)), result.text(0, 3), result.text(0, 4)};
 }
 
 void PostgresStorage::deleteCodes(const std::string &userId)

@@ -82,6 +82,9 @@ CREATE INDEX log_uid ON log(uid);
     {2, R"sql(
 ALTER TABLE one_time_codes ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';
 )sql"},
+    {3, R"sql(
+ALTER TABLE one_time_codes ADD COLUMN user_metadata TEXT NOT NULL DEFAULT '';
+)sql"},
 };
 } // namespace
 

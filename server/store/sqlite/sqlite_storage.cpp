@@ -131,14 +131,20 @@ bool SqliteStorage::deleteUser(const std::string &id)
 void SqliteStorage::saveCode(const OneTimeCodeRecord &code)
 {
     std::lock_guard lock(m_mutex);
-    m_db.prepare("INSERT OR REPLACE INTO one_time_codes "
-                 "(user_id, purpose, code_hash, expires_at, failed_attempts, password_hash) VALUES (?, ?, ?, ?, ?, ?)")
+    m_db.prepare("INSERT INTO one_time_codes "
+                 "(user_id, purpose, code_hash, expires_at, failed_attempts, password_hash, user_metadata) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (user_id, purpose) DO UPDATE SET "
+                 "code_hash = excluded.code_hash, expires_at = excluded.expires_at, "
+                 "failed_attempts = excluded.failed_attempts, "
+                 "password_hash = coalesce(nullif(excluded.password_hash, ''), password_hash), "
+                 "user_metadata = coalesce(nullif(excluded.user_metadata, ''), user_metadata)")
         .bind(1, code.userId)
         .bind(2, std::string(purposeName(code.purpose)))
         .bind(3, code.codeHash)
         .bind(4, code.expiresAt)
         .bind(5, std::int64_t {code.failedAttempts})
         .bind(6, code.passwordHash)
+        .bind(7, code.userMetadata)
         .run();
 }
 
@@ -148,12 +154,13 @@ std::optional<OneTimeCodeRecord> SqliteStorage::takeCodeAttempt(
     std::lock_guard lock(m_mutex);
     auto query = m_db.prepare(
         "UPDATE one_time_codes SET failed_attempts = failed_attempts + 1 WHERE user_id = ? AND purpose = ? "
-        "AND failed_attempts < ? AND expires_at > ? RETURNING code_hash, expires_at, failed_attempts, password_hash");
+        "AND failed_attempts < ? AND expires_at > ? RETURNING code_hash, expires_at, failed_attempts, password_hash, "
+        "user_metadata");
     query.bind(1, userId).bind(2, std::string(purposeName(purpose))).bind(3, std::int64_t {maxAttempts}).bind(4, now);
     if (!query.step())
         return std::nullopt;
-    OneTimeCodeRecord code {
-        userId, purpose, query.text(0), query.integer(1), static_cast<int>(query.integer(2)), query.text(3)};
+    OneTimeCodeRecord code {userId, purpose, query.text(0), query.integer(1), static_cast<int>(query.integer(2)),
+        query.text(3), query.text(4)};
     query.step(); // ends the statement, so the count is written
     return code;
 }
