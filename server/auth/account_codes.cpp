@@ -26,7 +26,49 @@ MailMessage codeMail(const std::string &to, CodePurpose purpose, const std::stri
             + "\n\nInseriscilo nell'applicazione per scegliere una nuova password.\n"
               "Se non hai chiesto il recupero, ignora questo messaggio.\n"};
 }
+// Nil UUID: no account created by sign-up can have it, and its empty address matches no
+// normalised address, so nobody can sign in as it or reach it by address.
+const char *const kDecoyId = "00000000-0000-0000-0000-000000000000";
+
+UserRecord decoyAccount(std::int64_t now)
+{
+    UserRecord decoy;
+    decoy.id = kDecoyId;
+    decoy.createdAt = decoy.updatedAt = now;
+    return decoy;
+}
+
+// Stores a fresh code for `user` and marks it sent; the code, for the mail.
+std::string storeNewCode(
+    ServerContext &context, UserRecord &user, CodePurpose purpose, const PendingSignup &pending, std::int64_t now)
+{
+    auto &sentAt = purpose == CodePurpose::Signup ? user.confirmationSentAt : user.recoverySentAt;
+    std::string code = randomDigits(6);
+    context.storage.saveCode({user.id, purpose, codeHash(context, user.id, purpose, code),
+        now + std::int64_t {context.config.codeSeconds} * 1000000, 0, pending.passwordHash, pending.userMetadata});
+    sentAt = now;
+    context.storage.saveUser(user);
+    return code;
+}
 } // namespace
+
+void ensureDecoyAccount(ServerContext &context)
+{
+    if (!context.storage.userById(kDecoyId))
+        context.storage.createUser(decoyAccount(context.clock.nowMicros()));
+}
+
+void mirrorAccountWrite(ServerContext &context)
+{
+    context.storage.saveUser(decoyAccount(context.clock.nowMicros()));
+}
+
+void mirrorAccountCode(ServerContext &context, CodePurpose purpose)
+{
+    const std::int64_t now = context.clock.nowMicros();
+    UserRecord decoy = decoyAccount(now);
+    storeNewCode(context, decoy, purpose, {}, now);
+}
 
 std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRequest &request, UserRecord &user,
     CodePurpose purpose, const PendingSignup &pending)
@@ -39,11 +81,7 @@ std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRe
         return authError(request, 429, "over_email_send_rate_limit",
             "For security purposes, you can only request this after " + std::to_string(wait) + " seconds.");
     }
-    const std::string code = randomDigits(6);
-    context.storage.saveCode({user.id, purpose, codeHash(context, user.id, purpose, code),
-        now + std::int64_t {context.config.codeSeconds} * 1000000, 0, pending.passwordHash, pending.userMetadata});
-    sentAt = now;
-    context.storage.saveUser(user);
+    const std::string code = storeNewCode(context, user, purpose, pending, now);
     context.mailer.send(codeMail(user.email, purpose, code));
     logInfo(std::string("queued a ") + (purpose == CodePurpose::Signup ? "confirmation" : "recovery")
         + " code mail for user " + user.id);

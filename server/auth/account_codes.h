@@ -23,6 +23,16 @@ struct PendingSignup
 std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRequest &request, UserRecord &user,
     CodePurpose purpose, const PendingSignup &pending = {});
 
+// The storage work of sendAccountCode without a mail, done on a reserved account that
+// nobody can sign in as (no address, no password). Sign-up and recovery do it where an
+// address has no account (or, in sign-up, a confirmed one), so the time an answer takes
+// does not tell whether the address has an account: both paths hash and write alike.
+void mirrorAccountCode(ServerContext &context, CodePurpose purpose);
+// Creates that reserved account if the database does not hold it yet (at start).
+void ensureDecoyAccount(ServerContext &context);
+// Stands in for creating an account: the same kind of write, on the reserved account.
+void mirrorAccountWrite(ServerContext &context);
+
 enum class CodeOutcome {
     Accepted, // every code of the user is now spent
     Wrong, // a live code, another value; the guess counted against it

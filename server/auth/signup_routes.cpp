@@ -43,8 +43,12 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request)
     const std::string passwordHash = context.hasher.hash(password);
     const PendingSignup pending {passwordHash, metadata.dump()};
     if (auto existing = context.storage.userByEmail(*email)) {
-        if (existing->emailConfirmedAt)
+        // The account write a new sign-up makes, so the answer takes as long either way.
+        mirrorAccountWrite(context);
+        if (existing->emailConfirmedAt) {
+            mirrorAccountCode(context, CodePurpose::Signup);
             return ok(obfuscatedUserJson(*email, metadata, now));
+        }
         // Unconfirmed: a new code carrying this sign-up's password and data, which count if
         // this code is the one verified. The answer shows nothing of the waiting account.
         if (auto tooSoon = sendAccountCode(context, request, *existing, CodePurpose::Signup, pending))
@@ -128,10 +132,13 @@ HttpResponse resend(ServerContext &context, const HttpRequest &request)
     if (!email)
         return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
     auto user = context.storage.userByEmail(*email);
-    // Unknown or already confirmed: the same empty answer, so addresses cannot be probed.
+    // Unknown or already confirmed: the same empty answer after the same work, so
+    // addresses cannot be probed.
     if (type == "signup" && user && !user->emailConfirmedAt) {
         if (auto tooSoon = sendAccountCode(context, request, *user, CodePurpose::Signup))
             return std::move(*tooSoon);
+    } else if (type == "signup") {
+        mirrorAccountCode(context, CodePurpose::Signup);
     }
     return ok(nlohmann::json::object());
 }
@@ -147,6 +154,8 @@ HttpResponse recover(ServerContext &context, const HttpRequest &request)
     if (auto user = context.storage.userByEmail(*email)) {
         if (auto tooSoon = sendAccountCode(context, request, *user, CodePurpose::Recovery))
             return std::move(*tooSoon);
+    } else {
+        mirrorAccountCode(context, CodePurpose::Recovery); // the same work, so the time tells nothing
     }
     return ok(nlohmann::json::object());
 }
@@ -154,6 +163,7 @@ HttpResponse recover(ServerContext &context, const HttpRequest &request)
 
 void addSignupRoutes(Router &router, ServerContext &context)
 {
+    ensureDecoyAccount(context);
     const auto route = [&](const char *path, HttpResponse (*handler)(ServerContext &, const HttpRequest &)) {
         router.add("POST", path,
             requireApiKey(context.keys.publishableKey,

@@ -1,5 +1,7 @@
 // The auth service over loopback: error codes and shapes, and the account flows.
 #include "security/jwt.h"
+#include "store/postgres/postgres_storage.h"
+#include "store/sqlite/sqlite_storage.h"
 #include "support/api_client.h"
 #include "support/server_process.h"
 
@@ -255,6 +257,42 @@ TEST_F(AuthFlows, AResentCodeBelongsToTheLatestSignUp)
     EXPECT_EQ(jsonOf(verify)["user"]["user_metadata"]["displayName"], "Owner");
     EXPECT_EQ(signIn(email, "owner password").status, 200);
     EXPECT_EQ(signIn(email, "squatter password").status, 400);
+}
+
+// Where an address has no account (or, in sign-up, a confirmed one), the answer costs the
+// same storage work as where it has: the code is written, on the reserved account nobody
+// can sign in as, and mailed to no one. So the time an answer takes does not tell.
+TEST_F(AuthFlows, AnAddressWithoutAnAccountCostsTheSameWork)
+{
+    const TestUser known = signUpConfirmed(server, "known@example.org");
+    const std::unique_ptr<Storage> storage = server.databaseUrl().empty()
+        ? std::unique_ptr<Storage>(std::make_unique<SqliteStorage>(server.dataDir() + "/velandra.sqlite3"))
+        : std::make_unique<PostgresStorage>(server.databaseUrl(), 1);
+    const auto reservedSentAt = [&](CodePurpose purpose) {
+        const auto reserved = storage->userById("00000000-0000-0000-0000-000000000000");
+        return reserved ? (purpose == CodePurpose::Signup ? reserved->confirmationSentAt : reserved->recoverySentAt)
+                        : std::nullopt;
+    };
+    struct Case
+    {
+        const char *path;
+        json body;
+        CodePurpose purpose;
+    };
+    const Case cases[] = {
+        {"/auth/v1/recover", {{"email", "nobody@example.org"}}, CodePurpose::Recovery},
+        {"/auth/v1/resend", {{"type", "signup"}, {"email", "nobody@example.org"}}, CodePurpose::Signup},
+        {"/auth/v1/resend", {{"type", "signup"}, {"email", known.email}}, CodePurpose::Signup},
+        {"/auth/v1/signup", {{"email", known.email}, {"password", "another password"}}, CodePurpose::Signup},
+    };
+    for (const Case &c : cases) {
+        const auto before = reservedSentAt(c.purpose).value_or(0);
+        const HttpResult answer = api.call("POST", c.path, c.body);
+        ASSERT_EQ(answer.status, 200) << c.path << ": " << answer.body;
+        EXPECT_GT(reservedSentAt(c.purpose).value_or(0), before) << c.path << " " << c.body.dump();
+    }
+    EXPECT_EQ(server.latestCodeFor("nobody@example.org"), "") << "nothing is mailed";
+    EXPECT_EQ(signIn("", "").status, 400);
 }
 
 TEST_F(AuthFlows, ConfirmedSessionHasTheUsualClaimsAndUser)
