@@ -2,7 +2,8 @@
 // is read for an insert or an update, the rest is the body. Reading must give typed rows
 // of known, writable columns or a 400 error, never anything else.
 #include "common/json_body.h"
-#include "rest/row_json.h"
+#include "rest/row_body.h"
+#include "store/row_json.h"
 
 #include <cstddef>
 #include <cstdint>

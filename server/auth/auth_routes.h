@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/server_context.h"
+#include "context/server_context.h"
 #include "http/router.h"
 
 // /auth/v1: sign-up, codes, sign-in, refresh, the user, sign-out.

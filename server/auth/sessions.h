@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/server_context.h"
+#include "context/server_context.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 // GET and PUT /auth/v1/user, POST /auth/v1/logout.
 #include "auth/auth_errors.h"
 #include "auth/auth_routes.h"
-#include "auth/bearer.h"
 #include "auth/credentials.h"
+#include "auth/signed_in.h"
 #include "auth/user_json.h"
 #include "common/encoding.h"
 #include "common/json_body.h"

@@ -1,8 +1,8 @@
 #include "functions/function_routes.h"
 
-#include "auth/bearer.h"
 #include "common/log.h"
 #include "gateway/api_key.h"
+#include "gateway/bearer.h"
 
 #include <nlohmann/json.hpp>
 

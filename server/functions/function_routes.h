@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/server_context.h"
+#include "context/server_context.h"
 #include "http/router.h"
 
 // /functions/v1/<name>: the built-in equivalents of the project's Edge Functions.

@@ -1,6 +1,6 @@
 #include "realtime/change_message.h"
 
-#include "rest/row_json.h"
+#include "store/row_json.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/server_context.h"
+#include "context/server_context.h"
 #include "http/websocket.h"
 #include "realtime/change_hub.h"
 #include "realtime/channel_identity.h"

@@ -1,6 +1,6 @@
 #include "rest/rest_caller.h"
 
-#include "auth/bearer.h"
+#include "gateway/bearer.h"
 
 std::variant<RestCaller, RestError> identifyRestCaller(const HttpRequest &request, ServerContext &context)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/server_context.h"
+#include "context/server_context.h"
 #include "http/http_types.h"
 #include "rest/rest_error.h"
 

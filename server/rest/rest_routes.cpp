@@ -6,7 +6,8 @@
 #include "rest/prefer.h"
 #include "rest/rest_caller.h"
 #include "rest/rest_query.h"
-#include "rest/row_json.h"
+#include "rest/row_body.h"
+#include "store/row_json.h"
 
 namespace {
 struct RestRequest

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/server_context.h"
+#include "context/server_context.h"
 #include "http/router.h"
 
 // /rest/v1/<table> for the application's tables: GET, POST, PATCH, DELETE.

@@ -1,5 +1,5 @@
-#include "app/request_capture.h"
 #include "config/server_config.h"
+#include "request_capture.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

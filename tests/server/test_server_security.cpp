@@ -1,6 +1,6 @@
 // Access tokens, refresh tokens, base64url and the rate limiter.
-#include "auth/rate_limiter.h"
 #include "common/encoding.h"
+#include "common/rate_limiter.h"
 #include "security/jwt.h"
 #include "security/refresh_token.h"
 

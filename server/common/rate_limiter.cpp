@@ -1,4 +1,4 @@
-#include "auth/rate_limiter.h"
+#include "common/rate_limiter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/request_capture.h"
+#include "request_capture.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auth/rate_limiter.h"
 #include "common/clock.h"
+#include "common/rate_limiter.h"
 #include "config/server_config.h"
 #include "mail/mailer.h"
 #include "security/password_hasher.h"

@@ -1,7 +1,7 @@
-#include "app/routes.h"
+#include "server_routes.h"
 
-#include "app/server_context.h"
 #include "auth/auth_routes.h"
+#include "context/server_context.h"
 #include "functions/function_routes.h"
 #include "http/router.h"
 #include "rest/rest_routes.h"

@@ -1,4 +1,4 @@
-#include "app/data_dir.h"
+#include "data_dir.h"
 
 #include "common/log.h"
 
