@@ -44,23 +44,23 @@ std::string storeNewCode(
 {
     auto &sentAt = purpose == CodePurpose::Signup ? user.confirmationSentAt : user.recoverySentAt;
     std::string code = randomDigits(6);
-    context.storage.saveCode({user.id, purpose, codeHash(context, user.id, purpose, code),
+    context.storage.codes.save({user.id, purpose, codeHash(context, user.id, purpose, code),
         now + std::int64_t {context.config.codeSeconds} * 1000000, 0, pending.passwordHash, pending.userMetadata});
     sentAt = now;
-    context.storage.saveUser(user);
+    context.storage.users.save(user);
     return code;
 }
 } // namespace
 
 void ensureDecoyAccount(ServerContext &context)
 {
-    if (!context.storage.userById(kDecoyId))
-        context.storage.createUser(decoyAccount(context.clock.nowMicros()));
+    if (!context.storage.users.byId(kDecoyId))
+        context.storage.users.create(decoyAccount(context.clock.nowMicros()));
 }
 
 void mirrorAccountWrite(ServerContext &context)
 {
-    context.storage.saveUser(decoyAccount(context.clock.nowMicros()));
+    context.storage.users.save(decoyAccount(context.clock.nowMicros()));
 }
 
 void mirrorAccountCode(ServerContext &context, CodePurpose purpose)
@@ -93,12 +93,12 @@ RedeemedCode redeemAccountCode(
 {
     // Every guess is counted in the same step that checks the limit, so guesses sent at
     // once cannot all pass the check before any of them is counted.
-    const auto stored = context.storage.takeCodeAttempt(
+    const auto stored = context.storage.codes.takeAttempt(
         userId, purpose, static_cast<int>(context.config.codeAttempts), context.clock.nowMicros());
     if (!stored)
         return {CodeOutcome::NoLiveCode, {}};
     if (!constantTimeEquals(stored->codeHash, codeHash(context, userId, purpose, code)))
         return {CodeOutcome::Wrong, {}};
-    context.storage.deleteCodes(userId);
+    context.storage.codes.removeAll(userId);
     return {CodeOutcome::Accepted, {stored->passwordHash, stored->userMetadata}};
 }

@@ -36,8 +36,8 @@ nlohmann::json startSession(ServerContext &context, UserRecord user, const std::
     const std::int64_t now = context.clock.nowMicros();
     user.lastSignInAt = now;
     user.updatedAt = now;
-    context.storage.saveUser(user);
+    context.storage.users.save(user);
     const SessionRecord session {randomUuid(), user.id, now, 0, amrMethod};
-    context.storage.createSession(session, now);
+    context.storage.sessions.create(session, now);
     return sessionResponse(context, user, session);
 }

@@ -13,10 +13,10 @@ std::variant<SignedIn, HttpResponse> requireSignedIn(const HttpRequest &request,
             bearer.problem == BearerProblem::Expired
                 ? "invalid JWT: unable to parse or verify signature, token has invalid claims: token is expired"
                 : "invalid JWT: unable to parse or verify signature");
-    auto user = context.storage.userById(bearer.userId());
+    auto user = context.storage.users.byId(bearer.userId());
     if (!user)
         return authError(request, 403, "user_not_found", "User from sub claim in JWT does not exist");
-    auto session = context.storage.findSession(bearer.sessionId());
+    auto session = context.storage.sessions.find(bearer.sessionId());
     if (!session || session->userId != user->id)
         return authError(request, 403, "session_not_found", "Session from session_id claim in JWT does not exist");
     return SignedIn {std::move(*user), std::move(*session)};

@@ -42,7 +42,7 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request)
     // Hash before looking the address up, so the answer takes as long either way.
     const std::string passwordHash = context.hasher.hash(password);
     const PendingSignup pending {passwordHash, metadata.dump()};
-    if (auto existing = context.storage.userByEmail(*email)) {
+    if (auto existing = context.storage.users.byEmail(*email)) {
         // The account write a new sign-up makes, so the answer takes as long either way.
         mirrorAccountWrite(context);
         if (existing->emailConfirmedAt) {
@@ -61,7 +61,7 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request)
     user.passwordHash = passwordHash;
     user.userMetadata = metadata;
     user.createdAt = user.updatedAt = now;
-    if (!context.storage.createUser(user)) // lost a race with a sign-up for the same address
+    if (!context.storage.users.create(user)) // lost a race with a sign-up for the same address
         return ok(obfuscatedUserJson(*email, metadata, now));
     if (auto tooSoon = sendAccountCode(context, request, user, CodePurpose::Signup, pending))
         return std::move(*tooSoon);
@@ -88,7 +88,7 @@ HttpResponse verify(ServerContext &context, const HttpRequest &request)
     if (token.empty())
         return authError(request, 400, "validation_failed", "Verify requires a token");
 
-    auto user = context.storage.userByEmail(*email);
+    auto user = context.storage.users.byEmail(*email);
     if (!user)
         return authError(request, 403, "otp_expired", kOtpInvalid);
     std::vector<CodePurpose> purposes;
@@ -131,7 +131,7 @@ HttpResponse resend(ServerContext &context, const HttpRequest &request)
     const auto email = normalizeEmail(stringMember(*body, "email"));
     if (!email)
         return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
-    auto user = context.storage.userByEmail(*email);
+    auto user = context.storage.users.byEmail(*email);
     // Unknown or already confirmed: the same empty answer after the same work, so
     // addresses cannot be probed.
     if (type == "signup" && user && !user->emailConfirmedAt) {
@@ -151,7 +151,7 @@ HttpResponse recover(ServerContext &context, const HttpRequest &request)
     const auto email = normalizeEmail(stringMember(*body, "email"));
     if (!email)
         return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
-    if (auto user = context.storage.userByEmail(*email)) {
+    if (auto user = context.storage.users.byEmail(*email)) {
         if (auto tooSoon = sendAccountCode(context, request, *user, CodePurpose::Recovery))
             return std::move(*tooSoon);
     } else {

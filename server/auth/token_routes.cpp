@@ -18,7 +18,7 @@ HttpResponse passwordGrant(ServerContext &context, const HttpRequest &request, c
     if (rawEmail.empty())
         return authError(request, 400, "validation_failed", "missing email or phone");
     const auto email = normalizeEmail(rawEmail);
-    auto user = email ? context.storage.userByEmail(*email) : std::nullopt;
+    auto user = email ? context.storage.users.byEmail(*email) : std::nullopt;
     // An unknown address costs a hash check too, so timing does not reveal accounts.
     const bool passwordOk = context.hasher.verify(password, user ? user->passwordHash : context.unknownUserHash);
     if (!user || !passwordOk)
@@ -30,7 +30,7 @@ HttpResponse passwordGrant(ServerContext &context, const HttpRequest &request, c
 
 HttpResponse issueForSession(ServerContext &context, const HttpRequest &request, const SessionRecord &session)
 {
-    auto user = context.storage.userById(session.userId);
+    auto user = context.storage.users.byId(session.userId);
     if (!user)
         return authError(request, 400, "refresh_token_not_found", kRefreshNotFound);
     return HttpResponse::json(200, sessionResponse(context, *user, session).dump());
@@ -50,21 +50,21 @@ HttpResponse refreshGrant(ServerContext &context, const HttpRequest &request, co
         return authError(request, 400, "refresh_token_not_found", kRefreshNotFound);
     const std::int64_t now = context.clock.nowMicros();
     for (int attempt = 0; attempt < 5; ++attempt) {
-        auto session = context.storage.findSession(parts->sessionId);
+        auto session = context.storage.sessions.find(parts->sessionId);
         if (!session || parts->counter > session->refreshCounter)
             return authError(request, 400, "refresh_token_not_found", kRefreshNotFound);
         if (parts->counter == session->refreshCounter) {
-            if (!context.storage.advanceRefreshCounter(session->id, session->refreshCounter, now))
+            if (!context.storage.sessions.advanceRefreshCounter(session->id, session->refreshCounter, now))
                 continue; // a concurrent refresh moved first; judge again against its result
             ++session->refreshCounter;
             return issueForSession(context, request, *session);
         }
         if (parts->counter == session->refreshCounter - 1)
             return issueForSession(context, request, *session);
-        const auto rotatedAt = context.storage.refreshIssuedAt(session->id, parts->counter + 1);
+        const auto rotatedAt = context.storage.sessions.refreshIssuedAt(session->id, parts->counter + 1);
         if (rotatedAt && now - *rotatedAt < std::int64_t {context.config.refreshReuseSeconds} * 1000000)
             return issueForSession(context, request, *session);
-        context.storage.deleteSession(session->id);
+        context.storage.sessions.remove(session->id);
         return authError(request, 400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
     }
     return authError(request, 409, "conflict", "Too many concurrent token refresh requests on the same session");

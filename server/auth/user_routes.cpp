@@ -54,11 +54,11 @@ HttpResponse updateUser(ServerContext &context, const HttpRequest &request)
         }
     }
     user.updatedAt = context.clock.nowMicros();
-    context.storage.saveUser(user);
+    context.storage.users.save(user);
     if (passwordChanged) {
         // Someone who knew the old password must not keep a way in.
-        context.storage.deleteCodes(user.id);
-        context.storage.deleteUserSessions(user.id, session.id);
+        context.storage.codes.removeAll(user.id);
+        context.storage.sessions.removeAllOf(user.id, session.id);
     }
     return HttpResponse::json(200, userJson(user).dump());
 }
@@ -74,11 +74,11 @@ HttpResponse logout(ServerContext &context, const HttpRequest &request)
         return std::move(*error);
     const auto &[user, session] = std::get<SignedIn>(signedIn);
     if (scope == "local")
-        context.storage.deleteSession(session.id);
+        context.storage.sessions.remove(session.id);
     else if (scope == "others")
-        context.storage.deleteUserSessions(user.id, session.id);
+        context.storage.sessions.removeAllOf(user.id, session.id);
     else
-        context.storage.deleteUserSessions(user.id, {});
+        context.storage.sessions.removeAllOf(user.id, {});
     HttpResponse response;
     response.status = 204;
     return response;

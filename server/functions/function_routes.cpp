@@ -21,10 +21,10 @@ HttpResponse deleteAccount(ServerContext &context, const HttpRequest &request)
         return platformError(401, "Missing authorization header");
     if (bearer.problem != BearerProblem::None)
         return platformError(401, "Invalid JWT");
-    const auto session = context.storage.findSession(bearer.sessionId());
-    if (!session || session->userId != bearer.userId() || !context.storage.userById(bearer.userId()))
+    const auto session = context.storage.sessions.find(bearer.sessionId());
+    if (!session || session->userId != bearer.userId() || !context.storage.users.byId(bearer.userId()))
         return HttpResponse::json(401, nlohmann::json {{"error", "Invalid or expired session"}}.dump());
-    context.storage.deleteUser(bearer.userId());
+    context.storage.users.remove(bearer.userId());
     logInfo("deleted account " + bearer.userId() + " at its owner's request");
     return HttpResponse::json(200, nlohmann::json {{"success", true}}.dump());
 }

@@ -27,7 +27,7 @@ std::variant<ChannelIdentity, TokenRejection> identifyChannelToken(const std::st
     if (check.claims->value("role", "") != "authenticated")
         return ChannelIdentity {token, {}, expiresAt, {}};
     const std::string userId = check.claims->value("sub", "");
-    const auto session = context.storage.findSession(check.claims->value("session_id", ""));
+    const auto session = context.storage.sessions.find(check.claims->value("session_id", ""));
     if (!session || session->userId != userId)
         return TokenRejection {"Unauthorized", "The session of this token has ended"};
     return ChannelIdentity {token, userId, expiresAt, session->id};

@@ -204,7 +204,7 @@ void RealtimeSession::endChannelsOfClosedSessions()
     std::set<std::string> ended;
     try {
         for (const std::string &session : sessions) {
-            if (!m_context.storage.findSession(session))
+            if (!m_context.storage.sessions.find(session))
                 ended.insert(session);
         }
     } catch (const std::exception &e) {

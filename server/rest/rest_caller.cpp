@@ -19,7 +19,7 @@ std::variant<RestCaller, RestError> identifyRestCaller(const HttpRequest &reques
     }
     if (bearer.claims.value("role", "") != "authenticated")
         return RestCaller {};
-    const auto session = context.storage.findSession(bearer.sessionId());
+    const auto session = context.storage.sessions.find(bearer.sessionId());
     if (!session || session->userId != bearer.userId())
         return RestError {401, "PGRST303", "JWT session has ended", std::nullopt, std::nullopt};
     return RestCaller {true, bearer.userId()};

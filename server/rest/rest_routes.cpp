@@ -108,7 +108,7 @@ HttpResponse selectRows(ServerContext &context, const RestRequest &request)
     if (request.caller.authenticated) {
         const RowSelect select {&request.table, request.query.select, request.query.filters, request.query.order,
             request.query.limit, request.query.offset};
-        rows = context.storage.selectRows(select, request.caller.userId);
+        rows = context.storage.rows.select(select, request.caller.userId);
     }
     return rowsResponse(request, 200, rows, request.query.offset.value_or(0));
 }
@@ -143,7 +143,7 @@ HttpResponse insertRows(ServerContext &context, const RestRequest &request)
         rows.push_back(std::move(row));
     }
     try {
-        return writeResponse(request, 201, context.storage.insertRows(request.table, rows, context.clock.nowMicros()));
+        return writeResponse(request, 201, context.storage.rows.insert(request.table, rows, context.clock.nowMicros()));
     } catch (const StorageConstraintError &error) {
         return constraintError(request.table, error, request).toResponse();
     }
@@ -171,10 +171,11 @@ HttpResponse updateRows(ServerContext &context, const RestRequest &request)
                 std::vector<const ColumnSchema *> all;
                 for (const ColumnSchema &column : request.table.columns)
                     all.push_back(&column);
-                rows = context.storage.selectRows(
+                rows = context.storage.rows.select(
                     {&request.table, all, request.query.filters, {}, {}, {}}, request.caller.userId);
             } else {
-                rows = context.storage.updateRows(request.table, request.query.filters, request.caller.userId, changes);
+                rows
+                    = context.storage.rows.update(request.table, request.query.filters, request.caller.userId, changes);
             }
         } catch (const StorageConstraintError &error) {
             return constraintError(request.table, error, request).toResponse();
@@ -189,7 +190,7 @@ HttpResponse deleteRows(ServerContext &context, const RestRequest &request)
         return RestError {400, "21000", "DELETE requires a WHERE clause", std::nullopt, std::nullopt}.toResponse();
     std::vector<RowValues> rows;
     if (request.caller.authenticated)
-        rows = context.storage.deleteRows(request.table, request.query.filters, request.caller.userId);
+        rows = context.storage.rows.remove(request.table, request.query.filters, request.caller.userId);
     return writeResponse(request, 200, rows);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storage.h"
+#include "store/records.h"
 
 #include <string>
 #include <vector>

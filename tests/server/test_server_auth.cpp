@@ -269,7 +269,7 @@ TEST_F(AuthFlows, AnAddressWithoutAnAccountCostsTheSameWork)
         ? std::unique_ptr<Storage>(std::make_unique<SqliteStorage>(server.dataDir() + "/velandra.sqlite3"))
         : std::make_unique<PostgresStorage>(server.databaseUrl(), 1);
     const auto reservedSentAt = [&](CodePurpose purpose) {
-        const auto reserved = storage->userById("00000000-0000-0000-0000-000000000000");
+        const auto reserved = storage->users.byId("00000000-0000-0000-0000-000000000000");
         return reserved ? (purpose == CodePurpose::Signup ? reserved->confirmationSentAt : reserved->recoverySentAt)
                         : std::nullopt;
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storage.h"
+#include "store/records.h"
 #include "store/transaction.h"
 
 #include <utility>
@@ -54,16 +54,18 @@ public:
     // Runs fn between BEGIN and COMMIT; rolls back when fn throws.
     template<typename Fn> auto transaction(Fn &&fn)
     {
-        return runTransaction(*this, "BEGIN", std::forward<Fn>(fn), [this] { rollback(); });
+        return runTransaction(
+            [this] { execute("BEGIN"); }, std::forward<Fn>(fn), [this] { execute("COMMIT"); }, [this] { rollback(); });
     }
 
     // For LISTEN: the socket to wait on, and the names of notifications that arrived.
     int socket() const;
     std::vector<std::string> takeNotifications();
     bool healthy() const;
+    // Ends an open transaction, if any.
+    void rollback() noexcept;
 
 private:
-    void rollback() noexcept;
     pg_conn *m_conn = nullptr;
 };
 

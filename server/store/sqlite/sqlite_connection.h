@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storage.h"
+#include "store/records.h"
 #include "store/transaction.h"
 
 #include <cstdint>
@@ -56,7 +56,8 @@ public:
     // Runs fn inside BEGIN IMMEDIATE ... COMMIT; rolls back when fn throws.
     template<typename Fn> auto transaction(Fn &&fn)
     {
-        return runTransaction(*this, "BEGIN IMMEDIATE", std::forward<Fn>(fn), [this] { execute("ROLLBACK"); });
+        return runTransaction([this] { execute("BEGIN IMMEDIATE"); }, std::forward<Fn>(fn),
+            [this] { execute("COMMIT"); }, [this] { execute("ROLLBACK"); });
     }
 
 private:

@@ -1,0 +1,71 @@
+#include "store/session_store.h"
+
+namespace {
+// Kept long enough for the largest refresh reuse interval a server may be configured with.
+constexpr std::int64_t kRefreshHistoryMicros = std::int64_t {3600} * 1000000;
+constexpr const char *kRecordIssue = "INSERT INTO refresh_issues (session_id, counter, issued_at) VALUES (?, ?, ?)";
+} // namespace
+
+SessionStore::SessionStore(SqlDatabase &db)
+    : m_db(db)
+{ }
+
+void SessionStore::create(const SessionRecord &session, std::int64_t now)
+{
+    const auto connection = m_db.connect();
+    connection->transaction([&] {
+        connection->run(
+            "INSERT INTO sessions (id, user_id, created_at, refresh_counter, amr_method) VALUES (?, ?, ?, ?, ?)",
+            {session.id, session.userId, session.createdAt, session.refreshCounter, session.amrMethod});
+        connection->run(kRecordIssue, {session.id, session.refreshCounter, now});
+    });
+}
+
+std::optional<SessionRecord> SessionStore::find(const std::string &id)
+{
+    const SqlResult result
+        = m_db.connect()->run("SELECT user_id, created_at, refresh_counter, amr_method FROM sessions WHERE id = ?",
+            {id}, {ColumnType::Text, ColumnType::Integer, ColumnType::Integer, ColumnType::Text});
+    if (result.rows.empty())
+        return std::nullopt;
+    const auto &row = result.rows.front();
+    return SessionRecord {id, textOf(row[0]), integerOf(row[1]), integerOf(row[2]), textOf(row[3])};
+}
+
+bool SessionStore::advanceRefreshCounter(const std::string &sessionId, std::int64_t fromCounter, std::int64_t now)
+{
+    const auto connection = m_db.connect();
+    return connection->transaction([&] {
+        // This UPDATE decides between racing refreshes, whichever server process runs them.
+        if (connection
+                ->run("UPDATE sessions SET refresh_counter = refresh_counter + 1 WHERE id = ? AND refresh_counter = ?",
+                    {sessionId, fromCounter})
+                .affected
+            == 0)
+            return false;
+        connection->run(kRecordIssue, {sessionId, fromCounter + 1, now});
+        connection->run("DELETE FROM refresh_issues WHERE session_id = ? AND counter < ? AND issued_at < ?",
+            {sessionId, fromCounter, now - kRefreshHistoryMicros});
+        return true;
+    });
+}
+
+std::optional<std::int64_t> SessionStore::refreshIssuedAt(const std::string &sessionId, std::int64_t counter)
+{
+    const SqlResult result
+        = m_db.connect()->run("SELECT issued_at FROM refresh_issues WHERE session_id = ? AND counter = ?",
+            {sessionId, counter}, {ColumnType::Integer});
+    if (result.rows.empty())
+        return std::nullopt;
+    return integerOf(result.rows.front()[0]);
+}
+
+void SessionStore::remove(const std::string &id)
+{
+    m_db.connect()->run("DELETE FROM sessions WHERE id = ?", {id});
+}
+
+void SessionStore::removeAllOf(const std::string &userId, const std::string &keep)
+{
+    m_db.connect()->run("DELETE FROM sessions WHERE user_id = ? AND id <> ?", {userId, keep});
+}

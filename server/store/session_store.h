@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/records.h"
+#include "store/sql_database.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Sessions and refresh-token rotation.
+class SessionStore
+{
+public:
+    explicit SessionStore(SqlDatabase &db);
+
+    void create(const SessionRecord &session, std::int64_t now);
+    std::optional<SessionRecord> find(const std::string &id);
+    // Moves the session from `fromCounter` to fromCounter + 1 if no one else did first.
+    bool advanceRefreshCounter(const std::string &sessionId, std::int64_t fromCounter, std::int64_t now);
+    // When the token with this counter was issued, if still remembered.
+    std::optional<std::int64_t> refreshIssuedAt(const std::string &sessionId, std::int64_t counter);
+    void remove(const std::string &id);
+    // Deletes every session of the user except `keep` (empty: all).
+    void removeAllOf(const std::string &userId, const std::string &keep);
+
+private:
+    SqlDatabase &m_db;
+};
