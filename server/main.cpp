@@ -1,5 +1,6 @@
 // velandra-server start-up, in order: settings, data folder, keys, database, mail,
 // routes, listener; then serve until SIGINT or SIGTERM.
+#include "auth/account_codes.h"
 #include "common/log.h"
 #include "config/server_config.h"
 #include "context/server_context.h"
@@ -9,7 +10,6 @@
 #include "mail/outbox_mailer.h"
 #include "mail/smtp_mailer.h"
 #include "realtime/change_hub.h"
-#include "realtime/realtime_routes.h"
 #include "request_capture.h"
 #include "security/server_keys.h"
 #include "server_routes.h"
@@ -75,9 +75,10 @@ int serve(const ServerConfig &config)
 
     storage->setChangeListener([&hub](const RowChange &change) { hub.publish(change); });
 
+    ensureDecoyAccount(context); // the reserved account sign-up and recovery mirror their work on
+
     Router router;
-    addServerRoutes(router, context);
-    addRealtimeRoutes(router, context, hub);
+    addServerRoutes(router, context, hub);
     // Tests can have every request written down before it is handled.
     std::unique_ptr<RequestCapture> capture;
     Router capturing;

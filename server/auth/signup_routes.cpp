@@ -7,7 +7,6 @@
 #include "auth/user_json.h"
 #include "common/json_body.h"
 #include "common/random.h"
-#include "gateway/api_key.h"
 
 namespace {
 const char *kBadJson = "Could not parse request body as JSON";
@@ -18,7 +17,9 @@ HttpResponse ok(const nlohmann::json &body)
     return HttpResponse::json(200, body.dump());
 }
 
-HttpResponse signup(ServerContext &context, const HttpRequest &request)
+} // namespace
+
+HttpResponse signup(ServerContext &context, const HttpRequest &request, const Caller &)
 {
     const auto body = parseJsonObject(request.body);
     if (!body)
@@ -68,7 +69,7 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request)
     return ok(userJson(user));
 }
 
-HttpResponse verify(ServerContext &context, const HttpRequest &request)
+HttpResponse verify(ServerContext &context, const HttpRequest &request, const Caller &)
 {
     const auto body = parseJsonObject(request.body);
     if (!body)
@@ -119,7 +120,7 @@ HttpResponse verify(ServerContext &context, const HttpRequest &request)
     return ok(startSession(context, std::move(*user), "otp"));
 }
 
-HttpResponse resend(ServerContext &context, const HttpRequest &request)
+HttpResponse resend(ServerContext &context, const HttpRequest &request, const Caller &)
 {
     const auto body = parseJsonObject(request.body);
     if (!body)
@@ -143,7 +144,7 @@ HttpResponse resend(ServerContext &context, const HttpRequest &request)
     return ok(nlohmann::json::object());
 }
 
-HttpResponse recover(ServerContext &context, const HttpRequest &request)
+HttpResponse recover(ServerContext &context, const HttpRequest &request, const Caller &)
 {
     const auto body = parseJsonObject(request.body);
     if (!body)
@@ -158,20 +159,4 @@ HttpResponse recover(ServerContext &context, const HttpRequest &request)
         mirrorAccountCode(context, CodePurpose::Recovery); // the same work, so the time tells nothing
     }
     return ok(nlohmann::json::object());
-}
-} // namespace
-
-void addSignupRoutes(Router &router, ServerContext &context)
-{
-    ensureDecoyAccount(context);
-    const auto route = [&](const char *path, HttpResponse (*handler)(ServerContext &, const HttpRequest &)) {
-        router.add("POST", path,
-            requireApiKey(context.keys.publishableKey,
-                rateLimited(context.authLimiter,
-                    [&context, handler](const HttpRequest &request) { return handler(context, request); })));
-    };
-    route("/auth/v1/signup", signup);
-    route("/auth/v1/verify", verify);
-    route("/auth/v1/resend", resend);
-    route("/auth/v1/recover", recover);
 }

@@ -4,7 +4,6 @@
 #include "auth/credentials.h"
 #include "auth/sessions.h"
 #include "common/json_body.h"
-#include "gateway/api_key.h"
 #include "http/query_string.h"
 #include "security/refresh_token.h"
 
@@ -71,27 +70,16 @@ HttpResponse refreshGrant(ServerContext &context, const HttpRequest &request, co
 }
 } // namespace
 
-void addTokenRoutes(Router &router, ServerContext &context)
+HttpResponse token(ServerContext &context, const HttpRequest &request, const Caller &)
 {
-    auto password = rateLimited(context.authLimiter, [&context](const HttpRequest &request) {
-        const auto body = parseJsonObject(request.body);
-        if (!body)
-            return authError(request, 400, "bad_json", "Could not parse request body as JSON");
-        return passwordGrant(context, request, *body);
-    });
-    auto refresh = rateLimited(context.refreshLimiter, [&context](const HttpRequest &request) {
-        const auto body = parseJsonObject(request.body);
-        if (!body)
-            return authError(request, 400, "bad_json", "Could not parse request body as JSON");
-        return refreshGrant(context, request, *body);
-    });
-    router.add("POST", "/auth/v1/token",
-        requireApiKey(context.keys.publishableKey, [password, refresh](const HttpRequest &request) {
-            const std::string grant = queryValue(request.query, "grant_type").value_or("");
-            if (grant == "password")
-                return password(request);
-            if (grant == "refresh_token")
-                return refresh(request);
-            return authError(request, 400, "invalid_credentials", "unsupported_grant_type");
-        }));
+    const std::string grant = queryValue(request.query, "grant_type").value_or("");
+    if (grant != "password" && grant != "refresh_token")
+        return authError(request, 400, "invalid_credentials", "unsupported_grant_type");
+    // Refreshes have a budget of their own: a client refreshes on a timer whatever it signs in.
+    if (!(grant == "password" ? context.authLimiter : context.refreshLimiter).allow(request.remoteAddress))
+        return overRateLimit(request);
+    const auto body = parseJsonObject(request.body);
+    if (!body)
+        return authError(request, 400, "bad_json", "Could not parse request body as JSON");
+    return grant == "password" ? passwordGrant(context, request, *body) : refreshGrant(context, request, *body);
 }

@@ -2,28 +2,20 @@
 #include "auth/auth_errors.h"
 #include "auth/auth_routes.h"
 #include "auth/credentials.h"
-#include "auth/signed_in.h"
 #include "auth/user_json.h"
 #include "common/encoding.h"
 #include "common/json_body.h"
-#include "gateway/api_key.h"
 #include "http/query_string.h"
 
-namespace {
-HttpResponse getUser(ServerContext &context, const HttpRequest &request)
+HttpResponse getUser(ServerContext &, const HttpRequest &, const Caller &caller)
 {
-    auto signedIn = requireSignedIn(request, context);
-    if (auto *error = std::get_if<HttpResponse>(&signedIn))
-        return std::move(*error);
-    return HttpResponse::json(200, userJson(std::get<SignedIn>(signedIn).user).dump());
+    return HttpResponse::json(200, userJson(*caller.user).dump());
 }
 
-HttpResponse updateUser(ServerContext &context, const HttpRequest &request)
+HttpResponse updateUser(ServerContext &context, const HttpRequest &request, const Caller &caller)
 {
-    auto signedIn = requireSignedIn(request, context);
-    if (auto *error = std::get_if<HttpResponse>(&signedIn))
-        return std::move(*error);
-    auto &[user, session] = std::get<SignedIn>(signedIn);
+    UserRecord user = *caller.user;
+    const SessionRecord &session = *caller.session;
     const auto body = parseJsonObject(request.body);
     if (!body)
         return authError(request, 400, "bad_json", "Could not parse request body as JSON");
@@ -63,16 +55,14 @@ HttpResponse updateUser(ServerContext &context, const HttpRequest &request)
     return HttpResponse::json(200, userJson(user).dump());
 }
 
-HttpResponse logout(ServerContext &context, const HttpRequest &request)
+HttpResponse logout(ServerContext &context, const HttpRequest &request, const Caller &caller)
 {
     const std::string scope = queryValue(request.query, "scope").value_or("");
     if (!scope.empty() && scope != "global" && scope != "local" && scope != "others")
         return authError(request, 400, "validation_failed",
             isValidUtf8(scope) ? "Unsupported logout scope \"" + scope + "\"" : "Unsupported logout scope");
-    auto signedIn = requireSignedIn(request, context);
-    if (auto *error = std::get_if<HttpResponse>(&signedIn))
-        return std::move(*error);
-    const auto &[user, session] = std::get<SignedIn>(signedIn);
+    const UserRecord &user = *caller.user;
+    const SessionRecord &session = *caller.session;
     if (scope == "local")
         context.storage.sessions.remove(session.id);
     else if (scope == "others")
@@ -82,19 +72,4 @@ HttpResponse logout(ServerContext &context, const HttpRequest &request)
     HttpResponse response;
     response.status = 204;
     return response;
-}
-} // namespace
-
-void addUserRoutes(Router &router, ServerContext &context)
-{
-    const auto bind = [&context](HttpResponse (*handler)(ServerContext &, const HttpRequest &)) {
-        return requireApiKey(context.keys.publishableKey,
-            [&context, handler](const HttpRequest &request) { return handler(context, request); });
-    };
-    router.add("GET", "/auth/v1/user", bind(getUser));
-    router.add("PUT", "/auth/v1/user",
-        requireApiKey(context.keys.publishableKey,
-            rateLimited(
-                context.authLimiter, [&context](const HttpRequest &request) { return updateUser(context, request); })));
-    router.add("POST", "/auth/v1/logout", bind(logout));
 }

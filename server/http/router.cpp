@@ -52,3 +52,15 @@ const WebSocketAcceptor *Router::webSocketRoute(const std::string &path) const
     }
     return nullptr;
 }
+
+std::vector<std::pair<std::string, std::string>> Router::listing() const
+{
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const Route &route : m_routes)
+        all.emplace_back(route.method, route.path);
+    for (const auto &fallback : m_fallbacks)
+        all.emplace_back("*", fallback.first);
+    for (const auto &socket : m_webSockets)
+        all.emplace_back("WEBSOCKET", socket.first);
+    return all;
+}

@@ -24,6 +24,10 @@ public:
     const WebSocketAcceptor *webSocketRoute(const std::string &path) const;
     const std::vector<std::pair<std::string, WebSocketAcceptor>> &webSocketRoutes() const { return m_webSockets; }
 
+    // Every route as (method, path), each fallback as ("*", prefix), each WebSocket
+    // endpoint as ("WEBSOCKET", path).
+    std::vector<std::pair<std::string, std::string>> listing() const;
+
 private:
     struct Route
     {

@@ -2,9 +2,7 @@
 
 #include "common/encoding.h"
 #include "common/json_body.h"
-#include "gateway/api_key.h"
 #include "rest/prefer.h"
-#include "rest/rest_caller.h"
 #include "rest/rest_query.h"
 #include "rest/row_body.h"
 #include "store/row_json.h"
@@ -14,7 +12,7 @@ struct RestRequest
 {
     const HttpRequest &http;
     const TableSchema &table;
-    const RestCaller &caller;
+    const Caller &caller;
     const RestQuery &query;
     const Preferences preferences;
 };
@@ -22,14 +20,14 @@ struct RestRequest
 RestError rowSecurityViolation(const RestRequest &request)
 {
     // As PostgREST: 403 for a signed-in caller, 401 for the anonymous role.
-    return {request.caller.authenticated ? 403 : 401, "42501",
+    return {request.caller.signedIn() ? 403 : 401, "42501",
         "new row violates row-level security policy for table \"" + request.table.name + "\"", std::nullopt,
         std::nullopt};
 }
 
 RestError permissionDenied(const RestRequest &request)
 {
-    return {request.caller.authenticated ? 403 : 401, "42501", "permission denied for table " + request.table.name,
+    return {request.caller.signedIn() ? 403 : 401, "42501", "permission denied for table " + request.table.name,
         std::nullopt, std::nullopt};
 }
 
@@ -105,7 +103,7 @@ HttpResponse writeResponse(const RestRequest &request, int representationStatus,
 HttpResponse selectRows(ServerContext &context, const RestRequest &request)
 {
     std::vector<RowValues> rows;
-    if (request.caller.authenticated) {
+    if (request.caller.signedIn()) {
         const RowSelect select {&request.table, request.query.select, request.query.filters, request.query.order,
             request.query.limit, request.query.offset};
         rows = context.storage.rows.select(select, request.caller.userId);
@@ -134,7 +132,7 @@ HttpResponse insertRows(ServerContext &context, const RestRequest &request)
         RowValues row = std::get<RowValues>(std::move(parsed));
         const auto owner
             = std::find_if(row.begin(), row.end(), [](const auto &cell) { return cell.first->name == "uid"; });
-        if (!request.caller.authenticated)
+        if (!request.caller.signedIn())
             return rowSecurityViolation(request).toResponse();
         if (owner == row.end())
             row.emplace_back(request.table.column("uid"), request.caller.userId); // the column's default: the caller
@@ -165,7 +163,7 @@ HttpResponse updateRows(ServerContext &context, const RestRequest &request)
             return rowSecurityViolation(request).toResponse();
     }
     std::vector<RowValues> rows;
-    if (request.caller.authenticated) {
+    if (request.caller.signedIn()) {
         try {
             if (changes.empty()) {
                 std::vector<const ColumnSchema *> all;
@@ -189,12 +187,15 @@ HttpResponse deleteRows(ServerContext &context, const RestRequest &request)
     if (request.query.filters.empty())
         return RestError {400, "21000", "DELETE requires a WHERE clause", std::nullopt, std::nullopt}.toResponse();
     std::vector<RowValues> rows;
-    if (request.caller.authenticated)
+    if (request.caller.signedIn())
         rows = context.storage.rows.remove(request.table, request.query.filters, request.caller.userId);
     return writeResponse(request, 200, rows);
 }
 
-HttpResponse handle(ServerContext &context, const TableSchema &table, const HttpRequest &http)
+} // namespace
+
+HttpResponse tableRequest(
+    ServerContext &context, const TableSchema &table, const HttpRequest &http, const Caller &caller)
 {
     const bool reading = http.method == "GET" || http.method == "HEAD";
     if (const auto profile = http.header(reading ? "accept-profile" : "content-profile");
@@ -202,15 +203,10 @@ HttpResponse handle(ServerContext &context, const TableSchema &table, const Http
         return RestError {406, "PGRST106", "Invalid schema: " + std::string(*profile),
             "Only the following schemas are exposed: public", std::nullopt}
             .toResponse();
-    auto caller = identifyRestCaller(http, context);
-    if (auto *error = std::get_if<RestError>(&caller))
-        return error->toResponse().setHeader(
-            "WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" + error->message + "\"");
     auto query = parseRestQuery(table, http.query);
     if (auto *error = std::get_if<RestError>(&query))
         return error->toResponse();
-    const RestRequest request {
-        http, table, std::get<RestCaller>(caller), std::get<RestQuery>(query), readPreferences(http)};
+    const RestRequest request {http, table, caller, std::get<RestQuery>(query), readPreferences(http)};
     if (http.method == "GET")
         return selectRows(context, request);
     if (http.method == "POST")
@@ -221,23 +217,35 @@ HttpResponse handle(ServerContext &context, const TableSchema &table, const Http
         return updateRows(context, request);
     return deleteRows(context, request);
 }
-} // namespace
 
-void addRestRoutes(Router &router, ServerContext &context)
+HttpResponse unknownTable(ServerContext &, const HttpRequest &request, const Caller &)
 {
-    for (const TableSchema &table : applicationTables()) {
-        const std::string path = "/rest/v1/" + table.name;
-        for (const char *method : {"GET", "POST", "PATCH", "DELETE"})
-            router.add(method, path,
-                requireApiKey(context.keys.publishableKey,
-                    [&context, &table](const HttpRequest &request) { return handle(context, table, request); }));
+    const std::string name = request.path.substr(std::string("/rest/v1/").size());
+    if (!isValidUtf8(name))
+        return invalidUtf8().toResponse();
+    return RestError {404, "PGRST205", "Could not find the table 'public." + name + "' in the schema cache",
+        std::nullopt, std::nullopt}
+        .toResponse();
+}
+
+HttpResponse restRefusal(const HttpRequest &request, Refusal refusal)
+{
+    RestError error {401, "PGRST301", "No suitable key or wrong key type", std::nullopt, std::nullopt};
+    switch (refusal) {
+    case Refusal::NoApiKey:
+    case Refusal::BadApiKey:
+        return gatewayRefusal(request, refusal);
+    case Refusal::NoToken:
+    case Refusal::BadToken:
+    case Refusal::NoUser:
+        break;
+    case Refusal::ExpiredToken:
+        error = {401, "PGRST303", "JWT expired", std::nullopt, std::nullopt};
+        break;
+    case Refusal::NoSession:
+        error = {401, "PGRST303", "JWT session has ended", std::nullopt, std::nullopt};
+        break;
     }
-    router.addFallback("/rest/v1/", requireApiKey(context.keys.publishableKey, [](const HttpRequest &request) {
-        const std::string name = request.path.substr(std::string("/rest/v1/").size());
-        if (!isValidUtf8(name))
-            return invalidUtf8().toResponse();
-        return RestError {404, "PGRST205", "Could not find the table 'public." + name + "' in the schema cache",
-            std::nullopt, std::nullopt}
-            .toResponse();
-    }));
+    return error.toResponse().setHeader(
+        "WWW-Authenticate", "Bearer error=\"invalid_token\", error_description=\"" + error.message + "\"");
 }
