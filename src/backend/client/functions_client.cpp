@@ -1,7 +1,7 @@
 #include "backend/client/functions_client.h"
 
-#include "backend/client/auth_client.h"
 #include "backend/client/backend_exceptions.h"
+#include "backend/client/caller_request.h"
 #include "backend/client/http_transport.h"
 
 #include <QJsonArray>
@@ -37,21 +37,10 @@ QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name)
     QUrl url = m_functionsBase;
     url.setPath(url.path() + QLatin1Char('/') + name);
 
-    HttpResponse response;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const bool signedIn = m_auth.currentSession().has_value();
-        // No co_await or temporaries inside ?: in a co_await: GCC 12 destroys them twice.
-        QString token;
-        if (signedIn)
-            token = co_await m_auth.accessToken();
-        const HttpHeaders headers = signedIn ? m_auth.headers(token) : m_auth.anonymousHeaders();
-        response = co_await m_http.send("POST"_ba, url, headers);
-        if (attempt == 0 && signedIn && response.status == 401) {
-            co_await m_auth.refreshAfterUnauthorized(token);
-            continue;
-        }
-        break;
-    }
+    // Built first: a braced temporary inside the co_await is destroyed twice by GCC 12.
+    const HttpHeaders noExtraHeaders;
+    const QByteArray post = "POST"_ba;
+    const HttpResponse response = co_await sendAsCaller(m_http, m_auth, post, url, noExtraHeaders);
 
     if (!response.answered())
         throw FunctionException(response.networkErrorText, 0, QJsonValue(), QString());

@@ -1,6 +1,6 @@
 #include "backend/client/rest_client.h"
 
-#include "backend/client/auth_client.h"
+#include "backend/client/caller_request.h"
 #include "backend/client/error_mapping.h"
 #include "backend/client/http_transport.h"
 
@@ -60,28 +60,15 @@ QCoro::Task<QJsonArray> RestClient::run(
     if (body)
         payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
 
-    HttpResponse response;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        // Signed out, a request runs as the anonymous role (the audit line of a sign-out
-        // that already lost its session, for one).
-        const bool signedIn = m_auth.currentSession().has_value();
-        // No co_await or temporaries inside ?: in a co_await: GCC 12 destroys them twice.
-        QString token;
-        if (signedIn)
-            token = co_await m_auth.accessToken();
-        HttpHeaders headers = signedIn ? m_auth.headers(token) : m_auth.anonymousHeaders();
-        headers.append({reading ? "Accept-Profile"_ba : "Content-Profile"_ba, "public"_ba});
-        if (payload)
-            headers.append({"Content-Type"_ba, "application/json"_ba});
-        if (!reading)
-            headers.append({"Prefer"_ba, returnRows ? "return=representation"_ba : "return=minimal"_ba});
-        response = co_await m_http.send(method, query.url(m_restBase), headers, payload);
-        if (attempt == 0 && signedIn && response.status == 401) {
-            co_await m_auth.refreshAfterUnauthorized(token);
-            continue;
-        }
-        break;
-    }
+    // Signed out, a request runs as the anonymous role (the audit line of a sign-out that
+    // already lost its session, for one).
+    HttpHeaders headers {{reading ? "Accept-Profile"_ba : "Content-Profile"_ba, "public"_ba}};
+    if (payload)
+        headers.append({"Content-Type"_ba, "application/json"_ba});
+    if (!reading)
+        headers.append({"Prefer"_ba, returnRows ? "return=representation"_ba : "return=minimal"_ba});
+    const QUrl url = query.url(m_restBase);
+    const HttpResponse response = co_await sendAsCaller(m_http, m_auth, method, url, headers, payload);
 
     if (!response.answered())
         throw networkExceptionFrom(response);
