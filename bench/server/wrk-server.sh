@@ -2,8 +2,8 @@
 # Measures velandra-server with wrk (2 threads, 64 connections, 20 s each): a static
 # answer (GET /health, the reference), a select of one user's 100 rows, and inserts.
 # Usage: bench/server/wrk-server.sh [path/to/velandra-server]   (default: build/ci/bin)
-# Figures go to bench/README.md as requests/s, latency percentiles and the ratio to the
-# static reference measured in the same run.
+# Figures go to bench/README.md as requests/s, latency percentiles, the server's CPU time
+# per request and the ratio to the static reference measured in the same run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 binary="${1:-$root/build/ci/bin/velandra-server}"
@@ -37,10 +37,22 @@ wrk.body = '{"username":"u","provider":"v3:p","password":"v3:x","notes":"v3:n","
 wrk.headers["Content-Type"] = "application/json"
 LUA
 
+# The server's CPU time (user + system, in clock ticks) so far.
+server_ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat"; }
+
+# Besides wrk's figures, the server's CPU time per answered request: on a machine shared
+# with other work it moves far less than requests/s and latency do.
 run() {
   echo "== $1"
   shift
-  wrk -t2 -c64 -d"$duration" --latency "$@" | grep -E "Latency|50%|90%|99%|Requests/sec|Non-2xx|Socket errors"
+  local before after output requests
+  before=$(server_ticks)
+  output=$(wrk -t2 -c64 -d"$duration" --latency "$@")
+  after=$(server_ticks)
+  grep -E "Latency|50%|90%|99%|Requests/sec|Non-2xx|Socket errors" <<<"$output"
+  requests=$(grep -oE '^ *[0-9]+ requests in' <<<"$output" | grep -oE '[0-9]+')
+  awk -v t=$((after - before)) -v n="$requests" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "Server CPU per request: %.1f us\n", t * 1e6 / hz / n }'
 }
 run "static: GET /health" "$base/health"
 run "select 100 rows" -H "apikey: $key" -H "Authorization: Bearer $token" \
