@@ -1,5 +1,6 @@
 #include "app/gate/signed_in_controller.h"
 
+#include "app/shell/startup_trace.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "app/unlock/key_warm_up.h"
@@ -14,8 +15,11 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
     , m_userId(std::move(userId))
     , m_services(services)
 {
+    StartupTrace::mark("signed-in");
     m_preferences = SupaBase(*m_services.backend).getUser();
     connect(m_preferences.get(), &UserStream::userChanged, this, [this](const std::optional<Users> &user) {
+        if (!m_delivered)
+            StartupTrace::mark("preferences");
         m_delivered = true;
         m_user = user;
         m_streamError.reset();

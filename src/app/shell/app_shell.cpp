@@ -3,6 +3,7 @@
 #include "app/shell/app_root.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
+#include "app/shell/startup_trace.h"
 #include "app/shell/window_placement.h"
 #include "app/state/account_change_guard.h"
 #include "app/state/autostart_notifier.h"
@@ -51,6 +52,7 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
     m_backend = std::make_unique<BackendClient>(
         BackendEndpoints(QUrl(config.backendUrl)), config.publishableKey, *m_sessionStorage);
     co_await m_backend->initialize();
+    StartupTrace::mark("session-read");
 
     // With a session from an earlier run the first frame is already in the user's theme.
     m_palette = std::make_unique<ThemePalette>(nullptr);
@@ -58,6 +60,7 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
     if (m_backend->auth().currentSession())
         co_await m_theme->reload();
     m_palette->apply(m_theme->accentName(), m_theme->darkMode(), false);
+    StartupTrace::mark("theme-read");
     connect(m_theme.get(), &ThemeNotifier::changed, m_palette.get(),
         [this] { m_palette->apply(m_theme->accentName(), m_theme->darkMode(), true); });
 
@@ -123,6 +126,8 @@ bool AppShell::loadWindow(bool autostart)
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
     if (!m_window)
         return false;
+    StartupTrace::mark("qml-loaded");
+    StartupTrace::watchWindow(*m_window);
     rememberPlacement(*m_window);
     // A launch at desktop sign-in stays out of sight until the user asks for the window.
     if (autostart) {

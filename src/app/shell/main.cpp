@@ -1,5 +1,6 @@
 #include "app/shell/app_root.h"
 #include "app/shell/app_shell.h"
+#include "app/shell/startup_trace.h"
 #include "core/crypto/self_test.h"
 #include "core/logging/log_categories.h"
 #include "platform/process_hardening.h"
@@ -13,6 +14,7 @@ Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 
 int main(int argc, char *argv[])
 {
+    StartupTrace::mark("main");
     if (!hardenProcess())
         qCWarning(lcApp) << "Protezione del processo non applicata";
 

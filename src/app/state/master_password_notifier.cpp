@@ -19,13 +19,17 @@ MasterPasswordNotifier::MasterPasswordNotifier(BreachCheckCache &breachCache,
 
 QCoro::Task<void> MasterPasswordNotifier::init()
 {
+    // Both asked at once: the secure store answers in order, and reads that other start-up
+    // services ask for would otherwise come between them and hold up the unlock screen.
+    QCoro::Task<bool> biometricEnabled = m_storage->getBiometricUnlockEnabled();
+    QCoro::Task<bool> lockWhileInTray = m_storage->getLockWhileInTrayEnabled();
     try {
-        m_biometricEnabled = co_await m_storage->getBiometricUnlockEnabled();
+        m_biometricEnabled = co_await std::move(biometricEnabled);
     } catch (const std::exception &error) {
         logFailure("Preferenza di sblocco biometrico non leggibile dallo storage", error);
     }
     try {
-        m_lockWhileInTray = co_await m_storage->getLockWhileInTrayEnabled();
+        m_lockWhileInTray = co_await std::move(lockWhileInTray);
     } catch (const std::exception &error) {
         logFailure("Preferenza di blocco nel tray non leggibile dallo storage", error);
     }

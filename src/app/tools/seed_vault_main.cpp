@@ -3,6 +3,7 @@
 // be looked at (scripts/seed-vault, scripts/screenshot). Signs up and confirms the account
 // from the server's mail outbox when it does not exist yet. A vault that already holds
 // entries is left as it is.
+#include "app/state/secure_session_storage.h"
 #include "app/tools/memory_secrets.h"
 #include "app/tools/seed_entries.h"
 #include "backend/client/backend_client.h"
@@ -97,6 +98,9 @@ int main(int argc, char *argv[])
             QStringLiteral("folder")},
         {QStringLiteral("count"), QStringLiteral("number of entries"), QStringLiteral("n"), QStringLiteral("31")},
         {QStringLiteral("first-use"), QStringLiteral("leave the first-use flag set (the theme choice comes next)")},
+        {QStringLiteral("keep-session"),
+            QStringLiteral("keep the session in this device's secure store, as the application does, so a "
+                           "Velandra started next with the same store is signed in (benchmarks)")},
     });
     parser.process(app);
     for (const char *required : {"url", "key", "email", "password", "master"}) {
@@ -111,9 +115,13 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    MemorySessionStore sessions;
+    std::unique_ptr<SessionStorage> sessions;
+    if (parser.isSet(QStringLiteral("keep-session")))
+        sessions = std::make_unique<SecureSessionStorage>();
+    else
+        sessions = std::make_unique<MemorySessionStore>();
     BackendClient client(
-        BackendEndpoints(QUrl(parser.value(QStringLiteral("url")))), parser.value(QStringLiteral("key")), sessions);
+        BackendEndpoints(QUrl(parser.value(QStringLiteral("url")))), parser.value(QStringLiteral("key")), *sessions);
     SupaBase supa(client);
     try {
         QCoro::waitFor(client.initialize());

@@ -2,6 +2,7 @@
 
 #include "app/auth/field_validation.h"
 #include "app/shell/failure_log.h"
+#include "app/shell/startup_trace.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/unlock/master_password_check.h"
@@ -41,6 +42,7 @@ void MasterPasswordGateController::start()
     if (m_started)
         return;
     m_started = true;
+    StartupTrace::mark("unlock-page");
     if (m_services.trayWindow)
         connect(m_services.trayWindow, &TrayWindowNotifier::inTrayChanged, this,
             &MasterPasswordGateController::onTrayWindowChanged);
@@ -52,8 +54,10 @@ void MasterPasswordGateController::start()
 
 void MasterPasswordGateController::settleOne()
 {
-    if (--m_startupPending == 0)
+    if (--m_startupPending == 0) {
+        StartupTrace::markAtNextFrame("unlock-ready");
         emit startupSettled();
+    }
 }
 
 QCoro::Task<void> MasterPasswordGateController::started()
@@ -109,6 +113,7 @@ QCoro::Task<void> MasterPasswordGateController::probeVault()
         if (!self)
             co_return;
         m_vaultHasData = field.has_value();
+        StartupTrace::mark("vault-probed");
     } catch (const std::exception &error) {
         logFailure("Impossibile determinare lo stato del vault", error);
         if (!self)

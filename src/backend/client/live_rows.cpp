@@ -64,14 +64,20 @@ QCoro::Task<> LiveRows::fetchSnapshot()
             apply(data);
     }
     m_heldBack.clear();
+    // Delivered even when another fetch is queued (the socket joined meanwhile): the first
+    // rows of a screen must not wait for the socket, and the queued fetch delivers again.
+    // A failure is only told when no retry is on its way.
+    if (failure.isEmpty()) {
+        emit rowsChanged(m_rows);
+        if (!self) // a receiver may let go of the stream
+            co_return;
+    }
     if (m_fetchQueued) {
         m_fetchQueued = false;
         fetchSnapshot();
         co_return;
     }
-    if (failure.isEmpty())
-        emit rowsChanged(m_rows);
-    else
+    if (!failure.isEmpty())
         emit failed(failure);
 }
 

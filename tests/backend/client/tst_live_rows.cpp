@@ -150,6 +150,34 @@ private slots:
         QCOMPARE(f.emitted.last(), (QStringList {"1:edited", "3:new"}));
     }
 
+    // A screen's first rows do not wait for the socket: when it joins while they are on
+    // their way, the fetch the join asks for comes after, and the first rows show at once.
+    void firstRowsDoNotWaitForTheFetchTheJoinAsksFor()
+    {
+        Fixture f;
+        f.source.rows = {row(1, "first")};
+        f.source.hold = true;
+        f.start();
+        QTRY_COMPARE(f.source.requests, 1);
+        f.acceptJoin(1);
+        // Frames are handled in order: once the probe has joined, so has the stream.
+        RealtimeChannel *probe = f.realtime.channel(QStringLiteral("probe"), kBinding);
+        bool probeJoined = false;
+        connect(probe, &RealtimeChannel::joined, this, [&] { probeJoined = true; });
+        f.acceptJoin(2);
+        QTRY_VERIFY(probeJoined);
+
+        // The join's fetch is held too, so what shows can only be the first one's rows.
+        connect(f.rows.get(), &LiveRows::rowsChanged, this, [&] { f.source.hold = true; });
+        f.source.release();
+        QTRY_COMPARE(f.emitted, (QList<QStringList> {{"1:first"}}));
+        QTRY_COMPARE(f.source.requests, 2);
+        f.source.rows = {row(1, "first"), row(2, "second")};
+        f.source.release();
+        QTRY_COMPARE(f.emitted.size(), 2);
+        QCOMPARE(f.emitted.last(), (QStringList {"1:first", "2:second"}));
+    }
+
     void reconnectsAndFetchesWhatWasMissed()
     {
         Fixture f;

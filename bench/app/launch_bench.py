@@ -1,0 +1,217 @@
+"""Inner part of bench/app/launch.sh: runs inside the throw-away keyring and X display."""
+import argparse
+import base64
+import os
+import statistics
+import subprocess
+import tempfile
+import time
+import uuid
+from xml.sax.saxutils import escape
+
+EMAIL = "bench.launch@example.org"
+PASSWORD = "Passw0rd-di-prova"
+MASTER = "Master-Pr0va!"
+ENTRIES = 1000
+
+
+def field(state, name):
+    for line in open(state, encoding="utf-8"):
+        if line.startswith(name + "="):
+            return line.split("=", 1)[1].strip()
+    raise KeyError(name)
+
+
+def seed_velandra(build, state):
+    subprocess.run([f"{build}/bin/velandra-seed-vault", "--url", field(state, "url"), "--key",
+                    field(state, "key"), "--outbox", field(state, "outbox"), "--email", EMAIL,
+                    "--password", PASSWORD, "--master", MASTER, "--count", str(ENTRIES),
+                    "--keep-session"], check=True)
+
+
+def keepassxc_database(folder):
+    """A KeePass XML export with the same number of entries, imported into a .kdbx."""
+    def uid():
+        return base64.b64encode(uuid.uuid4().bytes).decode()
+    entries = []
+    for i in range(ENTRIES):
+        strings = {"Title": f"Servizio {i}", "UserName": f"utente{i}@example.org",
+                   "Password": f"pw-{uuid.uuid4().hex[:16]}", "URL": f"https://servizio{i}.example.org",
+                   "Notes": "Nota di prova"}
+        body = "".join(f"<String><Key>{k}</Key><Value>{escape(v)}</Value></String>" for k, v in strings.items())
+        entries.append(f"<Entry><UUID>{uid()}</UUID>{body}</Entry>")
+    xml = (f'<?xml version="1.0" encoding="utf-8" standalone="yes"?><KeePassFile><Meta>'
+           f"<Generator>bench</Generator><DatabaseName>bench</DatabaseName></Meta><Root><Group>"
+           f"<UUID>{uid()}</UUID><Name>bench</Name>{''.join(entries)}</Group></Root></KeePassFile>")
+    xml_path = os.path.join(folder, "bench.xml")
+    kdbx = os.path.join(folder, "bench.kdbx")
+    with open(xml_path, "w", encoding="utf-8") as out:
+        out.write(xml)
+    # The key derivation takes as long as Velandra's, so neither side's unlock is favoured.
+    subprocess.run(["keepassxc-cli", "import", "-q", "-p", "-t", "100", xml_path, kdbx],
+                   input=f"{MASTER}\n{MASTER}\n", text=True, check=True)
+    config = os.path.expanduser("~/.config/keepassxc")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "keepassxc.ini"), "w", encoding="utf-8") as out:
+        # No first-run question about update checks, no tray, no reopened files.
+        out.write("[General]\nUpdateCheckMessageShown=true\nCheckForUpdates=false\n"
+                  "RememberLastDatabases=false\nOpenPreviousDatabasesOnStartup=false\n"
+                  "[GUI]\nShowTrayIcon=false\n")
+    return kdbx
+
+
+def visible_window(pid):
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                            capture_output=True, text=True)
+    return result.stdout.split()[0] if result.stdout.split() else None
+
+
+def resident_kib(pid):
+    """VmRSS and Pss (shared pages divided among their users) in KiB."""
+    rss = pss = 0
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                rss = int(line.split()[1])
+    with open(f"/proc/{pid}/smaps_rollup") as rollup:
+        for line in rollup:
+            if line.startswith("Pss:"):
+                pss = int(line.split()[1])
+    return rss, pss
+
+
+def cpu_ms(pid):
+    """User plus system CPU time the process has used so far."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
+def wait_for(predicate, deadline_s=30.0):
+    end = time.monotonic() + deadline_s
+    while time.monotonic() < end:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.005)
+    raise TimeoutError
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def run_velandra(build, state, trace_file):
+    env = dict(os.environ, VELANDRA_BACKEND_URL=field(state, "url"),
+               VELANDRA_PUBLISHABLE_KEY=field(state, "key"), VELANDRA_STARTUP_TRACE="1")
+    with open(trace_file, "w") as trace:
+        launched = time.time() * 1000
+        process = subprocess.Popen([f"{build}/bin/velandra"], env=env, stderr=trace)
+    if os.environ.get("VELANDRA_BENCH_PERF"):  # a CPU profile of this launch, for looking into it
+        subprocess.Popen(["perf", "record", "-F", "1000", "-g", "-p", str(process.pid), "-o",
+                          os.environ["VELANDRA_BENCH_PERF"]], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        try:
+            wait_for(lambda: visible_window(process.pid))
+        except TimeoutError:
+            raise SystemExit("velandra showed no window; its output:\n" + open(trace_file).read())
+        window_ms = time.time() * 1000 - launched
+
+        def marks():
+            found = {}
+            for line in open(trace_file, encoding="utf-8", errors="replace"):
+                parts = line.split()
+                if len(parts) == 3 and parts[0] == "velandra-startup":
+                    found[parts[1]] = int(parts[2]) - launched
+            return found if "unlock-ready" in found else None
+        found = wait_for(marks)
+        cpu = cpu_ms(process.pid)
+        if os.environ.get("VELANDRA_BENCH_VERBOSE"):
+            print("velandra marks:", " ".join(f"{k}={v:.0f}" for k, v in sorted(found.items(), key=lambda kv: kv[1])))
+        time.sleep(2)  # what the form holds once it has settled
+        memory = resident_kib(process.pid)
+        if os.environ.get("VELANDRA_BENCH_SMAPS"):
+            subprocess.run(["cp", f"/proc/{process.pid}/smaps", os.environ["VELANDRA_BENCH_SMAPS"]])
+    finally:
+        stop(process)
+    return window_ms, found, memory, cpu
+
+
+def run_keepassxc(kdbx, unlock):
+    launched = time.time() * 1000
+    arguments = ["keepassxc"] + (["--pw-stdin"] if unlock else []) + [kdbx]
+    process = subprocess.Popen(arguments, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, text=True)
+    if unlock:
+        process.stdin.write(MASTER + "\n")
+        process.stdin.flush()
+    try:
+        window = wait_for(lambda: visible_window(process.pid))
+        window_ms = time.time() * 1000 - launched
+        cpu = cpu_ms(process.pid)
+        unlocked_ms = None
+        if unlock:
+            def unlocked():
+                name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True,
+                                      text=True).stdout
+                return "bench" in name and "[" not in name
+            wait_for(unlocked)
+            unlocked_ms = time.time() * 1000 - launched
+        time.sleep(2)
+        memory = resident_kib(process.pid)
+    finally:
+        stop(process)
+    return window_ms, unlocked_ms, memory, cpu
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--state", required=True)
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    folder = tempfile.mkdtemp()
+    seed_velandra(args.build, args.state)
+    kdbx = keepassxc_database(folder)
+    trace_file = os.path.join(folder, "trace.log")
+
+    rows = {"velandra": [], "keepassxc-locked": [], "keepassxc-unlocked": []}
+    # Interleaved, so a change in the machine's load falls on both programs alike.
+    for _ in range(args.runs):
+        rows["velandra"].append(run_velandra(args.build, args.state, trace_file))
+        rows["keepassxc-locked"].append(run_keepassxc(kdbx, unlock=False))
+        rows["keepassxc-unlocked"].append(run_keepassxc(kdbx, unlock=True))
+
+    velandra = rows["velandra"]
+    print(f"runs: {args.runs} (medians; memory in MiB, RSS / PSS)")
+    print(f"velandra  first window {median([r[0] for r in velandra]):7.0f} ms")
+    for mark in velandra[0][1]:
+        print(f"velandra  mark {mark:<15} {median([r[1].get(mark, float('nan')) for r in velandra]):7.0f} ms")
+    print(f"velandra  at unlock form  RSS {median([r[2][0] for r in velandra]) / 1024:6.1f}"
+          f"  PSS {median([r[2][1] for r in velandra]) / 1024:6.1f}")
+    print(f"velandra  CPU time launch to usable form {median([r[3] for r in velandra]):7.0f} ms")
+    locked, unlocked = rows["keepassxc-locked"], rows["keepassxc-unlocked"]
+    print(f"keepassxc CPU time launch to its unlock form {median([r[3] for r in locked]):7.0f} ms")
+    print(f"keepassxc first window (its unlock form) {median([r[0] for r in locked]):7.0f} ms")
+    print(f"keepassxc at unlock form  RSS {median([r[2][0] for r in locked]) / 1024:6.1f}"
+          f"  PSS {median([r[2][1] for r in locked]) / 1024:6.1f}")
+    print(f"keepassxc launch to unlocked list {median([r[1] for r in unlocked]):7.0f} ms")
+    print(f"keepassxc with list shown RSS {median([r[2][0] for r in unlocked]) / 1024:6.1f}"
+          f"  PSS {median([r[2][1] for r in unlocked]) / 1024:6.1f}")
+    usable = median([r[1]["unlock-ready"] for r in velandra])
+    print(f"ratio launch-to-usable velandra/keepassxc: {usable / median([r[0] for r in locked]):.2f}")
+    print(f"ratio RSS at unlock form velandra/keepassxc-with-list: "
+          f"{median([r[2][0] for r in velandra]) / median([r[2][0] for r in unlocked]):.2f}")
+
+
+if __name__ == "__main__":
+    main()
