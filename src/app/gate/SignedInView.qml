@@ -20,6 +20,7 @@ Loader {
         id: loading
 
         LoadingView {
+            text: host.signedIn ? host.signedIn.waitText : ""
         }
     }
 

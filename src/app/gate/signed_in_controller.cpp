@@ -61,6 +61,11 @@ SignedInController::View SignedInController::view() const
     }
 }
 
+QString SignedInController::waitText() const
+{
+    return m_step == WarmingKeys ? QStringLiteral("Derivazione della chiave in corso…") : QString();
+}
+
 QByteArray SignedInController::salt() const
 {
     return m_services.salt->salt().value_or(QByteArray());

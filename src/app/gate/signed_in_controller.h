@@ -29,6 +29,8 @@ class SignedInController : public QObject
     Q_PROPERTY(View view READ view NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
+    // What a wait says under its ring: the key derivation once the vault is unlocked.
+    Q_PROPERTY(QString waitText READ waitText NOTIFY changed)
     Q_PROPERTY(QByteArray salt READ salt NOTIFY changed)
     Q_PROPERTY(bool first READ first NOTIFY changed)
     Q_PROPERTY(QString userId READ userId CONSTANT)
@@ -56,6 +58,7 @@ public:
     View view() const;
     const QString &message() const { return m_message; }
     bool canRetry() const { return view() == Message; }
+    QString waitText() const;
     QByteArray salt() const;
     bool first() const { return m_user && m_user->first; }
     const QString &userId() const { return m_userId; }

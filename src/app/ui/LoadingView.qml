@@ -8,6 +8,8 @@ AuroraBackground {
     id: loading
 
     property bool waitedLong: false
+    // Said under the ring, with it.
+    property string text: ""
 
     Timer {
         interval: 400
@@ -16,6 +18,8 @@ AuroraBackground {
     }
 
     ProgressRing {
+        id: ring
+
         anchors.centerIn: parent
         width: 40
         height: 40
@@ -23,5 +27,20 @@ AuroraBackground {
         running: loading.waitedLong
         Accessible.role: Accessible.ProgressBar
         Accessible.name: "Caricamento"
+    }
+
+    Text {
+        visible: loading.waitedLong && loading.text !== ""
+        anchors.top: ring.bottom
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(implicitWidth, parent.width - 48)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: loading.text
+        color: Qt.alpha(ThemePalette.onSurface, 0.7)
+        font.pixelSize: 14
+        Accessible.role: Accessible.StaticText
+        Accessible.name: loading.text
     }
 }

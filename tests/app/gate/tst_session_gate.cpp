@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +20,8 @@ using Device = SignedInDevice;
 struct StepTrail
 {
     QList<SignedInController::Step> steps;
+    // What the loading view said at each step it showed.
+    QMap<SignedInController::Step, QString> waitTexts;
 
     void follow(SignedInController *signedIn)
     {
@@ -26,6 +29,8 @@ struct StepTrail
         QObject::connect(signedIn, &SignedInController::changed, signedIn, [this, signedIn] {
             if (steps.constLast() != signedIn->step())
                 steps.append(signedIn->step());
+            if (signedIn->view() == SignedInController::Loading)
+                waitTexts.insert(signedIn->step(), signedIn->waitText());
         });
     }
 };
@@ -95,6 +100,9 @@ private slots:
 
         runTask(device.masterPassword.setMasterPassword(kMaster));
         QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Unlocked, 20000);
+        // The wait for the key says what it waits for.
+        QCOMPARE(trail.waitTexts.value(SignedInController::WarmingKeys),
+            QStringLiteral("Derivazione della chiave in corso…"));
         device.masterPassword.softLock();
         QCOMPARE(signedIn->step(), SignedInController::Locked);
     }
