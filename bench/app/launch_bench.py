@@ -53,8 +53,9 @@ def keepassxc_database(folder):
     config = os.path.expanduser("~/.config/keepassxc")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "keepassxc.ini"), "w", encoding="utf-8") as out:
-        # No first-run question about update checks, no tray, no reopened files.
-        out.write("[General]\nUpdateCheckMessageShown=true\nCheckForUpdates=false\n"
+        # No first-run question about update checks, no tray, no reopened files, and no hand-over
+        # to a copy still closing from the run before.
+        out.write("[General]\nSingleInstance=false\nUpdateCheckMessageShown=true\nCheckForUpdates=false\n"
                   "RememberLastDatabases=false\nOpenPreviousDatabasesOnStartup=false\n"
                   "[GUI]\nShowTrayIcon=false\n")
     return kdbx
