@@ -8,7 +8,10 @@
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "backend/client/backend_client.h"
+#include "backend/supabase/supa_base.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTest>
 #include <QUuid>
@@ -18,9 +21,9 @@ Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 
 // A new user's first run, as they would do it: the real application (start-up, window,
 // screens) against the real velandra-server and the real keyring. Register, read the code
-// the server mailed, confirm, create the master password, and reach the unlocked vault;
-// with the slips a new user makes on the way: a confirmation that does not match, a
-// mistyped code.
+// the server mailed, confirm, create the master password, choose the theme, then add an
+// entry, see it in the list, copy its password and delete it; with the slips a new user
+// makes on the way: a confirmation that does not match, a mistyped code.
 class TestFirstRun : public QObject
 {
     Q_OBJECT
@@ -103,8 +106,74 @@ private slots:
         ui.type(QStringLiteral("!"));
         QTest::keyClick(ui.window(), Qt::Key_Return);
 
-        QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("vaultUnlocked")), 30000);
+        // First use: the theme choice, then the home, on this wide window the vault list.
+        QTRY_VERIFY2_WITH_TIMEOUT(ui.item(QStringLiteral("confirmThemeButton")),
+            qPrintable(notices.lastText() + " | list "
+                + QString::number(ui.item(QStringLiteral("passwordListDesktop")) != nullptr) + " | master "
+                + QString::number(ui.item(QStringLiteral("masterPasswordField")) != nullptr) + " | unlocked "
+                + QString::number(AppServices::current().masterPassword->unlocked()) + " | pages "
+                + AppServices::current().navigator->pages().join(',') + " | salt "
+                + QString::number(AppServices::current().salt->isLoaded())),
+            30000);
         QVERIFY(AppServices::current().masterPassword->unlocked());
+        // "Conferma", pressed again while the page shows it ready: a press that lands while
+        // the gate draws the page anew is lost. Once the flag is cleared the gate shows the
+        // home at once, usually before the save's own answer (the page is gone by then, so
+        // "Tema aggiornato con successo" is not shown on first use).
+        int presses = 0;
+        auto confirmed = [&] {
+            if (ui.item(QStringLiteral("passwordListDesktop")))
+                return true;
+            QQuickItem *button = ui.item(QStringLiteral("confirmThemeButton"));
+            if (button && button->isEnabled()) {
+                ++presses;
+                const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+                QTest::mouseClick(ui.window(), Qt::LeftButton, {}, centre.toPoint());
+            }
+            return false;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            confirmed(), qPrintable(notices.lastText() + " | presses " + QString::number(presses)), 30000);
+        // The stored first-use flag is what moved the gate on.
+        QVERIFY(!runTask(SupaBase(*AppServices::current().backend).getFirstTime())
+                     .first()
+                     .toObject()
+                     .value(QStringLiteral("first"))
+                     .toBool(true));
+
+        // Add an entry through the editor and see it arrive in the list.
+        const QString provider = QStringLiteral("Acme Mail");
+        const QString password = QStringLiteral("Zq8!kLm2#pR4");
+        ui.click(QStringLiteral("addPasswordButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(ui.input(QStringLiteral("providerField")), 10000);
+        ui.fill(QStringLiteral("providerField"), provider);
+        ui.fill(QStringLiteral("usernameField"), QStringLiteral("giulia@example.org"));
+        ui.fill(QStringLiteral("passwordField"), password);
+        ui.click(QStringLiteral("saveButton"));
+        // The list hides itself once it is empty ("Nessuna password trovata" instead).
+        auto rowsShown = [&] {
+            QQuickItem *list = ui.window()->findChild<QQuickItem *>(QStringLiteral("passwordList"));
+            return list ? list->property("count").toInt() : -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(rowsShown() == 1 && !ui.item(QStringLiteral("passwordManagement")), 20000);
+
+        // Open it, copy its password, delete it: the list follows the stream. Delegates are
+        // not QObject children of the window: the list hands out its row.
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(
+            ui.item(QStringLiteral("passwordList")), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        QVERIFY(row);
+        QCOMPARE(row->property("provider").toString(), provider);
+        QTest::mouseClick(
+            ui.window(), Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("copyPasswordButton")), 10000);
+        ui.click(QStringLiteral("copyPasswordButton"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), password);
+        ui.click(QStringLiteral("deleteButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("confirmDeleteButton")), 10000);
+        ui.click(QStringLiteral("confirmDeleteButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(rowsShown() == 0 && !ui.item(QStringLiteral("passwordDetails")), 20000);
+        QVERIFY(ui.item(QStringLiteral("passwordListDesktop")));
 
         // Let the stores and streams of the run settle before the shell goes.
         QTRY_VERIFY_WITH_TIMEOUT(AppServices::current().salt->isLoaded(), 10000);

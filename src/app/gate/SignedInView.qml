@@ -45,7 +45,7 @@ Loader {
     Component {
         id: vault
 
-        VaultUnlockedPage {
+        UnlockedHome {
             first: host.signedIn.first
         }
     }

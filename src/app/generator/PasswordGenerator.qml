@@ -10,10 +10,6 @@ AuroraBackground {
 
     property bool selectionMode: false
 
-    ShellController {
-        id: shell
-    }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.topMargin: 16
@@ -69,15 +65,10 @@ AuroraBackground {
             }
         }
 
-        NavBar {
+        AppNavBar {
             Layout.fillWidth: true
             visible: !page.selectionMode
-            items: [
-                { icon: "home", label: "Home", action: () => shell.openHome(Navigator.SlideRight) },
-                { icon: "vpn_key", label: "Vault", action: () => shell.openVault(Navigator.SlideRight) },
-                { icon: "refresh", label: "Genera", selected: true }
-            ]
-            onAddTapped: shell.addEntry()
+            current: ShellController.Generate
         }
     }
 }

@@ -10,10 +10,6 @@ AuroraBackground {
 
     property bool selectionMode: false
 
-    ShellController {
-        id: shell
-    }
-
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -21,9 +17,8 @@ AuroraBackground {
         DesktopNavRail {
             Layout.fillHeight: true
             visible: !page.selectionMode
-            current: DesktopDestination.Generate
+            current: ShellController.Generate
             backdrop: page.glassBackdrop
-            onVaultTapped: shell.openHome(Navigator.SlideDown)
         }
 
         ColumnLayout {

@@ -2,10 +2,15 @@
 
 #include "app/shell/navigator.h"
 #include "app/state/breach_check_cache.h"
+#include "app/state/icon_preferences_notifier.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
+#include "app/vault/category_glyph.h"
+#include "app/vault/entry_variant.h"
+#include "app/vault/password_list_model.h"
 #include "backend/supabase/record_streams.h"
 #include "backend/supabase/supa_base.h"
+#include "core/config/build_config.h"
 #include "core/crypto/crypto_exceptions.h"
 #include "core/health/health_score.h"
 #include "core/health/security_health_report.h"
@@ -25,15 +30,6 @@ QVariantMap tile(const QString &label, qsizetype count, const QString &icon, con
         {QStringLiteral("category"), category}};
 }
 
-QVariantMap entryToVariant(const Passwords &entry)
-{
-    return {{QStringLiteral("id"), entry.id ? QVariant(*entry.id) : QVariant()},
-        {QStringLiteral("provider"), entry.provider}, {QStringLiteral("username"), entry.username},
-        {QStringLiteral("password"), entry.password}, {QStringLiteral("notes"), entry.notes},
-        {QStringLiteral("category"), entry.category},
-        {QStringLiteral("creato"), entry.creato ? QVariant(*entry.creato) : QVariant()}};
-}
-
 } // namespace
 
 HomepageController::HomepageController(QObject *parent)
@@ -44,7 +40,11 @@ HomepageController::HomepageController(const AppServices &services, QObject *par
     : QObject(parent)
     , m_services(services)
     , m_stream(SupaBase(*services.backend).watchPasswords())
+    , m_latestModel(new PasswordListModel(this))
 {
+    followIconPreference();
+    connect(
+        m_services.iconPreferences, &IconPreferencesNotifier::changed, this, &HomepageController::followIconPreference);
     connect(m_stream.get(), &PasswordsStream::passwordsChanged, this, [this](const QList<Passwords> &rows) {
         m_delivered = true;
         m_rows = rows;
@@ -74,6 +74,7 @@ void HomepageController::refresh()
         m_state = Loading;
         m_decrypted.clear();
         m_latest.clear();
+        m_latestModel->setEntries({});
         emit changed();
         return;
     }
@@ -99,13 +100,14 @@ void HomepageController::refresh()
 
     QList<Passwords> newestFirst = m_decrypted;
     vault_view::sortPasswords(newestFirst, false, QStringLiteral("Data"));
-    m_latest = newestFirst.mid(0, latestCount);
+    m_latest = newestFirst.mid(0, latestShown);
+    m_latestModel->setEntries(m_latest);
 
-    m_tiles = {tile(QStringLiteral("Password salvate"), newestFirst.size(), QStringLiteral("key"), {})};
+    m_tiles = {tile(QStringLiteral("Password salvate"), newestFirst.size(), QStringLiteral("vpn_key"), {})};
     for (const QString &category : vault_view::passwordCategories(newestFirst)) {
         const qsizetype count = std::count_if(newestFirst.cbegin(), newestFirst.cend(),
             [&category](const Passwords &entry) { return entry.category == category; });
-        m_tiles.append(tile(category, count, categoryIconName(categoryIcon(category)), category));
+        m_tiles.append(tile(category, count, categoryGlyph(category), category));
     }
 
     const SecurityHealthReport report = buildSecurityHealthReport(newestFirst);
@@ -151,12 +153,11 @@ QColor HomepageController::compromisedColor() const
     return QColor::fromRgba(breachedCount() > 0 ? kRed700 : kGreen600);
 }
 
-QVariantList HomepageController::latest() const
+void HomepageController::followIconPreference()
 {
-    QVariantList list;
-    for (const Passwords &entry : m_latest)
-        list.append(entryToVariant(entry));
-    return list;
+    // No address at all while the preference is off: no site icon is ever requested.
+    m_latestModel->setSiteIconService(
+        m_services.iconPreferences->showRealIcons() ? BuildConfig::instance().faviconUrl : QString());
 }
 
 void HomepageController::openTile(int index)

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class PasswordListModel;
 class PasswordsStream;
 
 // The home dashboard of narrow windows, from the live row stream: the security score and
@@ -22,6 +23,7 @@ class HomepageController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("app/vault/password_list_model.h")
 
     Q_PROPERTY(State state READ state NOTIFY changed)
     // Unreadable: whether the master password failed (the user may type it again), or the
@@ -43,14 +45,15 @@ class HomepageController : public QObject
 
     // { label, count, icon, category } per tile: "Password salvate" (category empty) first.
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
-    // The five newest entries as { id, provider, username, password, notes, category, creato }.
-    Q_PROPERTY(QVariantList latest READ latest NOTIFY changed)
+    // The five newest entries, newest first, as the vault lists show them.
+    Q_PROPERTY(PasswordListModel *latest READ latest CONSTANT)
+    Q_PROPERTY(int latestCount READ latestCount NOTIFY changed)
 
 public:
     enum State { Loading, Failed, Unreadable, Ready };
     Q_ENUM(State)
 
-    static constexpr int latestCount = 5;
+    static constexpr int latestShown = 5;
 
     explicit HomepageController(QObject *parent = nullptr);
     HomepageController(const AppServices &services, QObject *parent = nullptr);
@@ -69,7 +72,8 @@ public:
     QString compromisedValue() const;
     QColor compromisedColor() const;
     const QVariantList &tiles() const { return m_tiles; }
-    QVariantList latest() const;
+    PasswordListModel *latest() const { return m_latestModel; }
+    int latestCount() const { return int(m_latest.size()); }
     const QList<Passwords> &latestEntries() const { return m_latest; }
 
     // A tile: the vault list of its category ("Password salvate": all of them).
@@ -82,6 +86,7 @@ signals:
 
 private:
     void refresh();
+    void followIconPreference();
     int breachedCount() const;
 
     AppServices m_services;
@@ -100,4 +105,5 @@ private:
     int m_oldCount = 0;
     QVariantList m_tiles;
     QList<Passwords> m_latest;
+    PasswordListModel *m_latestModel;
 };

@@ -3,15 +3,14 @@ import QtQuick.Layouts
 import Velandra
 
 // The side navigation of the wide-window screens: the brand, the destinations (the current
-// one selected), and the signed-in account at the bottom. What a destination does is up
-// to the screen hosting the rail.
+// one selected; the others replace the stack, sliding vertically), and the signed-in
+// account at the bottom.
 GlassPanel {
     id: rail
 
-    property int current: DesktopDestination.Vault
+    objectName: "desktopNavRail"
 
-    signal vaultTapped()
-    signal generateTapped()
+    property int current: ShellController.Vault
 
     implicitWidth: 248
     radius: 0
@@ -65,16 +64,16 @@ GlassPanel {
             Layout.fillWidth: true
             icon: "vpn_key"
             label: "Vault"
-            selected: rail.current === DesktopDestination.Vault
-            onTapped: rail.vaultTapped()
+            selected: rail.current === ShellController.Vault
+            onTapped: shell.openFromRail(rail.current, ShellController.Vault)
         }
         NavItem {
             objectName: "railGenerate"
             Layout.fillWidth: true
             icon: "refresh"
             label: "Genera password"
-            selected: rail.current === DesktopDestination.Generate
-            onTapped: rail.generateTapped()
+            selected: rail.current === ShellController.Generate
+            onTapped: shell.openFromRail(rail.current, ShellController.Generate)
         }
 
         Item {

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Velandra
 
 // The bottom navigation bar of the narrow-window screens. `items` is a list of
-// { icon, label, selected, action }: the first half fills the left side, the rest the
+// { name, icon, label, selected, action } (name: the item's object name, for tests): the first half fills the left side, the rest the
 // right side, each taking an equal share; the add button sits in the gap between them.
 // Labels show from 400 logical pixels of width on.
 Item {
@@ -56,6 +56,7 @@ Item {
                 required property var modelData
                 required property int index
 
+                objectName: navItem.modelData.name ?? ""
                 Layout.preferredWidth: bar.itemWidth
                 Layout.fillHeight: true
                 // The first item of the right half leaves the gap for the add button.

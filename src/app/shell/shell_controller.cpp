@@ -22,23 +22,35 @@ QString ShellController::initials() const
     return accountInitials(displayName());
 }
 
-void ShellController::openHome(Navigator::Transition transition)
+void ShellController::openFromBar(Destination current, Destination target)
 {
-    m_services.navigator->replaceAll(QStringLiteral("AuthGate"), {}, transition);
+    if (target != current)
+        open(target, target > current ? Navigator::SlideLeft : Navigator::SlideRight);
 }
 
-void ShellController::openVault(Navigator::Transition transition, const QString &category)
+void ShellController::openFromRail(Destination current, Destination target)
 {
-    QVariantMap properties;
-    if (!category.isEmpty())
-        properties.insert(QStringLiteral("category"), category);
-    m_services.navigator->replaceAll(QStringLiteral("PasswordList"), properties, transition);
+    if (target == current)
+        return;
+    // On a wide window the vault is the home: the session gate, which ends in it.
+    open(target == Vault ? Home : target, target > current ? Navigator::SlideUpper : Navigator::SlideDown);
 }
 
-void ShellController::openGenerator(Navigator::Transition transition)
+void ShellController::open(Destination target, Navigator::Transition transition)
 {
-    m_services.navigator->replaceAll(
-        QStringLiteral("PasswordGeneratorPage"), {{QStringLiteral("selectionMode"), false}}, transition);
+    switch (target) {
+    case Home:
+        // The session gate: the desktop vault on wide windows, the dashboard on narrow ones.
+        m_services.navigator->replaceAll(QStringLiteral("AuthGate"), {}, transition);
+        break;
+    case Vault:
+        m_services.navigator->replaceAll(QStringLiteral("PasswordList"), {}, transition);
+        break;
+    case Generate:
+        m_services.navigator->replaceAll(
+            QStringLiteral("PasswordGeneratorPage"), {{QStringLiteral("selectionMode"), false}}, transition);
+        break;
+    }
 }
 
 void ShellController::addEntry()

@@ -19,21 +19,28 @@ class ShellController : public QObject
     Q_PROPERTY(QString initials READ initials CONSTANT)
 
 public:
+    // The destinations in the order the bar and the rail show them (the rail has no home:
+    // on wide windows the vault is the home). A new one is added here, in its place, and
+    // to open() and the two bars' item lists.
+    enum Destination { Home, Vault, Generate };
+    Q_ENUM(Destination)
+
     explicit ShellController(QObject *parent = nullptr);
     ShellController(const AppServices &services, QObject *parent = nullptr);
 
     QString displayName() const;
     QString initials() const;
 
-    // The home: the session gate, which shows the desktop vault on wide windows and the
-    // dashboard on narrow ones.
-    Q_INVOKABLE void openHome(Navigator::Transition transition);
-    // The vault list, filtered by `category` on narrow windows when one is given.
-    Q_INVOKABLE void openVault(Navigator::Transition transition, const QString &category = {});
-    Q_INVOKABLE void openGenerator(Navigator::Transition transition);
+    // A bottom-bar item: the destination enters from the right when it comes later in the
+    // bar than the current one, from the left otherwise.
+    Q_INVOKABLE void openFromBar(Destination current, Destination target);
+    // A rail item: from below when it comes later in the rail, from above otherwise.
+    Q_INVOKABLE void openFromRail(Destination current, Destination target);
     // The entry editor in add mode, sliding up over the current screen.
     Q_INVOKABLE void addEntry();
 
 private:
+    void open(Destination target, Navigator::Transition transition);
+
     AppServices m_services;
 };

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Velandra
 
-// The vault on a wide window: the greeting, the category cards, the toolbar (search, sort,
-// "Nuova password") and the list.
+// The vault on a wide window: the navigation rail at the left, then the greeting, the
+// category cards, the toolbar (search, sort, "Nuova password") and the list.
 Item {
     id: page
 
@@ -26,74 +26,86 @@ Item {
         AuroraBackground {
             id: screen
 
-            ColumnLayout {
+            RowLayout {
                 anchors.fill: parent
-                anchors.margins: 28
-                spacing: 18
+                spacing: 0
 
-                Column {
-                    Layout.fillWidth: true
-                    spacing: 4
-
-                    Text {
-                        width: parent.width
-                        textFormat: Text.StyledText
-                        text: "Bentornato, <b><font size=\"+2\">" + listController.displayName + "</font></b>"
-                        color: ThemePalette.onSurface
-                        font.pixelSize: 20
-                        elide: Text.ElideRight
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: "Bentornato, " + listController.displayName
-                    }
-                    Text {
-                        width: parent.width
-                        text: "Metti al sicuro le tue password grazie al nostro metodo di cifratura!"
-                        color: Qt.alpha(ThemePalette.onSurface, 0.7)
-                        font.pixelSize: 14
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                    }
-                }
-
-                CategoryCards {
-                    Layout.fillWidth: true
-                    controller: listController
+                DesktopNavRail {
+                    Layout.fillHeight: true
+                    current: ShellController.Vault
                     backdrop: screen.glassBackdrop
                 }
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-
-                    SearchBox {
-                        Layout.fillWidth: true
-                        hint: "Cerca fra le tue password"
-                        text: listController.searchText
-                        onTextChanged: listController.searchText = text
-                    }
-                    SortControls {
-                        controller: listController
-                    }
-                    AddPasswordButton {
-                        objectName: "addPasswordButton"
-                        onClicked: listController.addEntry()
-                    }
-                }
-
-                SectionHeading {
-                    text: "LE TUE PASSWORD"
-                }
-
-                GlassPanel {
+                ColumnLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    radius: 20
-                    padding: 6
-                    backdrop: screen.glassBackdrop
+                    Layout.margins: 28
+                    spacing: 18
 
-                    PasswordListBody {
-                        anchors.fill: parent
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 4
+
+                        Text {
+                            width: parent.width
+                            textFormat: Text.StyledText
+                            text: "Bentornato, <b><font size=\"+2\">" + listController.displayName + "</font></b>"
+                            color: ThemePalette.onSurface
+                            font.pixelSize: 20
+                            elide: Text.ElideRight
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: "Bentornato, " + listController.displayName
+                        }
+                        Text {
+                            width: parent.width
+                            text: "Metti al sicuro le tue password grazie al nostro metodo di cifratura!"
+                            color: Qt.alpha(ThemePalette.onSurface, 0.7)
+                            font.pixelSize: 14
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                        }
+                    }
+
+                    CategoryCards {
+                        Layout.fillWidth: true
                         controller: listController
+                        backdrop: screen.glassBackdrop
+                    }
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        SearchBox {
+                            Layout.fillWidth: true
+                            hint: "Cerca fra le tue password"
+                            text: listController.searchText
+                            onTextChanged: listController.searchText = text
+                        }
+                        SortControls {
+                            controller: listController
+                        }
+                        AddPasswordButton {
+                            objectName: "addPasswordButton"
+                            onClicked: listController.addEntry()
+                        }
+                    }
+
+                    SectionHeading {
+                        text: "LE TUE PASSWORD"
+                    }
+
+                    GlassPanel {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        radius: 20
+                        padding: 6
+                        backdrop: screen.glassBackdrop
+
+                        PasswordListBody {
+                            anchors.fill: parent
+                            controller: listController
+                        }
                     }
                 }
             }

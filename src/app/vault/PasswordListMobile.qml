@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Velandra
 
 // The vault on a narrow window: the title, the search field, the category chips and the
-// sort controls, then the list. Opened from a dashboard tile it starts on that category.
+// sort controls, then the list, above the bottom bar. Opened from a dashboard tile it starts
+// on that category.
 Item {
     id: page
 
@@ -35,50 +36,61 @@ Item {
 
             ColumnLayout {
                 anchors.fill: parent
-                anchors.margins: 16
-                anchors.topMargin: 24
-                spacing: 12
+                spacing: 0
 
-                Text {
-                    text: "Password"
-                    color: ThemePalette.onSurface
-                    font.pixelSize: 28
-                    font.weight: Font.Bold
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
-
-                CustomTextField {
-                    id: search
-
-                    Layout.fillWidth: true
-                    objectName: "searchField"
-                    icon: "search"
-                    label: "Cerca"
-                    text: listController.searchText
-                    onEdited: listController.searchText = search.text
-                }
-
-                CategoryChips {
-                    Layout.fillWidth: true
-                    controller: listController
-                }
-
-                SectionHeading {
-                    text: "LE TUE PASSWORD"
-                }
-
-                GlassPanel {
+                ColumnLayout {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    radius: 20
-                    padding: 4
-                    backdrop: screen.glassBackdrop
+                    Layout.margins: 16
+                    Layout.topMargin: 24
+                    spacing: 12
 
-                    PasswordListBody {
-                        anchors.fill: parent
+                    Text {
+                        text: "Password"
+                        color: ThemePalette.onSurface
+                        font.pixelSize: 28
+                        font.weight: Font.Bold
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+
+                    CustomTextField {
+                        id: search
+
+                        Layout.fillWidth: true
+                        objectName: "searchField"
+                        icon: "search"
+                        label: "Cerca"
+                        text: listController.searchText
+                        onEdited: listController.searchText = search.text
+                    }
+
+                    CategoryChips {
+                        Layout.fillWidth: true
                         controller: listController
                     }
+
+                    SectionHeading {
+                        text: "LE TUE PASSWORD"
+                    }
+
+                    GlassPanel {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        radius: 20
+                        padding: 4
+                        backdrop: screen.glassBackdrop
+
+                        PasswordListBody {
+                            anchors.fill: parent
+                            controller: listController
+                        }
+                    }
+                }
+
+                AppNavBar {
+                    Layout.fillWidth: true
+                    current: ShellController.Vault
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "../support/signed_in_device.h"
 #include "app/home/homepage_controller.h"
+#include "app/vault/password_list_model.h"
 #include "core/crypto/encryption_helper.h"
 
 #include <QSignalSpy>
@@ -21,11 +22,11 @@ Passwords entry(
     return e;
 }
 
-QStringList providers(const QVariantList &entries)
+QStringList providers(const PasswordListModel *rows)
 {
     QStringList names;
-    for (const QVariant &e : entries)
-        names << e.toMap().value(QStringLiteral("provider")).toString();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        names << rows->data(rows->index(row), PasswordListModel::ProviderRole).toString();
     return names;
 }
 
@@ -58,7 +59,7 @@ private slots:
         HomepageController home(device.services());
         QTRY_COMPARE_WITH_TIMEOUT(home.state(), HomepageController::Ready, 15000);
         QCOMPARE(tileLabels(home.tiles()), QStringList {"Password salvate=0"});
-        QVERIFY(home.latest().isEmpty());
+        QCOMPARE(home.latest()->rowCount(), 0);
         QCOMPARE(home.score(), 100);
         QCOMPARE(home.weakCount(), 0);
         QCOMPARE(home.compromisedValue(), QStringLiteral("Verifica"));

@@ -2,6 +2,7 @@
 #include "app/shell/app_root.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
+#include "app/shell/shell_controller.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -73,6 +74,59 @@ private slots:
         QVERIFY(!Navigator::isWide(999));
         QVERIFY(!Navigator::isWide(999.5));
         QVERIFY(Navigator::isWide(1000));
+    }
+
+    // The bar slides a later destination in from the right and an earlier one from the
+    // left; the rail does the same vertically, and its vault is the session gate. The
+    // current destination goes nowhere.
+    void destinationsSlideByTheirPlace_data()
+    {
+        QTest::addColumn<bool>("rail");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("transition");
+        using S = ShellController;
+        QTest::newRow("bar: home to vault")
+            << false << int(S::Home) << int(S::Vault) << "PasswordList" << int(Navigator::SlideLeft);
+        QTest::newRow("bar: vault to generator")
+            << false << int(S::Vault) << int(S::Generate) << "PasswordGeneratorPage" << int(Navigator::SlideLeft);
+        QTest::newRow("bar: generator to vault")
+            << false << int(S::Generate) << int(S::Vault) << "PasswordList" << int(Navigator::SlideRight);
+        QTest::newRow("bar: vault to home")
+            << false << int(S::Vault) << int(S::Home) << "AuthGate" << int(Navigator::SlideRight);
+        QTest::newRow("bar: current") << false << int(S::Generate) << int(S::Generate) << "" << -1;
+        QTest::newRow("rail: vault to generator")
+            << true << int(S::Vault) << int(S::Generate) << "PasswordGeneratorPage" << int(Navigator::SlideUpper);
+        QTest::newRow("rail: generator to vault")
+            << true << int(S::Generate) << int(S::Vault) << "AuthGate" << int(Navigator::SlideDown);
+        QTest::newRow("rail: current") << true << int(S::Vault) << int(S::Vault) << "" << -1;
+    }
+
+    void destinationsSlideByTheirPlace()
+    {
+        QFETCH(bool, rail);
+        QFETCH(int, current);
+        QFETCH(int, target);
+        QFETCH(QString, page);
+        QFETCH(int, transition);
+        Navigator nav(nullptr);
+        nav.replaceAll(QStringLiteral("Start"));
+        AppServices services;
+        services.navigator = &nav;
+        ShellController shell(services);
+        QSignalSpy replaced(&nav, &Navigator::replacedAll);
+        const auto from = ShellController::Destination(current);
+        const auto to = ShellController::Destination(target);
+        rail ? shell.openFromRail(from, to) : shell.openFromBar(from, to);
+        if (page.isEmpty()) {
+            QCOMPARE(replaced.size(), 0);
+            return;
+        }
+        QCOMPARE(replaced.size(), 1);
+        QCOMPARE(replaced.at(0).at(1).toString(), page);
+        QCOMPARE(replaced.at(0).at(3).toInt(), transition);
+        QCOMPARE(nav.pages(), QStringList {page});
     }
 
     // A page is named by its type alone, whichever feature folder holds its file.

@@ -35,6 +35,10 @@ public:
         return nullptr;
     }
 
+    // The visible item with this object name in the drawn tree: delegates of repeaters and
+    // lists are found here, as they are items of the scene but not QObject children.
+    QQuickItem *drawnItem(const QString &objectName) const { return drawnItem(m_window->contentItem(), objectName); }
+
     // The text input inside a CustomTextField.
     QQuickItem *input(const QString &fieldName) const
     {
@@ -79,5 +83,18 @@ public:
     }
 
 private:
+    static QQuickItem *drawnItem(QQuickItem *root, const QString &objectName)
+    {
+        if (!root || !root->isVisible())
+            return nullptr;
+        if (root->objectName() == objectName)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = drawnItem(child, objectName))
+                return found;
+        }
+        return nullptr;
+    }
+
     QQuickWindow *m_window;
 };

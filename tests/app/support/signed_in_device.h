@@ -6,6 +6,7 @@
 #include "app/shell/notices.h"
 #include "app/state/account_change_guard.h"
 #include "app/state/breach_check_cache.h"
+#include "app/state/icon_preferences_notifier.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/master_password_storage.h"
 #include "app/state/salt_notifier.h"
@@ -33,6 +34,7 @@ struct SignedInDevice
         std::make_unique<MasterPasswordStorage>(createStorageService(), currentUserIdOf(account.client.auth())),
         [this] { return account.supa.hasLegacyRecords(); }};
     SaltNotifier salt {account.client};
+    IconPreferencesNotifier iconPreferences {createStorageService()};
     AccountChangeGuard guard {masterPassword, [this] { return salt.reload(); }};
     Navigator navigator {nullptr};
     Notices notices {nullptr};
@@ -46,6 +48,7 @@ struct SignedInDevice
         services.salt = &salt;
         services.trayWindow = &tray;
         services.breaches = &breaches;
+        services.iconPreferences = &iconPreferences;
         services.biometric = &biometric;
         services.accountChange = &guard;
         services.navigator = &navigator;

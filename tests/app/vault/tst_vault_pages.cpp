@@ -103,6 +103,42 @@ private slots:
         ui.click(QStringLiteral("closeButton"));
         QTRY_COMPARE(vault->navigator.depth(), 1);
     }
+
+    // The unlocked home follows the window's width live: the dashboard with the bottom bar
+    // below 1000 logical pixels, the vault list with the rail from there on; the rail and
+    // the bar move between destinations, and the list keeps them.
+    void homeFollowsTheWindowWidth()
+    {
+        vault->add(vault->entry(QStringLiteral("Posta")));
+        vault->navigator.replaceAll(QStringLiteral("UnlockedHome"), {}, Navigator::Instant);
+        openWindow();
+        window->resize(420, 860);
+        QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("homepage")), 20000);
+        QVERIFY(ui.item(QStringLiteral("centerAddButton")));
+        QVERIFY(!ui.item(QStringLiteral("desktopNavRail")));
+
+        window->resize(1280, 800);
+        QTRY_VERIFY(ui.item(QStringLiteral("passwordListDesktop")));
+        QTRY_VERIFY(ui.item(QStringLiteral("desktopNavRail")));
+        QVERIFY(!ui.item(QStringLiteral("homepage")));
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
+
+        ui.click(QStringLiteral("railGenerate"));
+        QTRY_COMPARE(vault->navigator.pages(), QStringList {"PasswordGeneratorPage"});
+        QTRY_VERIFY(ui.item(QStringLiteral("desktopNavRail")));
+        window->resize(420, 860);
+        QQuickItem *barVault = nullptr;
+        QTRY_VERIFY((barVault = ui.drawnItem(QStringLiteral("navBarVault"))));
+        QTRY_VERIFY(!ui.item(QStringLiteral("desktopNavRail")));
+
+        // The bar's vault: the narrow list, with the bar.
+        QTest::mouseClick(window, Qt::LeftButton, {},
+            barVault->mapToScene(QPointF(barVault->width() / 2, barVault->height() / 2)).toPoint());
+        QTRY_COMPARE(vault->navigator.pages(), QStringList {"PasswordList"});
+        QTRY_VERIFY(ui.item(QStringLiteral("passwordListMobile")));
+        QTRY_VERIFY(ui.item(QStringLiteral("centerAddButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
+    }
 };
 
 QTEST_MAIN(TestVaultPages)
