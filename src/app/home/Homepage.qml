@@ -198,7 +198,7 @@ AuroraBackground {
                 objectName: "categoryTiles"
                 Layout.fillWidth: true
                 Layout.topMargin: 6
-                implicitHeight: 112
+                implicitHeight: 150 // a tile's height
                 orientation: ListView.Horizontal
                 spacing: 12
                 clip: true

@@ -3,9 +3,10 @@ import QtQuick.Layouts
 import Velandra
 
 // The bottom navigation bar of the narrow-window screens. `items` is a list of
-// { name, icon, label, selected, action } (name: the item's object name, for tests): the first half fills the left side, the rest the
-// right side, each taking an equal share; the add button sits in the gap between them.
-// Labels show from 400 logical pixels of width on.
+// { name, icon, label, selected, action } (name: the item's object name, for tests): the
+// first half fills the left side, the rest the right side, the items of a side sharing it
+// equally; the add button sits in the gap between them. Labels show from 400 logical
+// pixels of width on.
 Item {
     id: bar
 
@@ -13,7 +14,9 @@ Item {
     readonly property bool showLabels: bar.width >= 400
     readonly property int half: Math.floor(bar.items.length / 2)
     readonly property real gap: 84
-    readonly property real itemWidth: bar.items.length > 0 ? (bar.width - 12 - bar.gap) / bar.items.length : 0
+    // Each side takes half of the width beside the gap, so the add button stays centred over
+    // the gap also while the sides hold different numbers of items.
+    readonly property real sideWidth: (bar.width - 12 - bar.gap) / 2
 
     signal addTapped()
 
@@ -57,7 +60,8 @@ Item {
                 required property int index
 
                 objectName: navItem.modelData.name ?? ""
-                Layout.preferredWidth: bar.itemWidth
+                Layout.preferredWidth: navItem.index < bar.half ? bar.sideWidth / Math.max(1, bar.half)
+                                                                : bar.sideWidth / Math.max(1, bar.items.length - bar.half)
                 Layout.fillHeight: true
                 // The first item of the right half leaves the gap for the add button.
                 Layout.leftMargin: navItem.index === bar.half ? bar.gap : 0

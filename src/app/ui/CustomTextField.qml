@@ -82,6 +82,9 @@ Column {
 
             x: input.x
             y: floatingLabel.raised ? 7 : (box.height - height) / 2
+            // A long label stays inside the box on a narrow window.
+            width: input.width
+            elide: Text.ElideRight
             text: field.label
             color: field.invalid ? field.errorTextColor
                                  : input.activeFocus ? ThemePalette.primary : field.restColor
