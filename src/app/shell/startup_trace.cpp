@@ -26,7 +26,8 @@ void StartupTrace::mark(const char *name)
 {
     if (!enabled())
         return;
-    std::fprintf(stderr, "velandra-startup %s %lld\n", name, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::fprintf(
+        stderr, "velandra-startup %s %lld\n", name, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
     std::fflush(stderr);
 }
 
@@ -37,10 +38,13 @@ void StartupTrace::markAtNextFrame(const char *name)
         return;
     // frameSwapped comes from the render thread where there is one; the mark is printed there.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [name, connection] {
-        QObject::disconnect(*connection);
-        mark(name);
-    }, Qt::DirectConnection);
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [name, connection] {
+            QObject::disconnect(*connection);
+            mark(name);
+        },
+        Qt::DirectConnection);
     window->update();
 }
 
