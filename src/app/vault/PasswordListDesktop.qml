@@ -49,7 +49,8 @@ Item {
                         Text {
                             width: parent.width
                             textFormat: Text.StyledText
-                            text: "Bentornato, <b><font size=\"+2\">" + listController.displayName + "</font></b>"
+                            // Escaped: a name is the user's own text, and styled text would follow an <img> in it.
+                            text: "Bentornato, <b><font size=\"+2\">" + listController.displayName.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</font></b>"
                             color: ThemePalette.onSurface
                             font.pixelSize: 20
                             elide: Text.ElideRight
