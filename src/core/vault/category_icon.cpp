@@ -27,24 +27,3 @@ CategoryIcon categoryIcon(const QString &category)
     }
     return CategoryIcon::Key;
 }
-
-QString categoryIconName(CategoryIcon icon)
-{
-    switch (icon) {
-    case CategoryIcon::Globe:
-        return QStringLiteral("globe");
-    case CategoryIcon::Wifi:
-        return QStringLiteral("wifi");
-    case CategoryIcon::Email:
-        return QStringLiteral("email");
-    case CategoryIcon::Group:
-        return QStringLiteral("group");
-    case CategoryIcon::Work:
-        return QStringLiteral("work");
-    case CategoryIcon::Bank:
-        return QStringLiteral("bank");
-    case CategoryIcon::Key:
-        break;
-    }
-    return QStringLiteral("key");
-}

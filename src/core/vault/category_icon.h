@@ -15,6 +15,3 @@ enum class CategoryIcon {
 
 // Exact, case-sensitive comparison: "login" is not "Login" and gets the key.
 CategoryIcon categoryIcon(const QString &category);
-
-// A stable name for the icon ("globe", "wifi", "email", "group", "work", "bank", "key").
-QString categoryIconName(CategoryIcon icon);
