@@ -12,19 +12,6 @@
 namespace {
 using json = nlohmann::json;
 
-// A second instance: its own data folder holding the first one's keys, as a deployment
-// copies them to every machine, and the same database.
-std::unique_ptr<ServerProcess> secondInstance(const ServerProcess &first, const TempDir &dataDir)
-{
-    for (const char *file : {"jwt-secret", "publishable-key"}) {
-        const auto target = std::filesystem::path(dataDir.path()) / file;
-        std::filesystem::copy_file(std::filesystem::path(first.dataDir()) / file, target);
-        std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    }
-    return std::make_unique<ServerProcess>(
-        std::vector<std::string> {"--data-dir", dataDir.path(), "--database", first.databaseUrl()});
-}
-
 TEST(Cluster, ChangesAndSessionsCrossInstances)
 {
     if (!testClusterUrl())

@@ -4,11 +4,18 @@
 #include "support/phoenix_client.h"
 #include "support/server_process.h"
 
+#include <arpa/inet.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 using json = nlohmann::json;
@@ -156,6 +163,79 @@ TEST(Limits, ConnectionsBeyondTheCapAreClosedAtOnce)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(status, 200) << "a closed connection gives its place back";
+}
+
+// A connection that asks for /health at once and stays open (keep-alive).
+class HealthConnection
+{
+public:
+    explicit HealthConnection(std::uint16_t port)
+        : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // The kernel completes the handshake whether or not the server can accept yet.
+        if (m_fd < 0 || ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            throw std::runtime_error("connect failed");
+        const std::string request = "GET /health HTTP/1.1\r\nHost: x\r\n\r\n";
+        ::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL);
+    }
+    ~HealthConnection() { ::close(m_fd); }
+    HealthConnection(const HealthConnection &) = delete;
+    HealthConnection &operator=(const HealthConnection &) = delete;
+
+    // Whether the server's 200 has come within `wait`.
+    bool answered(std::chrono::milliseconds wait)
+    {
+        pollfd readable {m_fd, POLLIN, 0};
+        if (::poll(&readable, 1, static_cast<int>(wait.count())) <= 0)
+            return false;
+        char head[12] {};
+        return ::recv(m_fd, head, sizeof head, 0) == sizeof head && std::string(head, sizeof head) == "HTTP/1.1 200";
+    }
+
+private:
+    int m_fd;
+};
+
+rlim_t openDescriptors(pid_t pid)
+{
+    const auto entries = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd");
+    return static_cast<rlim_t>(std::distance(begin(entries), end(entries)));
+}
+
+// Out of file descriptors, the server pauses accepting instead of retrying at once (which
+// would spin a core on the connection it cannot take), and serves the connections that
+// waited as soon as descriptors are free again.
+TEST(Limits, RunningOutOfDescriptorsPausesAcceptingAndRecovers)
+{
+    ServerProcess server;
+    ASSERT_EQ(httpRequest(server.port(), "GET", "/health").status, 200);
+    // The server raised its soft limit to the hard one at start; both go down to three
+    // more than it holds, so the third connection takes the last descriptor.
+    const rlim_t spare = 3;
+    const rlimit tight {openDescriptors(server.pid()) + spare, openDescriptors(server.pid()) + spare};
+    ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &tight, nullptr), 0);
+    std::vector<std::unique_ptr<HealthConnection>> connections;
+    for (rlim_t i = 0; i < spare + 3; ++i)
+        connections.push_back(std::make_unique<HealthConnection>(server.port()));
+    EXPECT_TRUE(connections.front()->answered(std::chrono::seconds(10)));
+
+    const double cpuBefore = processCpuSeconds(server.pid());
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpuUsed = processCpuSeconds(server.pid()) - cpuBefore;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    ASSERT_FALSE(connections.back()->answered(std::chrono::milliseconds(0))) << "descriptors never ran out";
+    EXPECT_LT(cpuUsed, wall / 2) << "a server that cannot accept must not keep a core busy trying";
+
+    // Closing the others frees descriptors: the one still waiting is served, and new ones too.
+    connections.erase(connections.begin(), connections.end() - 1);
+    EXPECT_TRUE(connections.back()->answered(std::chrono::seconds(10)));
+    connections.clear();
+    EXPECT_EQ(httpRequest(server.port(), "GET", "/health").status, 200);
 }
 
 TEST(Limits, ADataFolderOthersCanReadIsMadeOwnerOnly)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <spawn.h>
 #include <stdexcept>
 #include <stdlib.h>
@@ -197,4 +198,30 @@ void ServerProcess::kill()
         return;
     ::kill(m_pid, SIGKILL);
     waitForExit();
+}
+
+std::unique_ptr<ServerProcess> secondInstance(
+    const ServerProcess &first, const TempDir &dataDir, std::vector<std::string> extraArgs)
+{
+    for (const char *file : {"jwt-secret", "publishable-key"}) {
+        const auto target = std::filesystem::path(dataDir.path()) / file;
+        std::filesystem::copy_file(std::filesystem::path(first.dataDir()) / file, target);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+    extraArgs.insert(extraArgs.end(), {"--data-dir", dataDir.path(), "--database", first.databaseUrl()});
+    return std::make_unique<ServerProcess>(std::move(extraArgs));
+}
+
+double processCpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text {std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    std::istringstream fields(text.substr(text.rfind(')') + 2)); // the name may hold spaces
+    std::string skipped;
+    for (int i = 0; i < 11; ++i) // state ... cmajflt: the fields before utime
+        fields >> skipped;
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
@@ -72,3 +73,11 @@ private:
     std::string m_output;
     bool m_outputClosed = false;
 };
+
+// Another instance of the same service: its own data folder holding the first one's keys,
+// as a deployment copies them to every machine, and the same database.
+std::unique_ptr<ServerProcess> secondInstance(
+    const ServerProcess &first, const TempDir &dataDir, std::vector<std::string> extraArgs = {});
+
+// User and system CPU time a process has used so far, in seconds (from /proc).
+double processCpuSeconds(pid_t pid);
