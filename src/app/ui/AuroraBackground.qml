@@ -66,6 +66,12 @@ Item {
             transformOrigin: Item.TopLeft
             scale: aurora.downscale
             enabled: false
+            // Blurred into a texture of the small size and drawn scaled up: without the layer
+            // the blur's last pass would run its many taps at every pixel of the window, on
+            // every frame the window draws, and without a GPU that is most of a frame's cost.
+            // The layer is redrawn only when the sky changes (theme, size).
+            layer.enabled: true
+            layer.smooth: true
         }
     }
 
