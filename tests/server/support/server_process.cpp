@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <stdlib.h>
 #include <sys/wait.h>
