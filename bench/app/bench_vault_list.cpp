@@ -54,11 +54,23 @@ const QList<Passwords> &storedRows()
     return rows;
 }
 
-// The list delivered after one entry's password changed: a new list, one row different.
+// A text in a buffer of its own, as parsing the stream's answer makes it.
+QString fresh(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
+// The list delivered after one entry's password changed: a new list, one row different,
+// every text freshly parsed (so none shares its buffer with what the cache holds).
 QList<Passwords> deliveryAfterChange(int change)
 {
     static const QString passwords[2] {encrypt(QStringLiteral("Changed-1!")), encrypt(QStringLiteral("Changed-2!"))};
-    QList<Passwords> delivered(storedRows().cbegin(), storedRows().cend());
+    QList<Passwords> delivered;
+    delivered.reserve(kEntries);
+    for (const Passwords &row : storedRows()) {
+        delivered.append(Passwords {row.id, fresh(row.username), fresh(row.provider), fresh(row.password),
+            fresh(row.notes), fresh(row.category), fresh(*row.creato)});
+    }
     delivered[kEntries / 2].password = passwords[change % 2];
     return delivered;
 }

@@ -85,9 +85,11 @@ void VaultListController::refresh()
     if (!m_services.salt->isLoaded() || !m_services.salt->hasSalt()) {
         setView(WaitingForSalt);
     } else if (!m_services.masterPassword->unlocked()) {
-        // Nothing decrypted outlives the lock.
-        m_cache.clear();
+        // Nothing decrypted outlives the lock: the rows and the list let their copies go
+        // first, so the cache is the last holder of each text and overwrites it.
+        m_model.setEntries({});
         m_plain.clear();
+        m_cache.wipe();
         setView(Locked);
     } else if (m_streamError) {
         setView(Unreadable, false, *m_streamError);
@@ -103,6 +105,9 @@ void VaultListController::refresh()
 void VaultListController::decrypt()
 {
     try {
+        // Let go of the last list first: the cache then updates its own in place instead of
+        // copying it.
+        m_plain = {};
         m_plain = m_cache.decrypt(m_rows, *m_services.masterPassword->masterPassword(), salt());
         setView(Ready);
     } catch (const WrongMasterPasswordException &) {

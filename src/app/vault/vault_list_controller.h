@@ -83,6 +83,7 @@ public:
     bool deleting() const { return m_deleting; }
     // The decrypted entries as delivered, unshaped (the dashboard's tiles count them).
     const QList<Passwords> &entries() const { return m_plain; }
+    const DecryptCache &decryptCache() const { return m_cache; }
 
     void setSearchText(const QString &text);
     void setMaxRows(int rows);

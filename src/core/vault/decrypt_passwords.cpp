@@ -1,10 +1,15 @@
 #include "core/vault/decrypt_passwords.h"
 
 #include "core/crypto/field_decryptor.h"
+#include "core/crypto/secure_memory.h"
 
+#include <QHashSeed>
+
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -80,59 +85,146 @@ QList<Passwords> decryptPasswords(const QList<Passwords> &rows, const QString &m
     return plain;
 }
 
+DecryptCache::DecryptCache()
+    : m_digestSeed(QHashSeed::globalSeed())
+{ }
+
 QList<Passwords> DecryptCache::decrypt(
     const QList<Passwords> &rows, const QString &masterPassword, const QByteArray &salt)
 {
     // The list is compared by identity (the live stream delivers a new one on every
     // change); password and salt by value.
     const bool sameKeys = m_result && masterPassword == m_masterPassword && salt == m_salt;
-    const bool sameRows = rows.constData() == m_rows.constData() && rows.size() == m_rows.size();
-    if (sameKeys && sameRows)
+    if (sameKeys && rows.constData() == m_rows.constData() && rows.size() == m_rows.size())
         return *m_result;
+    if (sameKeys)
+        decryptChanges(rows, masterPassword, salt);
+    else
+        decryptAll(rows, masterPassword, salt);
+    m_rows = rows;
+    return *m_result;
+}
 
-    // Built aside and taken over only when every row decrypted.
-    QList<Passwords> result;
+size_t DecryptCache::digestOf(const Passwords &row) const
+{
+    // Each field's hash seeds the next, so the same texts split differently between the
+    // fields give another digest.
+    size_t digest = m_digestSeed;
+    for (const QString *text : {&row.username, &row.provider, &row.password, &row.notes, &row.category})
+        digest = qHash(QStringView(*text), digest);
+    return row.creato ? qHash(QStringView(*row.creato), digest) : qHash(digest, m_digestSeed);
+}
+
+void DecryptCache::decryptAll(const QList<Passwords> &rows, const QString &masterPassword, const QByteArray &salt)
+{
+    // Nothing to reuse (the first list, or other keys): the whole list, on every core.
+    QList<Passwords> result = decryptPasswords(rows, masterPassword, salt);
     QHash<qint64, Held> byId;
     byId.reserve(rows.size());
-    qsizetype decrypted = 0;
-    if (!sameKeys || m_byId.isEmpty()) {
-        // Nothing to reuse (the first list, or other keys): the whole list, on every core.
-        result = decryptPasswords(rows, masterPassword, salt);
-        decrypted = rows.size();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (rows[i].id)
-                byId.insert(*rows[i].id, Held {rows[i], result[i]});
-        }
-    } else {
-        FieldDecryptor decryptor(masterPassword, salt);
-        result.reserve(rows.size());
-        for (const Passwords &row : rows) {
-            const auto held = row.id ? m_byId.constFind(*row.id) : m_byId.constEnd();
-            if (held != m_byId.constEnd() && held->stored == row) {
-                result.append(held->plain);
-            } else {
-                result.append(decryptRow(decryptor, row));
-                ++decrypted;
-            }
-            if (row.id)
-                byId.insert(*row.id, Held {row, result.constLast()});
-        }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].id)
+            byId.insert(*rows[i].id, Held {digestOf(rows[i]), i});
     }
-    m_rows = rows;
+    wipe();
     m_masterPassword = masterPassword;
     m_salt = salt;
     m_result = std::move(result);
     m_byId = std::move(byId);
-    m_lastDecrypted = decrypted;
-    return *m_result;
+    m_lastDecrypted = rows.size();
 }
 
-void DecryptCache::clear()
+void DecryptCache::decryptChanges(const QList<Passwords> &rows, const QString &masterPassword, const QByteArray &salt)
 {
-    m_rows.clear();
-    m_masterPassword.clear();
-    m_salt.clear();
-    m_result.reset();
+    // First what each row needs: its place in the held result when its digest is unchanged,
+    // otherwise a decryption. All decryptions happen before anything held changes.
+    QList<Passwords> &held = *m_result;
+    std::vector<size_t> digests(size_t(rows.size()));
+    std::vector<qsizetype> source(size_t(rows.size()), -1);
+    std::vector<qsizetype> changed;
+    bool inPlace = rows.size() == held.size();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Passwords &row = rows[i];
+        digests[size_t(i)] = digestOf(row);
+        const auto found = row.id ? m_byId.constFind(*row.id) : m_byId.constEnd();
+        if (found != m_byId.constEnd() && found->digest == digests[size_t(i)])
+            source[size_t(i)] = found->position;
+        else
+            changed.push_back(i);
+        inPlace = inPlace && (source[size_t(i)] == i || source[size_t(i)] == -1);
+    }
+    QList<Passwords> plain;
+    if (!changed.empty()) {
+        FieldDecryptor decryptor(masterPassword, salt);
+        plain.reserve(qsizetype(changed.size()));
+        for (const qsizetype i : changed)
+            plain.append(decryptRow(decryptor, rows[i]));
+    }
+
+    // Every row kept in its place (an edit): only the changed places are written.
+    // Otherwise (an entry added, removed or moved) a new result in the delivered order.
+    if (inPlace) {
+        for (qsizetype k = 0; k < plain.size(); ++k) {
+            const qsizetype i = changed[size_t(k)];
+            const std::optional<qint64> replaced = held.at(i).id;
+            if (replaced && replaced != rows[i].id) {
+                const auto stale = m_byId.constFind(*replaced);
+                if (stale != m_byId.constEnd() && stale->position == i)
+                    m_byId.erase(stale);
+            }
+            held[i] = std::move(plain[k]);
+        }
+    } else {
+        QList<Passwords> result;
+        result.reserve(rows.size());
+        qsizetype next = 0;
+        for (size_t i = 0; i < size_t(rows.size()); ++i)
+            result.append(source[i] >= 0 ? held.at(source[i]) : std::move(plain[next++]));
+        held = std::move(result);
+    }
+    for (const qsizetype i : changed) {
+        if (rows[i].id)
+            m_byId.insert(*rows[i].id, Held {digests[size_t(i)], i});
+    }
+    if (!inPlace) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (rows[i].id && source[size_t(i)] >= 0)
+                m_byId[*rows[i].id].position = i;
+        }
+    }
+    const auto withId = std::count_if(rows.cbegin(), rows.cend(), [](const Passwords &row) { return row.id; });
+    // Entries no longer delivered leave the table.
+    if (m_byId.size() != withId) {
+        m_byId.removeIf([&held](const QHash<qint64, Held>::iterator &entry) {
+            const qsizetype at = entry.value().position;
+            return at >= held.size() || held.at(at).id != entry.key();
+        });
+    }
+    m_lastDecrypted = qsizetype(changed.size());
+}
+
+qsizetype DecryptCache::wipe()
+{
+    qsizetype left = 0;
     m_byId.clear();
+    m_rows.clear();
+    wipeText(m_masterPassword);
+    m_salt.clear();
+    if (m_result) {
+        QList<Passwords> result = std::move(*m_result);
+        m_result.reset();
+        const bool alone = result.isDetached();
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            // Through a const element: a list shared with another holder is not copied.
+            for (const QString *text : {&result.at(i).username, &result.at(i).provider, &result.at(i).password,
+                     &result.at(i).notes, &result.at(i).category}) {
+                if (text->isEmpty())
+                    continue;
+                if (!alone || !wipeText(const_cast<QString &>(*text)))
+                    ++left;
+            }
+        }
+    }
     m_lastDecrypted = 0;
+    m_lastWipeLeft = left;
+    return left;
 }

@@ -188,10 +188,21 @@ private slots:
         QCOMPARE(list->view(), VaultListController::Locked);
         QCOMPARE(list->model()->rowCount(), 0);
         QVERIFY(list->entries().isEmpty());
+        // Every decrypted text was the cache's alone by then, and overwritten.
+        QVERIFY(list->decryptCache().isEmpty());
+        QCOMPARE(list->decryptCache().lastWipeLeftCount(), 0);
 
         runTask(vault.masterPassword.setMasterPassword(kVaultMaster));
         QCOMPARE(list->view(), VaultListController::Ready);
         QCOMPARE(providers(*list), QStringList {QStringLiteral("Posta")});
+
+        // An editor opened on an entry keeps its texts across a lock.
+        const QVariantMap opened = list->entryAt(0);
+        vault.masterPassword.softLock();
+        QCOMPARE(opened.value(QStringLiteral("password")).toString(), QStringLiteral("s3cret!Pass"));
+        QCOMPARE(opened.value(QStringLiteral("provider")).toString(), QStringLiteral("Posta"));
+        QCOMPARE(list->decryptCache().lastWipeLeftCount(), 5);
+        runTask(vault.masterPassword.setMasterPassword(kVaultMaster));
 
         runTask(vault.masterPassword.setMasterPassword(QStringLiteral("Other1!pass")));
         QCOMPARE(list->view(), VaultListController::Unreadable);

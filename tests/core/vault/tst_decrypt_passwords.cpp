@@ -134,9 +134,8 @@ private slots:
 
         // Equal content in a new list, as the live stream delivers after a change.
         QList<Passwords> delivered(rows.cbegin(), rows.cend());
-        const QList<Passwords> fresh = cache.decrypt(delivered, kMaster, kSalt);
-        QVERIFY(fresh.constData() != first.constData());
-        QCOMPARE(fresh, first);
+        QCOMPARE(cache.decrypt(delivered, kMaster, kSalt), first);
+        QCOMPARE(cache.lastDecryptedCount(), 0);
     }
 
     // A delivery after a change decrypts only the rows that are new or changed.
@@ -176,8 +175,65 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(WrongMasterPasswordException, cache.decrypt(rows, QStringLiteral("wrong"), kSalt));
         // The failures left the held result in place.
         QCOMPARE(cache.decrypt(rows, kMaster, kSalt).constData(), first.constData());
-        cache.clear();
+        cache.wipe();
         QVERIFY(cache.decrypt(rows, kMaster, kSalt).constData() != first.constData());
+    }
+
+    // Entries removed, replaced in their place or moved: the held table follows, so an
+    // entry that left and comes back is read again, and nothing stale is answered.
+    void cacheFollowsRemovalsAndMoves()
+    {
+        const QList<Passwords> rows {stored(plainEntry(1)), stored(plainEntry(2)), stored(plainEntry(3))};
+        DecryptCache cache;
+        cache.decrypt(rows, kMaster, kSalt);
+
+        QCOMPARE(cache.decrypt({rows[0], rows[2]}, kMaster, kSalt), QList<Passwords>({plainEntry(1), plainEntry(3)}));
+        QCOMPARE(cache.lastDecryptedCount(), 0);
+        QCOMPARE(cache.decrypt(rows, kMaster, kSalt), QList<Passwords>({plainEntry(1), plainEntry(2), plainEntry(3)}));
+        QCOMPARE(cache.lastDecryptedCount(), 1);
+
+        // Another entry in the second place, the list as long as before.
+        const Passwords other = stored(plainEntry(6));
+        QCOMPARE(cache.decrypt({rows[0], other, rows[2]}, kMaster, kSalt),
+            QList<Passwords>({plainEntry(1), plainEntry(6), plainEntry(3)}));
+        QCOMPARE(cache.lastDecryptedCount(), 1);
+        QCOMPARE(cache.decrypt({rows[2], rows[1], rows[0]}, kMaster, kSalt),
+            QList<Passwords>({plainEntry(3), plainEntry(2), plainEntry(1)}));
+        QCOMPARE(cache.lastDecryptedCount(), 1);
+        QCOMPARE(cache.decrypt({other, rows[2], rows[1], rows[0]}, kMaster, kSalt),
+            QList<Passwords>({plainEntry(6), plainEntry(3), plainEntry(2), plainEntry(1)}));
+        QCOMPARE(cache.lastDecryptedCount(), 1);
+    }
+
+    // A wipe overwrites every plain text the cache alone holds; a text a screen still holds
+    // (an editor opened on an entry) keeps its value and is only let go.
+    void wipeOverwritesWhatOnlyTheCacheHolds_data()
+    {
+        QTest::addColumn<int>("keptEntry"); // -1: none, -2: the whole list
+        QTest::addColumn<int>("left");
+        QTest::newRow("nothing kept") << -1 << 0;
+        QTest::newRow("an entry kept") << 1 << 5;
+        QTest::newRow("the list kept") << -2 << 9; // entry 1 has no notes
+    }
+    void wipeOverwritesWhatOnlyTheCacheHolds()
+    {
+        QFETCH(int, keptEntry);
+        QFETCH(int, left);
+        const QList<Passwords> rows {stored(plainEntry(1)), stored(plainEntry(2))};
+        DecryptCache cache;
+        QList<Passwords> list = cache.decrypt(rows, kMaster, kSalt);
+        const Passwords kept = keptEntry >= 0 ? list.at(keptEntry) : Passwords {};
+        if (keptEntry != -2)
+            list = {};
+
+        QCOMPARE(cache.wipe(), left);
+        QVERIFY(cache.isEmpty());
+        if (keptEntry >= 0)
+            QCOMPARE(kept, plainEntry(keptEntry + 1));
+        if (keptEntry == -2)
+            QCOMPARE(list, QList<Passwords>({plainEntry(1), plainEntry(2)}));
+        cache.decrypt(rows, kMaster, kSalt);
+        QCOMPARE(cache.lastDecryptedCount(), 2);
     }
 };
 
