@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velandra
 
 // The screen background: the base colour, three soft blobs of the aurora colour under a
@@ -26,52 +25,38 @@ Item {
             color: ThemePalette.backgroundBase
         }
 
-        Item {
-            id: blobs
+        AuroraGlow {
+            readonly property real small: 1 / aurora.downscale
 
-            width: Math.ceil(aurora.width / aurora.downscale)
-            height: Math.ceil(aurora.height / aurora.downscale)
-            visible: false
-
-            AuroraBlob {
-                color: ThemePalette.auroraColor
-                opacity: ThemePalette.auroraIntensity
-                diameter: 420 / aurora.downscale
-                x: -100 / aurora.downscale
-                y: -140 / aurora.downscale
-            }
-            AuroraBlob {
-                color: ThemePalette.auroraColorWarm
-                opacity: ThemePalette.auroraIntensity
-                diameter: 380 / aurora.downscale
-                x: blobs.width - diameter + 160 / aurora.downscale
-                y: 40 / aurora.downscale
-            }
-            AuroraBlob {
-                color: ThemePalette.auroraColorCool
-                opacity: ThemePalette.auroraIntensity * 0.8
-                diameter: 460 / aurora.downscale
-                x: 140 / aurora.downscale
-                y: blobs.height - diameter + 180 / aurora.downscale
-            }
-        }
-
-        GaussianBlur {
-            width: blobs.width
-            height: blobs.height
-            source: blobs
-            deviation: aurora.sigma / aurora.downscale
-            radius: Math.ceil(deviation * 2.5)
-            samples: radius * 2 + 1
+            width: Math.ceil(aurora.width * small)
+            height: Math.ceil(aurora.height * small)
             transformOrigin: Item.TopLeft
             scale: aurora.downscale
-            enabled: false
-            // Blurred into a texture of the small size and drawn scaled up: without the layer
-            // the blur's last pass would run its many taps at every pixel of the window, on
-            // every frame the window draws, and without a GPU that is most of a frame's cost.
-            // The layer is redrawn only when the sky changes (theme, size).
-            layer.enabled: true
-            layer.smooth: true
+            smooth: true
+            deviation: aurora.sigma * small
+            lights: [
+                {
+                    x: -100 * small,
+                    y: -140 * small,
+                    diameter: 420 * small,
+                    color: ThemePalette.auroraColor,
+                    opacity: ThemePalette.auroraIntensity
+                },
+                {
+                    x: width - (380 - 160) * small,
+                    y: 40 * small,
+                    diameter: 380 * small,
+                    color: ThemePalette.auroraColorWarm,
+                    opacity: ThemePalette.auroraIntensity
+                },
+                {
+                    x: 140 * small,
+                    y: height - (460 - 180) * small,
+                    diameter: 460 * small,
+                    color: ThemePalette.auroraColorCool,
+                    opacity: ThemePalette.auroraIntensity * 0.8
+                }
+            ]
         }
     }
 
