@@ -13,6 +13,8 @@
 #include <QCoroSignal>
 #include <QPointer>
 
+#include <utility>
+
 MasterPasswordGateController::MasterPasswordGateController(QObject *parent)
     : MasterPasswordGateController(AppServices::current(), parent)
 { }
@@ -121,6 +123,8 @@ QCoro::Task<void> MasterPasswordGateController::probeVault()
     }
     m_probed = true;
     emit stateChanged();
+    if (std::exchange(m_submitWhenProbed, false))
+        submit();
     settleOne();
 }
 
@@ -155,6 +159,12 @@ void MasterPasswordGateController::submit()
         FieldValidation::Required, m_password, QStringLiteral("Inserisci una password valida"));
     if (!m_passwordError.isEmpty()) {
         emit passwordChanged();
+        return;
+    }
+    // Until the vault has been looked at, an empty vault is not known to need the
+    // confirmation: submitting now would save what one field holds.
+    if (!m_probed) {
+        m_submitWhenProbed = true;
         return;
     }
     // Said under the fields, as the registration does; the check before saving still

@@ -97,6 +97,8 @@ private:
     bool m_busy = false;
     bool m_vaultHasData = false;
     bool m_probed = false;
+    // Enter was pressed before the probe answered.
+    bool m_submitWhenProbed = false;
     QString m_errorMessage;
     bool m_biometricsOffered = false;
     bool m_biometricRunning = false;

@@ -171,6 +171,25 @@ private slots:
         QCOMPARE(screen->errorMessage(), QString());
     }
 
+    // Enter pressed before the look at the vault has answered waits for it: an empty vault
+    // still asks for the confirmation instead of saving what the one field holds.
+    void submitBeforeTheProbeWaitsForIt()
+    {
+        UnlockFixture fixture;
+        MasterPasswordGateController screen(fixture.services());
+        screen.setSalt(fixture.account.salt());
+        screen.start();
+        QVERIFY(!screen.probed());
+        screen.setPassword(kMaster);
+        screen.submit();
+        QVERIFY(!screen.busy());
+        runTask(screen.started());
+        QVERIFY(screen.showIndicators());
+        QCOMPARE(screen.confirmationError(), QStringLiteral("Le password non coincidono"));
+        QVERIFY(!screen.busy());
+        QVERIFY(!fixture.notifier->unlocked());
+    }
+
     // Create mode takes the new master password twice and says under the fields what keeps
     // it from being saved, as the registration does; an edit clears the field's message.
     void createModeAsksTwice_data()
