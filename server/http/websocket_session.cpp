@@ -48,18 +48,20 @@ public:
         m_ws.async_accept(m_upgrade, beast::bind_front_handler(&WebSocketSession::onAccept, shared_from_this()));
     }
 
-    bool send(std::string text) override
+    using WebSocketSender::send;
+
+    bool send(std::shared_ptr<const std::string> text) override
     {
         std::lock_guard lock(m_mutex);
         if (m_closing)
             return false;
-        const bool overBytes = !m_queue.empty() && m_queuedBytes + text.size() > m_limits.maxQueuedBytes;
+        const bool overBytes = !m_queue.empty() && m_queuedBytes + text->size() > m_limits.maxQueuedBytes;
         if (m_queue.size() >= m_limits.maxQueuedFrames || overBytes) {
             m_closing = true;
             asio::post(m_ws.get_executor(), [self = shared_from_this()] { self->abort(); });
             return false;
         }
-        m_queuedBytes += text.size();
+        m_queuedBytes += text->size();
         m_queue.push_back(std::move(text));
         if (m_open && !m_writing) {
             m_writing = true;
@@ -128,7 +130,7 @@ private:
     // Runs on the strand with the write slot taken.
     void writeFront()
     {
-        std::string *front = nullptr;
+        const std::string *front = nullptr;
         {
             std::lock_guard lock(m_mutex);
             if (m_queue.empty()) {
@@ -137,7 +139,7 @@ private:
                 m_writing = false;
                 return;
             }
-            front = &m_queue.front(); // deque: stays put while others are appended
+            front = m_queue.front().get(); // held by the queue until written
         }
         m_ws.text(true);
         m_ws.async_write(asio::buffer(*front), [self = shared_from_this()](beast::error_code ec, std::size_t) {
@@ -145,7 +147,7 @@ private:
                 return self->abort();
             {
                 std::lock_guard lock(self->m_mutex);
-                self->m_queuedBytes -= self->m_queue.front().size();
+                self->m_queuedBytes -= self->m_queue.front()->size();
                 self->m_queue.pop_front();
             }
             self->writeFront();
@@ -204,7 +206,7 @@ private:
     bool m_finished = false; // strand only
 
     std::mutex m_mutex; // guards the queue and the flags below; send() comes from any thread
-    std::deque<std::string> m_queue;
+    std::deque<std::shared_ptr<const std::string>> m_queue;
     std::size_t m_queuedBytes = 0;
     bool m_open = false;
     bool m_writing = false;

@@ -53,3 +53,17 @@ std::string postgresChangesFrame(
     return "{\"topic\":" + dump(json(topic)) + ",\"event\":\"postgres_changes\",\"payload\":" + payload
         + ",\"ref\":null}";
 }
+
+std::shared_ptr<const std::string> ChangeFrames::frame(
+    PhoenixVersion version, const std::string &topic, const std::vector<std::int64_t> &ids)
+{
+    auto key = std::make_tuple(version, topic, ids);
+    const auto found = m_frames.find(key);
+    if (found != m_frames.end())
+        return found->second;
+    if (!m_data)
+        m_data = changeDataJson(m_change);
+    auto built = std::make_shared<const std::string>(postgresChangesFrame(version, topic, ids, *m_data));
+    m_frames.emplace(std::move(key), built);
+    return built;
+}

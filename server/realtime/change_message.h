@@ -4,7 +4,11 @@
 #include "store/row_change.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The "data" of a postgres_changes event, serialised once per change and shared by every
@@ -17,3 +21,23 @@ std::string postgresChangesFrame(PhoenixVersion version, const std::string &topi
 
 // "2026-01-02T03:04:05.123Z": UTC with milliseconds, as realtime stamps commits.
 std::string commitTimestamp(std::int64_t micros);
+
+// One change's postgres_changes frames for all its subscribers: the data is serialised
+// once, and each distinct frame (framing, topic, binding ids; the same for every device
+// of a user that joined alike) is built once and shared by every socket that sends it.
+class ChangeFrames
+{
+public:
+    explicit ChangeFrames(const RowChange &change)
+        : m_change(change)
+    { }
+
+    std::shared_ptr<const std::string> frame(
+        PhoenixVersion version, const std::string &topic, const std::vector<std::int64_t> &ids);
+
+private:
+    const RowChange &m_change;
+    std::optional<std::string> m_data;
+    std::map<std::tuple<PhoenixVersion, std::string, std::vector<std::int64_t>>, std::shared_ptr<const std::string>>
+        m_frames;
+};

@@ -4,6 +4,9 @@
 #include "realtime/realtime_session.h"
 
 namespace {
+// How often the sessions of all realtime channels are checked for a sign-out.
+constexpr std::int64_t kSessionCheckMicros = 2'000'000;
+
 HttpResponse refuse(int status, const std::string &reason)
 {
     return HttpResponse::json(status, nlohmann::json {{"error", reason}}.dump());
@@ -19,7 +22,8 @@ RouteTable::SocketAcceptor realtimeSocket(ServerContext &context, ChangeHub &hub
 {
     auto quotas = std::make_shared<RealtimeQuotas>(
         context.config.realtimeSocketsPerUser, context.config.realtimeSocketsPerAddress);
-    return [&hub, quotas](ServerContext &context, const HttpRequest &request, const Caller &,
+    auto sessions = std::make_shared<SessionWatch>(context.storage, context.clock, kSessionCheckMicros);
+    return [&hub, quotas, sessions](ServerContext &context, const HttpRequest &request, const Caller &,
                const std::shared_ptr<WebSocketSender> &sender)
                -> std::variant<std::shared_ptr<WebSocketHandler>, HttpResponse> {
         const auto version = phoenixVersion(queryValue(request.query, "vsn"));
@@ -27,8 +31,7 @@ RouteTable::SocketAcceptor realtimeSocket(ServerContext &context, ChangeHub &hub
             return refuse(400, "Unsupported protocol version; use vsn 1.0.0 or 2.0.0");
         if (!quotas->perAddress.tryTake(request.remoteAddress))
             return refuse(429, "Too many realtime connections from this address");
-        auto session = std::make_shared<RealtimeSession>(context, hub, *version, sender, quotas, request.remoteAddress);
-        hub.subscribe(session);
-        return session;
+        return std::make_shared<RealtimeSession>(
+            context, hub, *version, sender, quotas, sessions, request.remoteAddress);
     };
 }

@@ -15,12 +15,14 @@ std::string channelName(const std::string &topic)
 } // namespace
 
 RealtimeSession::RealtimeSession(ServerContext &context, ChangeHub &hub, PhoenixVersion version,
-    std::weak_ptr<WebSocketSender> sender, std::shared_ptr<RealtimeQuotas> quotas, std::string address)
+    std::weak_ptr<WebSocketSender> sender, std::shared_ptr<RealtimeQuotas> quotas,
+    std::shared_ptr<SessionWatch> sessions, std::string address)
     : m_context(context)
     , m_hub(hub)
     , m_version(version)
     , m_sender(std::move(sender))
     , m_quotas(std::move(quotas))
+    , m_sessions(std::move(sessions))
     , m_address(std::move(address))
 { }
 
@@ -28,6 +30,44 @@ void RealtimeSession::send(std::string frame)
 {
     if (const auto sender = m_sender.lock())
         sender->send(std::move(frame));
+}
+
+void RealtimeSession::send(std::shared_ptr<const std::string> frame)
+{
+    if (const auto sender = m_sender.lock())
+        sender->send(std::move(frame));
+}
+
+// After the channels changed: the hub brings this socket the changes of the users its
+// channels are signed in as, and the watch tells it when one of their sessions ends.
+void RealtimeSession::trackChannels()
+{
+    std::set<std::string> owners;
+    std::set<std::string> sessions;
+    for (const auto &[topic, channel] : m_channels) {
+        if (!channel.identity.userId.empty() && !channel.bindings.empty())
+            owners.insert(channel.identity.userId);
+        if (!channel.identity.sessionId.empty())
+            sessions.insert(channel.identity.sessionId);
+    }
+    for (const std::string &owner : m_following) {
+        if (owners.count(owner) == 0)
+            m_hub.unfollow(owner, this);
+    }
+    for (const std::string &owner : owners) {
+        if (m_following.count(owner) == 0)
+            m_hub.follow(owner, shared_from_this());
+    }
+    for (const std::string &session : m_watching) {
+        if (sessions.count(session) == 0)
+            m_sessions->unwatch(session);
+    }
+    for (const std::string &session : sessions) {
+        if (m_watching.count(session) == 0)
+            m_sessions->watch(session);
+    }
+    m_following = std::move(owners);
+    m_watching = std::move(sessions);
 }
 
 void RealtimeSession::push(
@@ -54,6 +94,7 @@ void RealtimeSession::closeChannel(Channels::iterator channel)
 {
     push(channel->first, channel->second.joinRef, channel->second.joinRef, "phx_close", json::object());
     m_channels.erase(channel);
+    trackChannels();
 }
 
 void RealtimeSession::shutDownChannel(Channels::iterator channel, const std::string &reason)
@@ -73,9 +114,8 @@ void RealtimeSession::onText(std::string_view text)
     const auto message = parsePhoenixMessage(text, m_version);
     if (!message)
         return; // not an envelope: nothing to answer to
-    // Checking a token reads the storage, and the storage delivers changes to deliver()
-    // with its own lock held: check before taking m_mutex, or a join racing an insert
-    // would deadlock the two.
+    // Checking a token reads the storage: check before taking m_mutex, so the hub's
+    // deliveries to this socket never wait for a database round trip.
     const auto checked = checkTokenOf(*message);
     std::lock_guard lock(m_mutex);
     if (message->topic == "phoenix") {
@@ -146,6 +186,7 @@ void RealtimeSession::join(const PhoenixMessage &message, const CheckedToken &ch
             request->problem.empty() ? "Subscribed to PostgreSQL" : request->problem);
     }
     m_channels.insert_or_assign(message.topic, std::move(channel));
+    trackChannels();
 }
 
 bool RealtimeSession::holdUserQuota(const std::string &userId)
@@ -170,6 +211,7 @@ void RealtimeSession::refreshToken(Channels::iterator channel, const TokenCheck 
     if (const auto *rejection = std::get_if<TokenRejection>(&identity))
         return shutDownChannel(channel, rejection->text);
     channel->second.identity = std::get<ChannelIdentity>(identity);
+    trackChannels(); // a token may name another user or session
 }
 
 void RealtimeSession::onTick()
@@ -184,8 +226,7 @@ void RealtimeSession::onTick()
                 shutDownChannel(current, "Token has expired " + std::to_string(now - expiresAt) + " seconds ago");
         }
     }
-    if (++m_ticks % kSessionCheckTicks == 0)
-        endChannelsOfClosedSessions();
+    endChannelsOfClosedSessions();
 }
 
 // A sign-out, a password change or a deleted account ends sessions, maybe on another
@@ -195,22 +236,12 @@ void RealtimeSession::endChannelsOfClosedSessions()
     std::set<std::string> sessions;
     {
         std::lock_guard lock(m_mutex);
-        for (const auto &[topic, channel] : m_channels) {
-            if (!channel.identity.sessionId.empty())
-                sessions.insert(channel.identity.sessionId);
-        }
+        sessions = m_watching;
     }
-    // The storage is read without m_mutex held: it delivers changes under its own lock.
-    std::set<std::string> ended;
-    try {
-        for (const std::string &session : sessions) {
-            if (!m_context.storage.sessions.find(session))
-                ended.insert(session);
-        }
-    } catch (const std::exception &e) {
-        logError(std::string("realtime: cannot check sessions: ") + e.what());
+    if (sessions.empty())
         return;
-    }
+    // The watch may read the storage: not with m_mutex held, as for a join.
+    const std::set<std::string> ended = m_sessions->endedAmong(sessions);
     if (ended.empty())
         return;
     std::lock_guard lock(m_mutex);
@@ -223,16 +254,16 @@ void RealtimeSession::endChannelsOfClosedSessions()
 
 void RealtimeSession::onClosed()
 {
-    m_hub.unsubscribe(this);
     std::lock_guard lock(m_mutex);
     m_channels.clear();
+    trackChannels();
     for (const std::string &user : m_users)
         m_quotas->perUser.give(user);
     m_users.clear();
     m_quotas->perAddress.give(m_address);
 }
 
-void RealtimeSession::deliver(const RowChange &change, const std::string &owner, const std::string &dataJson)
+void RealtimeSession::deliver(const RowChange &change, const std::string &owner, ChangeFrames &frames)
 {
     std::lock_guard lock(m_mutex);
     for (const auto &[topic, channel] : m_channels) {
@@ -244,6 +275,6 @@ void RealtimeSession::deliver(const RowChange &change, const std::string &owner,
                 ids.push_back(binding.id);
         }
         if (!ids.empty())
-            send(postgresChangesFrame(m_version, topic, ids, dataJson));
+            send(frames.frame(m_version, topic, ids));
     }
 }

@@ -6,6 +6,7 @@
 #include "realtime/channel_identity.h"
 #include "realtime/channel_join.h"
 #include "realtime/phoenix_message.h"
+#include "realtime/session_watch.h"
 #include "realtime/socket_quota.h"
 
 #include <map>
@@ -17,7 +18,7 @@
 #include <variant>
 
 // One realtime WebSocket: the Phoenix channels its client joined, their identities and
-// bindings. Incoming frames arrive on the connection's strand; changes arrive from any
+// bindings. It follows, in the hub, the users its channels are signed in as. Incoming frames arrive on the connection's strand; changes arrive from any
 // committing thread. Both take m_mutex and only queue frames, so the order a client sees
 // is the order the frames were queued in.
 class RealtimeSession final
@@ -28,18 +29,17 @@ class RealtimeSession final
 public:
     // `address` already holds one of `quotas->perAddress`, given back when the socket closes.
     RealtimeSession(ServerContext &context, ChangeHub &hub, PhoenixVersion version,
-        std::weak_ptr<WebSocketSender> sender, std::shared_ptr<RealtimeQuotas> quotas, std::string address);
+        std::weak_ptr<WebSocketSender> sender, std::shared_ptr<RealtimeQuotas> quotas,
+        std::shared_ptr<SessionWatch> sessions, std::string address);
 
     void onText(std::string_view text) override;
     void onTick() override;
     void onClosed() override;
-    void deliver(const RowChange &change, const std::string &owner, const std::string &dataJson) override;
+    void deliver(const RowChange &change, const std::string &owner, ChangeFrames &frames) override;
 
     // What one socket may make the server hold.
     static constexpr std::size_t kMaxChannels = 100;
     static constexpr std::size_t kMaxBindings = 100;
-    // How often, in ticks, channels check that their sign-in is still open.
-    static constexpr int kSessionCheckTicks = 2;
 
 private:
     struct Channel
@@ -70,6 +70,8 @@ private:
     void closeChannel(Channels::iterator channel);
     void shutDownChannel(Channels::iterator channel, const std::string &reason);
     void send(std::string frame);
+    void send(std::shared_ptr<const std::string> frame);
+    void trackChannels();
     bool holdUserQuota(const std::string &userId);
     void endChannelsOfClosedSessions();
 
@@ -78,9 +80,11 @@ private:
     const PhoenixVersion m_version;
     const std::weak_ptr<WebSocketSender> m_sender;
     const std::shared_ptr<RealtimeQuotas> m_quotas;
+    const std::shared_ptr<SessionWatch> m_sessions;
     const std::string m_address;
     std::mutex m_mutex;
     Channels m_channels;
     std::set<std::string> m_users; // accounts this socket holds a per-user quota for
-    int m_ticks = 0;
+    std::set<std::string> m_following; // the users whose changes the hub brings this socket
+    std::set<std::string> m_watching; // the sign-in sessions of its channels
 };

@@ -1,8 +1,12 @@
 #include "store/session_store.h"
 
+#include <algorithm>
+
 namespace {
 // Kept long enough for the largest refresh reuse interval a server may be configured with.
 constexpr std::int64_t kRefreshHistoryMicros = std::int64_t {3600} * 1000000;
+// Parameters per statement, well under SQLite's limit of 999.
+constexpr std::size_t kIdsPerStatement = 500;
 constexpr const char *kRecordIssue = "INSERT INTO refresh_issues (session_id, counter, issued_at) VALUES (?, ?, ?)";
 } // namespace
 
@@ -30,6 +34,24 @@ std::optional<SessionRecord> SessionStore::find(const std::string &id)
         return std::nullopt;
     const auto &row = result.rows.front();
     return SessionRecord {id, textOf(row[0]), integerOf(row[1]), integerOf(row[2]), textOf(row[3])};
+}
+
+std::set<std::string> SessionStore::stillOpen(const std::vector<std::string> &ids)
+{
+    std::set<std::string> open;
+    for (std::size_t first = 0; first < ids.size(); first += kIdsPerStatement) {
+        const std::size_t count = std::min(kIdsPerStatement, ids.size() - first);
+        std::string sql = "SELECT id FROM sessions WHERE id IN (?";
+        for (std::size_t i = 1; i < count; ++i)
+            sql += ", ?";
+        sql += ")";
+        const auto begin = ids.begin() + static_cast<std::ptrdiff_t>(first);
+        const std::vector<CellValue> params(begin, begin + static_cast<std::ptrdiff_t>(count));
+        // A connection per statement: a SQLite writer waits for one statement, not for all.
+        for (const auto &row : m_db.connect()->run(sql, params, {ColumnType::Text}).rows)
+            open.insert(textOf(row[0]));
+    }
+    return open;
 }
 
 bool SessionStore::advanceRefreshCounter(const std::string &sessionId, std::int64_t fromCounter, std::int64_t now)

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 // Sessions and refresh-token rotation.
 class SessionStore
@@ -15,6 +17,8 @@ public:
 
     void create(const SessionRecord &session, std::int64_t now);
     std::optional<SessionRecord> find(const std::string &id);
+    // Which of these sessions still exist, in a few statements however many are asked.
+    std::set<std::string> stillOpen(const std::vector<std::string> &ids);
     // Moves the session from `fromCounter` to fromCounter + 1 if no one else did first.
     bool advanceRefreshCounter(const std::string &sessionId, std::int64_t fromCounter, std::int64_t now);
     // When the token with this counter was issued, if still remembered.

@@ -25,6 +25,8 @@ public:
 
     // Where committed row changes go (set once, before serving). An engine shared by
     // several server processes reports the changes every one of them commits.
+    // SQLite calls the listener with the storage held (so changes come in commit order):
+    // it must only queue the change, never send or wait.
     void setChangeListener(RowChangeListener listener) { m_database->setChangeListener(std::move(listener)); }
 
 private:

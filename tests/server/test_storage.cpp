@@ -1,6 +1,8 @@
 // The storage on each engine (SQLite; PostgreSQL when the run names a cluster), one list
 // of cases: migrations, owner scoping of every row statement, uniqueness, cascading
-// deletes, one-time codes and the compare-and-set of refresh rotation.
+// deletes, one-time codes, the compare-and-set of refresh rotation, and committed changes
+// reaching the realtime hub.
+#include "realtime/change_hub.h"
 #include "store/postgres/pg_connection.h"
 #include "store/postgres/postgres_storage.h"
 #include "store/sqlite/sqlite_connection.h"
@@ -8,8 +10,11 @@
 #include "support/server_process.h"
 #include "support/test_database.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 
 namespace {
 const TableSchema &table(const char *name)
@@ -177,5 +182,98 @@ TEST_F(StorageTest, ACodeCountsItsGuessesAndAResendKeepsItsSignup)
     EXPECT_FALSE(storage.codes.takeAttempt("a", CodePurpose::Recovery, 5, 0)) << "another purpose";
     storage.codes.removeAll("a");
     EXPECT_FALSE(storage.codes.takeAttempt("a", CodePurpose::Signup, 5, 250));
+}
+
+TEST_F(StorageTest, WhichSessionsAreStillOpenAmongMoreThanOneStatementHolds)
+{
+    const auto owned = open();
+    Storage &storage = *owned;
+    storage.users.create(user("a"));
+    std::vector<std::string> asked;
+    for (int i = 0; i < 1200; ++i)
+        asked.push_back("s" + std::to_string(i));
+    const std::set<std::string> created {"s0", "s499", "s500", "s1199"}; // each end of each statement
+    for (const std::string &id : created)
+        storage.sessions.create({id, "a", 1, 0, "password"}, 1);
+    storage.sessions.create({"unasked", "a", 1, 0, "password"}, 1);
+    EXPECT_EQ(storage.sessions.stillOpen(asked), created);
+    EXPECT_TRUE(storage.sessions.stillOpen({}).empty());
+}
+
+// Keeps what the hub delivered. It reads the storage on each delivery, as a realtime socket
+// checking a token does: delivering with the storage held would deadlock it.
+class RecordingSubscriber final : public ChangeSubscriber
+{
+public:
+    explicit RecordingSubscriber(Storage &storage)
+        : m_storage(storage)
+    { }
+
+    struct Delivery
+    {
+        std::string owner;
+        std::shared_ptr<const std::string> frame;
+    };
+
+    void deliver(const RowChange &, const std::string &owner, ChangeFrames &frames) override
+    {
+        m_storage.sessions.find("any");
+        const auto frame = frames.frame(PhoenixVersion::V2, "realtime:vault", {7});
+        std::lock_guard lock(m_mutex);
+        m_deliveries.push_back({owner, frame});
+        m_changed.notify_all();
+    }
+
+    // What came, once at least `count` deliveries have (or after a generous wait).
+    std::vector<Delivery> deliveries(std::size_t count = 0)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_deliveries.size() >= count; });
+        return m_deliveries;
+    }
+
+private:
+    Storage &m_storage;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Delivery> m_deliveries;
+};
+
+TEST_F(StorageTest, ACommittedChangeReachesOnlyItsOwnersFollowersBuiltOnce)
+{
+    ChangeHub hub; // outlives the storage's change stream, as in the server
+    const auto owned = open();
+    Storage &storage = *owned;
+    storage.setChangeListener([&hub](const RowChange &change) { hub.publish(change); });
+    for (const char *id : {"a", "b"})
+        storage.users.create(user(id));
+    const auto deviceA1 = std::make_shared<RecordingSubscriber>(storage);
+    const auto deviceA2 = std::make_shared<RecordingSubscriber>(storage);
+    const auto deviceB = std::make_shared<RecordingSubscriber>(storage);
+    hub.follow("a", deviceA1);
+    hub.follow("a", deviceA1); // following twice is following once
+    hub.follow("a", deviceA2);
+    hub.follow("b", deviceB);
+
+    // Changes come in order: once B has its row, A's earlier one has gone wherever it went.
+    storage.rows.insert(table("passwords"), {entryFor("a", "p")}, 1);
+    storage.rows.insert(table("passwords"), {entryFor("b", "p")}, 2);
+    ASSERT_EQ(deviceB->deliveries(1).size(), 1u);
+    EXPECT_EQ(deviceB->deliveries()[0].owner, "b");
+    const auto toA1 = deviceA1->deliveries();
+    const auto toA2 = deviceA2->deliveries();
+    ASSERT_EQ(toA1.size(), 1u);
+    ASSERT_EQ(toA2.size(), 1u);
+    EXPECT_EQ(toA1[0].owner, "a");
+    EXPECT_EQ(toA1[0].frame, toA2[0].frame) << "one frame, built once, for both devices";
+    EXPECT_NE(toA1[0].frame, deviceB->deliveries()[0].frame);
+
+    hub.unfollow("a", deviceA2.get());
+    storage.rows.insert(table("passwords"), {entryFor("a", "q")}, 3);
+    storage.rows.insert(table("passwords"), {entryFor("b", "q")}, 4);
+    ASSERT_EQ(deviceB->deliveries(2).size(), 2u);
+    EXPECT_EQ(deviceA1->deliveries().size(), 2u);
+    EXPECT_EQ(deviceA2->deliveries().size(), 1u) << "nothing after unfollowing";
+    hub.stop(); // before the storage goes: a delivery reads it
 }
 } // namespace
