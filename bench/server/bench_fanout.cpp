@@ -1,109 +1,274 @@
-// Realtime fan-out latency: N subscribers (separate WebSocket connections on loopback)
-// follow one user's rows; one insert through REST; the time until every subscriber holds
-// the event. Repeated inserts give p50 and p99 for each N. The reference, measured in the
-// same run, is the same insert with one subscriber; figures go to bench/README.md.
+// Realtime fan-out latency on loopback, each figure against a reference of the same run.
 //
-// Usage: bench_fanout [--database postgres://...] [--inserts K] [N ...]   (default 10 100 1000)
-#include "support/api_client.h"
-#include "support/phoenix_client.h"
-#include "support/server_process.h"
+//   bench_fanout [one-user] [N ...]     N subscribers (default 10 100 1000) of one user,
+//       against the same insert with one subscriber.
+//   bench_fanout many-users             10,000 idle subscribers of 5,000 users (one to three
+//       devices each): time to accept and join them all, the server's memory per idle
+//       connection and its idle CPU; then inserts by a few users, each timed until every
+//       device of its owner holds it, against one subscriber alone on the same server before
+//       the crowd came; then every socket is read to check that no one got a stranger's row.
+//   bench_fanout two-instances [N ...]  (PostgreSQL) the writer on one instance, N devices
+//       on a second instance of the same database, against the devices on the writer's own.
+//
+// Options: --database postgres://... (default SQLite), --inserts K (default 50),
+// --users U, --subscribers S, --writers W (many-users: 5000, 10000, 5).
+#include "fanout_load.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cctype>
 #include <cstdio>
-#include <memory>
-#include <sys/resource.h>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 using json = nlohmann::json;
-using Clock = std::chrono::steady_clock;
 
-struct Figures
+struct Options
 {
-    double p50Ms;
-    double p99Ms;
+    std::string load = "one-user";
+    std::vector<std::string> serverArgs;
+    std::string database;
+    int inserts = 50;
+    std::size_t users = 5000;
+    std::size_t subscribers = 10000;
+    std::size_t writers = 5;
+    std::vector<std::size_t> counts;
 };
 
-double percentile(std::vector<double> values, double p)
+const char *engineName(const Options &options)
 {
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[index];
+    return options.database.empty() ? "SQLite" : "PostgreSQL";
 }
 
-Figures measure(const ServerProcess &server, const TestUser &user, std::size_t subscribers, int inserts)
+void printRow(const char *label, std::size_t n, const Figures &figures, const Figures &reference)
 {
-    const ApiClient api(server);
-    const json bindings = json::array({changesBinding("passwords", "uid=eq." + user.id)});
-    std::vector<std::unique_ptr<PhoenixClient>> clients;
-    for (std::size_t i = 0; i < subscribers; ++i) {
-        auto client = std::make_unique<PhoenixClient>(server, "2.0.0");
-        const std::string ref = client->join("realtime:vault", bindings, user.accessToken);
-        if (!client->untilReply(ref) || !client->next())
-            throw std::runtime_error("a subscriber could not join");
-        clients.push_back(std::move(client));
+    std::printf("| %s | %zu | %.2f ms | %.2f ms | %.2f |\n", label, n, figures.p50Ms, figures.p99Ms,
+        figures.p99Ms / reference.p99Ms);
+}
+
+void oneUser(const Options &options)
+{
+    ServerProcess server(options.serverArgs);
+    const TestUser user = signUpConfirmed(server, "fanout@example.org");
+    auto alone = joinedDevices(server, user, 1);
+    const Figures reference = timedWrites(server, user, alone, options.inserts);
+    alone.clear();
+    std::printf("one user, %s, %d inserts per row\n", engineName(options), options.inserts);
+    std::printf("| | subscribers | p50 | p99 | p99 vs 1 subscriber |\n|---|---|---|---|---|\n");
+    printRow("reference", 1, reference, reference);
+    for (std::size_t n : options.counts) {
+        auto devices = joinedDevices(server, user, n);
+        printRow("one user", n, timedWrites(server, user, devices, options.inserts), reference);
     }
-    const json row {{"username", "v3:600000:AAAA:BBBB:CCCC"}, {"provider", "v3:600000:AAAA:BBBB:CCCC"},
-        {"password", "v3:600000:AAAA:BBBB:CCCC"}, {"notes", "v3:600000:AAAA:BBBB:CCCC"},
-        {"category", "v3:600000:AAAA:BBBB:CCCC"}};
-    std::vector<double> millis;
-    for (int i = 0; i < inserts; ++i) {
-        const auto start = Clock::now();
-        if (api.call("POST", "/rest/v1/passwords", row, user.accessToken).status != 201)
-            throw std::runtime_error("insert failed");
-        for (auto &client : clients) {
-            if (!client->untilChangeOn("realtime:vault", std::chrono::seconds(30)))
-                throw std::runtime_error("a subscriber missed the event");
+}
+
+void twoInstances(const Options &options)
+{
+    if (options.database.empty())
+        throw std::runtime_error("two instances share a PostgreSQL database: pass --database");
+    ServerProcess one(options.serverArgs);
+    TempDir secondData;
+    auto extra = options.serverArgs;
+    extra.erase(std::find(extra.begin(), extra.end(), "--database"), extra.end()); // the first one's, added back
+    const auto two = secondInstance(one, secondData, extra);
+    const TestUser user = signUpConfirmed(one, "fanout@example.org");
+    std::printf("two instances, PostgreSQL, %d inserts per row, writes through instance one\n", options.inserts);
+    std::printf("| devices on | subscribers | p50 | p99 | p99 vs same instance |\n|---|---|---|---|---|\n");
+    for (std::size_t n : options.counts) {
+        auto near = joinedDevices(one, user, n);
+        const Figures same = timedWrites(one, user, near, options.inserts);
+        near.clear();
+        auto far = joinedDevices(*two, user, n);
+        const Figures other = timedWrites(one, user, far, options.inserts);
+        printRow("the writer's instance", n, same, same);
+        printRow("the other instance", n, other, same);
+    }
+}
+
+// One to three devices per user, `total` in all.
+std::vector<std::size_t> devicesPerUser(std::size_t users, std::size_t total)
+{
+    std::vector<std::size_t> counts(users);
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < users; ++i)
+        sum += counts[i] = 1 + i % 3;
+    for (std::size_t i = 0; sum < total && i < users; ++i) {
+        for (; counts[i] < 3 && sum < total; ++sum)
+            ++counts[i];
+    }
+    for (std::size_t i = 0; sum > total && i < users; ++i) {
+        for (; counts[i] > 1 && sum > total; --sum)
+            --counts[i];
+    }
+    if (sum != total)
+        throw std::runtime_error("that many subscribers do not fit one to three per user");
+    return counts;
+}
+
+// A heartbeat on every socket, as clients send every 25 s or so; without one the server
+// drops a socket after a minute of silence. The replies are read with the stream later.
+void heartbeat(std::vector<Subscribers> &devices)
+{
+    for (auto &ofUser : devices) {
+        for (auto &device : ofUser)
+            device->push("phoenix", "heartbeat", json::object());
+    }
+}
+
+void manyUsers(const Options &options)
+{
+    auto args = options.serverArgs;
+    args.insert(args.end(), {"--max-connections", std::to_string(options.subscribers + 1000)});
+    ServerProcess server(args);
+    std::printf("many users, %s: %zu subscribers of %zu users, %d inserts by %zu users\n", engineName(options),
+        options.subscribers, options.users, options.inserts, options.writers);
+
+    const TestUser loner = signUpConfirmed(server, "reference@example.org");
+    auto alone = joinedDevices(server, loner, 1);
+    const Figures reference = timedWrites(server, loner, alone, options.inserts);
+    alone.clear();
+
+    auto start = BenchClock::now();
+    const std::vector<TestUser> users = signUpUsers(server, "user", options.users);
+    std::printf("signed up %zu users in %.1f s\n", users.size(), millisSince(start) / 1000);
+    const auto counts = devicesPerUser(users.size(), options.subscribers);
+
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // let the sign-ups' memory settle
+    const std::size_t rssBefore = residentKib(server.pid());
+    std::vector<Subscribers> devices(users.size());
+    start = BenchClock::now();
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        for (std::size_t d = 0; d < counts[i]; ++d)
+            devices[i].push_back(std::make_unique<PhoenixClient>(server, "2.0.0"));
+    }
+    const double acceptMs = millisSince(start);
+    start = BenchClock::now();
+    std::vector<std::vector<std::string>> refs(users.size());
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        for (auto &device : devices[i])
+            refs[i].push_back(device->join("realtime:vault",
+                json::array({changesBinding("passwords", "uid=eq." + users[i].id)}), users[i].accessToken));
+    }
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        for (std::size_t d = 0; d < devices[i].size(); ++d) {
+            if (!devices[i][d]->untilReply(refs[i][d]) || !devices[i][d]->next())
+                throw std::runtime_error("a subscriber could not join");
         }
-        millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    return {percentile(millis, 0.5), percentile(millis, 0.99)};
+    const double joinMs = millisSince(start);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const std::size_t rssAfter = residentKib(server.pid());
+    std::printf("upgraded %zu sockets in %.2f s (one after another), joined them all in %.2f s (pipelined)\n",
+        options.subscribers, acceptMs / 1000, joinMs / 1000);
+    std::printf("server resident set: %zu KiB before, %zu KiB with every socket joined: %.1f KiB per connection\n",
+        rssBefore, rssAfter, static_cast<double>(rssAfter - rssBefore) / static_cast<double>(options.subscribers));
+
+    heartbeat(devices);
+    const double cpuBefore = processCpuSeconds(server.pid());
+    start = BenchClock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    std::printf("server CPU while they idle: %.1f %% of one core\n",
+        100 * (processCpuSeconds(server.pid()) - cpuBefore) / (millisSince(start) / 1000));
+
+    // The writers: users with three devices, spread over the list.
+    std::vector<std::size_t> writers;
+    for (std::size_t i = 0; writers.size() < options.writers && i < users.size(); i += users.size() / options.writers) {
+        std::size_t w = i;
+        while (w < users.size() && counts[w] != 3)
+            ++w;
+        if (w < users.size())
+            writers.push_back(w);
+    }
+    heartbeat(devices);
+    std::vector<std::size_t> writesBy(users.size());
+    std::vector<double> millis;
+    auto lastHeartbeat = BenchClock::now();
+    for (int k = 0; k < options.inserts; ++k) {
+        const std::size_t w = writers[static_cast<std::size_t>(k) % writers.size()];
+        millis.push_back(timedWrite(server, users[w], devices[w]));
+        ++writesBy[w];
+        if (millisSince(lastHeartbeat) > 20000) {
+            heartbeat(devices);
+            lastHeartbeat = BenchClock::now();
+        }
+    }
+    const Figures crowd = percentiles(millis);
+    std::printf("| | subscribers connected | p50 | p99 | p99 vs reference |\n|---|---|---|---|---|\n");
+    printRow("reference: one subscriber, alone", 1, reference, reference);
+    printRow("a writer's 3 devices among the crowd", options.subscribers, crowd, reference);
+
+    // Every socket, read up to a heartbeat's reply. The writers' devices read their own
+    // changes while being timed, so a change frame still there went where it should not.
+    std::size_t unread = 0;
+    std::size_t strangers = 0;
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        for (auto &device : devices[i]) {
+            for (const PhoenixFrame &frame : device->drain()) {
+                if (frame.event != "postgres_changes")
+                    continue;
+                ++unread;
+                if (frame.payload["data"]["record"]["uid"] != users[i].id)
+                    ++strangers;
+            }
+        }
+    }
+    std::printf("then, on all %zu sockets: %zu change frames beyond the timed ones, %zu of them another user's row\n",
+        options.subscribers, unread, strangers);
+}
+
+Options parse(int argc, char *argv[])
+{
+    // Every subscriber comes from the same address: lift that cap, meant for real clients.
+    Options options;
+    options.serverArgs = {"--threads", "2", "--realtime-sockets-per-address", "1000000"};
+    int i = 1;
+    if (argc > 1 && argv[1][0] != '-' && !std::isdigit(static_cast<unsigned char>(argv[1][0])))
+        options.load = argv[i++];
+    for (; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--database" && hasValue)
+            options.database = argv[++i];
+        else if (arg == "--inserts" && hasValue)
+            options.inserts = std::stoi(argv[++i]);
+        else if (arg == "--users" && hasValue)
+            options.users = std::stoul(argv[++i]);
+        else if (arg == "--subscribers" && hasValue)
+            options.subscribers = std::stoul(argv[++i]);
+        else if (arg == "--writers" && hasValue)
+            options.writers = std::stoul(argv[++i]);
+        else
+            options.counts.push_back(std::stoul(arg));
+    }
+    if (options.load == "one-user") {
+        // Every subscriber is the same account: lift the per-user cap and the queue's too.
+        options.serverArgs.insert(options.serverArgs.end(),
+            {"--realtime-sockets-per-user", "1000000", "--realtime-queue-frames", "100000"});
+    }
+    if (!options.database.empty())
+        options.serverArgs.insert(options.serverArgs.end(), {"--database", options.database});
+    if (options.counts.empty())
+        options.counts = options.load == "two-instances" ? std::vector<std::size_t> {1, 1000}
+                                                         : std::vector<std::size_t> {10, 100, 1000};
+    return options;
 }
 } // namespace
 
-int run(int argc, char *argv[])
-{
-    // Every subscriber is the same account from the same address: lift the caps meant for real clients.
-    std::vector<std::string> serverArgs {"--threads", "2", "--realtime-queue-frames", "100000",
-        "--realtime-sockets-per-user", "100000", "--realtime-sockets-per-address", "100000"};
-    std::vector<std::size_t> counts;
-    int inserts = 50;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--database" && i + 1 < argc)
-            serverArgs.insert(serverArgs.end(), {"--database", argv[++i]});
-        else if (arg == "--inserts" && i + 1 < argc)
-            inserts = std::stoi(argv[++i]);
-        else
-            counts.push_back(std::stoul(arg));
-    }
-    if (counts.empty())
-        counts = {10, 100, 1000};
-    // Each subscriber holds a socket here and one in the server (a child, which inherits this).
-    rlimit files {};
-    getrlimit(RLIMIT_NOFILE, &files);
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
-
-    ServerProcess server(serverArgs);
-    const TestUser user = signUpConfirmed(server, "fanout@example.org");
-    const Figures reference = measure(server, user, 1, inserts);
-    std::printf("engine: %s, %d inserts per row\n", server.databaseUrl().empty() ? "SQLite" : "PostgreSQL", inserts);
-    std::printf("| subscribers | p50 | p99 | p50 vs 1 subscriber |\n|---|---|---|---|\n");
-    std::printf("| 1 (reference) | %.2f ms | %.2f ms | 1 |\n", reference.p50Ms, reference.p99Ms);
-    for (std::size_t n : counts) {
-        const Figures figures = measure(server, user, n, inserts);
-        std::printf(
-            "| %zu | %.2f ms | %.2f ms | %.1f |\n", n, figures.p50Ms, figures.p99Ms, figures.p50Ms / reference.p50Ms);
-    }
-    return 0;
-}
-
 int main(int argc, char *argv[])
 {
-    // Unwinding ends the child server and removes its data folder.
+    // Unwinding ends the child servers and removes their data folders.
     try {
-        return run(argc, argv);
+        const Options options = parse(argc, argv);
+        raiseDescriptorLimit();
+        if (options.load == "one-user")
+            oneUser(options);
+        else if (options.load == "many-users")
+            manyUsers(options);
+        else if (options.load == "two-instances")
+            twoInstances(options);
+        else
+            throw std::runtime_error("unknown load " + options.load);
+        return 0;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_fanout: %s\n", e.what());
         return 1;

@@ -1,0 +1,101 @@
+#include "fanout_load.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <sys/resource.h>
+
+namespace {
+using json = nlohmann::json;
+
+const json kRow {{"username", "v3:600000:AAAA:BBBB:CCCC"}, {"provider", "v3:600000:AAAA:BBBB:CCCC"},
+    {"password", "v3:600000:AAAA:BBBB:CCCC"}, {"notes", "v3:600000:AAAA:BBBB:CCCC"},
+    {"category", "v3:600000:AAAA:BBBB:CCCC"}};
+} // namespace
+
+Figures percentiles(std::vector<double> millis)
+{
+    std::sort(millis.begin(), millis.end());
+    const auto at = [&millis](double p) {
+        return millis[static_cast<std::size_t>(p * static_cast<double>(millis.size() - 1) + 0.5)];
+    };
+    return {at(0.5), at(0.99)};
+}
+
+std::unique_ptr<PhoenixClient> joinedDevice(const ServerProcess &server, const TestUser &user)
+{
+    auto client = std::make_unique<PhoenixClient>(server, "2.0.0");
+    const std::string ref = client->join(
+        "realtime:vault", json::array({changesBinding("passwords", "uid=eq." + user.id)}), user.accessToken);
+    if (!client->untilReply(ref) || !client->next())
+        throw std::runtime_error("a subscriber could not join");
+    return client;
+}
+
+Subscribers joinedDevices(const ServerProcess &server, const TestUser &user, std::size_t count)
+{
+    Subscribers devices;
+    for (std::size_t i = 0; i < count; ++i)
+        devices.push_back(joinedDevice(server, user));
+    return devices;
+}
+
+double timedWrite(const ServerProcess &writer, const TestUser &user, Subscribers &subscribers)
+{
+    const ApiClient api(writer);
+    const auto start = BenchClock::now();
+    if (api.call("POST", "/rest/v1/passwords", kRow, user.accessToken).status != 201)
+        throw std::runtime_error("insert failed");
+    for (auto &subscriber : subscribers) {
+        if (!subscriber->untilChangeOn("realtime:vault", std::chrono::seconds(30)))
+            throw std::runtime_error("a subscriber missed the event");
+    }
+    return millisSince(start);
+}
+
+Figures timedWrites(const ServerProcess &writer, const TestUser &user, Subscribers &subscribers, int inserts)
+{
+    std::vector<double> millis;
+    for (int i = 0; i < inserts; ++i)
+        millis.push_back(timedWrite(writer, user, subscribers));
+    return percentiles(std::move(millis));
+}
+
+std::vector<TestUser> signUpUsers(const ServerProcess &server, const std::string &prefix, std::size_t count)
+{
+    std::vector<TestUser> users;
+    users.reserve(count);
+    const auto outbox = std::filesystem::path(server.dataDir()) / "outbox";
+    for (std::size_t i = 0; i < count; ++i) {
+        users.push_back(signUpConfirmed(server, prefix + std::to_string(i) + "@example.org"));
+        for (const auto &mail : std::filesystem::directory_iterator(outbox))
+            std::filesystem::remove(mail.path());
+    }
+    return users;
+}
+
+std::size_t residentKib(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoul(line.substr(6));
+    }
+    return 0;
+}
+
+void raiseDescriptorLimit()
+{
+    // Each subscriber holds a socket here and one in the server (a child, which inherits this).
+    rlimit files {};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+}
+
+double millisSince(BenchClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
