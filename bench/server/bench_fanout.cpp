@@ -5,12 +5,15 @@
 //   bench_fanout many-users             10,000 idle subscribers of 5,000 users (one to three
 //       devices each): time to accept and join them all, the server's memory per idle
 //       connection and its idle CPU; then inserts by a few users, each timed until every
-//       device of its owner holds it, against one subscriber alone on the same server before
-//       the crowd came; then every socket is read to check that no one got a stranger's row.
+//       device of its owner holds it, against one subscriber alone on the same server (after
+//       the sign-ups, before the crowd came); then every socket is read to check that no one
+//       got a stranger's row.
 //   bench_fanout two-instances [N ...]  (PostgreSQL) the writer on one instance, N devices
 //       on a second instance of the same database, against the devices on the writer's own.
 //
-// Options: --database postgres://... (default SQLite), --inserts K (default 50),
+// Each row also gives the CPU time the server serving the subscribers spent per write
+// (the steadier figure on a busy machine). Options: --database postgres://... (default
+// SQLite), --inserts K (default 50),
 // --users U, --subscribers S, --writers W (many-users: 5000, 10000, 5).
 #include "fanout_load.h"
 
@@ -42,8 +45,8 @@ const char *engineName(const Options &options)
 
 void printRow(const char *label, std::size_t n, const Figures &figures, const Figures &reference)
 {
-    std::printf("| %s | %zu | %.2f ms | %.2f ms | %.2f |\n", label, n, figures.p50Ms, figures.p99Ms,
-        figures.p99Ms / reference.p99Ms);
+    std::printf("| %s | %zu | %.2f ms | %.2f ms | %.2f | %.2f ms |\n", label, n, figures.p50Ms, figures.p99Ms,
+        figures.p99Ms / reference.p99Ms, figures.serverCpuMs);
 }
 
 void oneUser(const Options &options)
@@ -54,7 +57,7 @@ void oneUser(const Options &options)
     const Figures reference = timedWrites(server, user, alone, options.inserts);
     alone.clear();
     std::printf("one user, %s, %d inserts per row\n", engineName(options), options.inserts);
-    std::printf("| | subscribers | p50 | p99 | p99 vs 1 subscriber |\n|---|---|---|---|---|\n");
+    std::printf("| | subscribers | p50 | p99 | p99 vs 1 subscriber | server CPU per write |\n|---|---|---|---|---|---|\n");
     printRow("reference", 1, reference, reference);
     for (std::size_t n : options.counts) {
         auto devices = joinedDevices(server, user, n);
@@ -73,13 +76,14 @@ void twoInstances(const Options &options)
     const auto two = secondInstance(one, secondData, extra);
     const TestUser user = signUpConfirmed(one, "fanout@example.org");
     std::printf("two instances, PostgreSQL, %d inserts per row, writes through instance one\n", options.inserts);
-    std::printf("| devices on | subscribers | p50 | p99 | p99 vs same instance |\n|---|---|---|---|---|\n");
+    std::printf("| devices on | subscribers | p50 | p99 | p99 vs same instance | CPU per write of the devices' "
+                "instance |\n|---|---|---|---|---|---|\n");
     for (std::size_t n : options.counts) {
         auto near = joinedDevices(one, user, n);
         const Figures same = timedWrites(one, user, near, options.inserts);
         near.clear();
         auto far = joinedDevices(*two, user, n);
-        const Figures other = timedWrites(one, user, far, options.inserts);
+        const Figures other = timedWrites(one, user, far, options.inserts, two.get());
         printRow("the writer's instance", n, same, same);
         printRow("the other instance", n, other, same);
     }
@@ -107,12 +111,15 @@ std::vector<std::size_t> devicesPerUser(std::size_t users, std::size_t total)
 
 // A heartbeat on every socket, as clients send every 25 s or so; without one the server
 // drops a socket after a minute of silence. The replies are read with the stream later.
+// All at once is not what 10,000 clients do (theirs are spread over 25 s): the server is
+// given time to answer them before anything is measured.
 void heartbeat(std::vector<Subscribers> &devices)
 {
     for (auto &ofUser : devices) {
         for (auto &device : ofUser)
             device->push("phoenix", "heartbeat", json::object());
     }
+    std::this_thread::sleep_for(std::chrono::seconds(3));
 }
 
 void manyUsers(const Options &options)
@@ -123,15 +130,16 @@ void manyUsers(const Options &options)
     std::printf("many users, %s: %zu subscribers of %zu users, %d inserts by %zu users\n", engineName(options),
         options.subscribers, options.users, options.inserts, options.writers);
 
-    const TestUser loner = signUpConfirmed(server, "reference@example.org");
-    auto alone = joinedDevices(server, loner, 1);
-    const Figures reference = timedWrites(server, loner, alone, options.inserts);
-    alone.clear();
-
     auto start = BenchClock::now();
     const std::vector<TestUser> users = signUpUsers(server, "user", options.users);
     std::printf("signed up %zu users in %.1f s\n", users.size(), millisSince(start) / 1000);
     const auto counts = devicesPerUser(users.size(), options.subscribers);
+
+    // The reference: the same server and database, one subscriber and no one else connected.
+    const TestUser loner = signUpConfirmed(server, "reference@example.org");
+    auto alone = joinedDevices(server, loner, 1);
+    const Figures reference = timedWrites(server, loner, alone, options.inserts);
+    alone.clear();
 
     std::this_thread::sleep_for(std::chrono::seconds(2)); // let the sign-ups' memory settle
     const std::size_t rssBefore = residentKib(server.pid());
@@ -164,11 +172,11 @@ void manyUsers(const Options &options)
         rssBefore, rssAfter, static_cast<double>(rssAfter - rssBefore) / static_cast<double>(options.subscribers));
 
     heartbeat(devices);
-    const double cpuBefore = processCpuSeconds(server.pid());
+    const double idleCpuBefore = processCpuSeconds(server.pid());
     start = BenchClock::now();
     std::this_thread::sleep_for(std::chrono::seconds(10));
     std::printf("server CPU while they idle: %.1f %% of one core\n",
-        100 * (processCpuSeconds(server.pid()) - cpuBefore) / (millisSince(start) / 1000));
+        100 * (processCpuSeconds(server.pid()) - idleCpuBefore) / (millisSince(start) / 1000));
 
     // The writers: users with three devices, spread over the list.
     std::vector<std::size_t> writers;
@@ -182,6 +190,7 @@ void manyUsers(const Options &options)
     heartbeat(devices);
     std::vector<std::size_t> writesBy(users.size());
     std::vector<double> millis;
+    const double writesCpuBefore = processCpuSeconds(server.pid());
     auto lastHeartbeat = BenchClock::now();
     for (int k = 0; k < options.inserts; ++k) {
         const std::size_t w = writers[static_cast<std::size_t>(k) % writers.size()];
@@ -192,9 +201,10 @@ void manyUsers(const Options &options)
             lastHeartbeat = BenchClock::now();
         }
     }
-    const Figures crowd = percentiles(millis);
-    std::printf("| | subscribers connected | p50 | p99 | p99 vs reference |\n|---|---|---|---|---|\n");
-    printRow("reference: one subscriber, alone", 1, reference, reference);
+    const Figures crowd = percentiles(millis, processCpuSeconds(server.pid()) - writesCpuBefore);
+    std::printf("| | subscribers connected | p50 | p99 | p99 vs reference | server CPU per write |\n"
+                "|---|---|---|---|---|---|\n");
+    printRow("reference: one subscriber, no one else connected", 1, reference, reference);
     printRow("a writer's 3 devices among the crowd", options.subscribers, crowd, reference);
 
     // Every socket, read up to a heartbeat's reply. The writers' devices read their own
@@ -220,7 +230,7 @@ Options parse(int argc, char *argv[])
 {
     // Every subscriber comes from the same address: lift that cap, meant for real clients.
     Options options;
-    options.serverArgs = {"--threads", "2", "--realtime-sockets-per-address", "1000000"};
+    options.serverArgs = {"--threads", "2", "--realtime-sockets-per-address", "100000"};
     int i = 1;
     if (argc > 1 && argv[1][0] != '-' && !std::isdigit(static_cast<unsigned char>(argv[1][0])))
         options.load = argv[i++];
@@ -240,10 +250,10 @@ Options parse(int argc, char *argv[])
         else
             options.counts.push_back(std::stoul(arg));
     }
-    if (options.load == "one-user") {
+    if (options.load != "many-users") {
         // Every subscriber is the same account: lift the per-user cap and the queue's too.
         options.serverArgs.insert(options.serverArgs.end(),
-            {"--realtime-sockets-per-user", "1000000", "--realtime-queue-frames", "100000"});
+            {"--realtime-sockets-per-user", "100000", "--realtime-queue-frames", "100000"});
     }
     if (!options.database.empty())
         options.serverArgs.insert(options.serverArgs.end(), {"--database", options.database});

@@ -14,13 +14,13 @@ const json kRow {{"username", "v3:600000:AAAA:BBBB:CCCC"}, {"provider", "v3:6000
     {"category", "v3:600000:AAAA:BBBB:CCCC"}};
 } // namespace
 
-Figures percentiles(std::vector<double> millis)
+Figures percentiles(std::vector<double> millis, double serverCpuSeconds)
 {
     std::sort(millis.begin(), millis.end());
     const auto at = [&millis](double p) {
         return millis[static_cast<std::size_t>(p * static_cast<double>(millis.size() - 1) + 0.5)];
     };
-    return {at(0.5), at(0.99)};
+    return {at(0.5), at(0.99), 1000 * serverCpuSeconds / static_cast<double>(millis.size())};
 }
 
 std::unique_ptr<PhoenixClient> joinedDevice(const ServerProcess &server, const TestUser &user)
@@ -54,12 +54,15 @@ double timedWrite(const ServerProcess &writer, const TestUser &user, Subscribers
     return millisSince(start);
 }
 
-Figures timedWrites(const ServerProcess &writer, const TestUser &user, Subscribers &subscribers, int inserts)
+Figures timedWrites(const ServerProcess &writer, const TestUser &user, Subscribers &subscribers, int inserts,
+    const ServerProcess *serving)
 {
+    const pid_t measured = (serving ? *serving : writer).pid();
+    const double cpuBefore = processCpuSeconds(measured);
     std::vector<double> millis;
     for (int i = 0; i < inserts; ++i)
         millis.push_back(timedWrite(writer, user, subscribers));
-    return percentiles(std::move(millis));
+    return percentiles(std::move(millis), processCpuSeconds(measured) - cpuBefore);
 }
 
 std::vector<TestUser> signUpUsers(const ServerProcess &server, const std::string &prefix, std::size_t count)

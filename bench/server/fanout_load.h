@@ -17,10 +17,11 @@ struct Figures
 {
     double p50Ms = 0;
     double p99Ms = 0;
+    double serverCpuMs = 0; // CPU time of the subscribers' server per write: the steadier figure on a busy machine
 };
 
-// p50 and p99 of the values (nearest rank).
-Figures percentiles(std::vector<double> millis);
+// p50 and p99 of the values (nearest rank), and the server's CPU seconds spread over them.
+Figures percentiles(std::vector<double> millis, double serverCpuSeconds = 0);
 
 // One device following the user's passwords on "realtime:vault", joined and subscribed.
 std::unique_ptr<PhoenixClient> joinedDevice(const ServerProcess &server, const TestUser &user);
@@ -29,7 +30,9 @@ Subscribers joinedDevices(const ServerProcess &server, const TestUser &user, std
 // One insert of a vault-sized row through `writer`, timed from the request until every
 // subscriber has read its event; throws when one misses it.
 double timedWrite(const ServerProcess &writer, const TestUser &user, Subscribers &subscribers);
-Figures timedWrites(const ServerProcess &writer, const TestUser &user, Subscribers &subscribers, int inserts);
+// `serving`: the instance the subscribers are connected to, whose CPU time is counted.
+Figures timedWrites(const ServerProcess &writer, const TestUser &user, Subscribers &subscribers, int inserts,
+    const ServerProcess *serving = nullptr);
 
 // Signs up and confirms `count` users named <prefix><i>@example.org, emptying the outbox
 // as it goes (the test helper reads the newest mail; thousands would slow it down).
