@@ -57,7 +57,8 @@ void oneUser(const Options &options)
     const Figures reference = timedWrites(server, user, alone, options.inserts);
     alone.clear();
     std::printf("one user, %s, %d inserts per row\n", engineName(options), options.inserts);
-    std::printf("| | subscribers | p50 | p99 | p99 vs 1 subscriber | server CPU per write |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "| | subscribers | p50 | p99 | p99 vs 1 subscriber | server CPU per write |\n|---|---|---|---|---|---|\n");
     printRow("reference", 1, reference, reference);
     for (std::size_t n : options.counts) {
         auto devices = joinedDevices(server, user, n);
@@ -252,8 +253,8 @@ Options parse(int argc, char *argv[])
     }
     if (options.load != "many-users") {
         // Every subscriber is the same account: lift the per-user cap and the queue's too.
-        options.serverArgs.insert(options.serverArgs.end(),
-            {"--realtime-sockets-per-user", "100000", "--realtime-queue-frames", "100000"});
+        options.serverArgs.insert(
+            options.serverArgs.end(), {"--realtime-sockets-per-user", "100000", "--realtime-queue-frames", "100000"});
     }
     if (!options.database.empty())
         options.serverArgs.insert(options.serverArgs.end(), {"--database", options.database});

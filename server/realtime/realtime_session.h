@@ -18,9 +18,10 @@
 #include <variant>
 
 // One realtime WebSocket: the Phoenix channels its client joined, their identities and
-// bindings. It follows, in the hub, the users its channels are signed in as. Incoming frames arrive on the connection's strand; changes arrive from any
-// committing thread. Both take m_mutex and only queue frames, so the order a client sees
-// is the order the frames were queued in.
+// bindings. It follows, in the hub, the users its channels are signed in as. Incoming
+// frames arrive on the connection's strand; changes arrive from the hub's thread. Both
+// take m_mutex and only queue frames, so the order a client sees is the order the frames
+// were queued in.
 class RealtimeSession final
     : public WebSocketHandler
     , public ChangeSubscriber
