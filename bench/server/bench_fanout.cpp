@@ -45,8 +45,8 @@ const char *engineName(const Options &options)
 
 void printRow(const char *label, std::size_t n, const Figures &figures, const Figures &reference)
 {
-    std::printf("| %s | %zu | %.2f ms | %.2f ms | %.2f | %.2f ms |\n", label, n, figures.p50Ms, figures.p99Ms,
-        figures.p99Ms / reference.p99Ms, figures.serverCpuMs);
+    std::printf("| %s | %zu | %.2f ms | %.2f ms | %.2f | %.2f ms | %.2f ms |\n", label, n, figures.p50Ms, figures.p99Ms,
+        figures.p99Ms / reference.p99Ms, figures.serverCpuMs, figures.clientsCpuMs);
 }
 
 void oneUser(const Options &options)
@@ -57,8 +57,8 @@ void oneUser(const Options &options)
     const Figures reference = timedWrites(server, user, alone, options.inserts);
     alone.clear();
     std::printf("one user, %s, %d inserts per row\n", engineName(options), options.inserts);
-    std::printf(
-        "| | subscribers | p50 | p99 | p99 vs 1 subscriber | server CPU per write |\n|---|---|---|---|---|---|\n");
+    std::printf("| | subscribers | p50 | p99 | p99 vs 1 subscriber | server CPU per write | clients' CPU per write "
+                "|\n|---|---|---|---|---|---|---|\n");
     printRow("reference", 1, reference, reference);
     for (std::size_t n : options.counts) {
         auto devices = joinedDevices(server, user, n);
@@ -78,7 +78,7 @@ void twoInstances(const Options &options)
     const TestUser user = signUpConfirmed(one, "fanout@example.org");
     std::printf("two instances, PostgreSQL, %d inserts per row, writes through instance one\n", options.inserts);
     std::printf("| devices on | subscribers | p50 | p99 | p99 vs same instance | CPU per write of the devices' "
-                "instance |\n|---|---|---|---|---|---|\n");
+                "instance | clients' CPU per write |\n|---|---|---|---|---|---|---|\n");
     for (std::size_t n : options.counts) {
         auto near = joinedDevices(one, user, n);
         const Figures same = timedWrites(one, user, near, options.inserts);
@@ -191,7 +191,7 @@ void manyUsers(const Options &options)
     heartbeat(devices);
     std::vector<std::size_t> writesBy(users.size());
     std::vector<double> millis;
-    const double writesCpuBefore = processCpuSeconds(server.pid());
+    const CpuMeter meter(server.pid());
     auto lastHeartbeat = BenchClock::now();
     for (int k = 0; k < options.inserts; ++k) {
         const std::size_t w = writers[static_cast<std::size_t>(k) % writers.size()];
@@ -202,9 +202,9 @@ void manyUsers(const Options &options)
             lastHeartbeat = BenchClock::now();
         }
     }
-    const Figures crowd = percentiles(millis, processCpuSeconds(server.pid()) - writesCpuBefore);
-    std::printf("| | subscribers connected | p50 | p99 | p99 vs reference | server CPU per write |\n"
-                "|---|---|---|---|---|---|\n");
+    const Figures crowd = meter.figures(millis);
+    std::printf("| | subscribers connected | p50 | p99 | p99 vs reference | server CPU per write | clients' CPU per "
+                "write |\n|---|---|---|---|---|---|---|\n");
     printRow("reference: one subscriber, no one else connected", 1, reference, reference);
     printRow("a writer's 3 devices among the crowd", options.subscribers, crowd, reference);
 

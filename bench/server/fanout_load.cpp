@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 using json = nlohmann::json;
@@ -14,13 +15,22 @@ const json kRow {{"username", "v3:600000:AAAA:BBBB:CCCC"}, {"provider", "v3:6000
     {"category", "v3:600000:AAAA:BBBB:CCCC"}};
 } // namespace
 
-Figures percentiles(std::vector<double> millis, double serverCpuSeconds)
+CpuMeter::CpuMeter(pid_t server)
+    : m_server(server)
+    , m_serverStart(processCpuSeconds(server))
+    , m_clientsStart(processCpuSeconds(::getpid()))
+{ }
+
+Figures CpuMeter::figures(std::vector<double> millis) const
 {
+    const double writes = static_cast<double>(millis.size());
+    const double serverMs = 1000 * (processCpuSeconds(m_server) - m_serverStart) / writes;
+    const double clientsMs = 1000 * (processCpuSeconds(::getpid()) - m_clientsStart) / writes;
     std::sort(millis.begin(), millis.end());
     const auto at = [&millis](double p) {
         return millis[static_cast<std::size_t>(p * static_cast<double>(millis.size() - 1) + 0.5)];
     };
-    return {at(0.5), at(0.99), 1000 * serverCpuSeconds / static_cast<double>(millis.size())};
+    return {at(0.5), at(0.99), serverMs, clientsMs};
 }
 
 std::unique_ptr<PhoenixClient> joinedDevice(const ServerProcess &server, const TestUser &user)
@@ -57,12 +67,19 @@ double timedWrite(const ServerProcess &writer, const TestUser &user, Subscribers
 Figures timedWrites(const ServerProcess &writer, const TestUser &user, Subscribers &subscribers, int inserts,
     const ServerProcess *serving)
 {
-    const pid_t measured = (serving ? *serving : writer).pid();
-    const double cpuBefore = processCpuSeconds(measured);
+    const CpuMeter meter((serving ? *serving : writer).pid());
     std::vector<double> millis;
-    for (int i = 0; i < inserts; ++i)
+    auto lastHeartbeat = BenchClock::now();
+    for (int i = 0; i < inserts; ++i) {
         millis.push_back(timedWrite(writer, user, subscribers));
-    return percentiles(std::move(millis), processCpuSeconds(measured) - cpuBefore);
+        // The server drops a socket silent for a minute; clients send a heartbeat every 25 s.
+        if (millisSince(lastHeartbeat) > 20000) {
+            for (auto &subscriber : subscribers)
+                subscriber->push("phoenix", "heartbeat", nlohmann::json::object());
+            lastHeartbeat = BenchClock::now();
+        }
+    }
+    return meter.figures(std::move(millis));
 }
 
 std::vector<TestUser> signUpUsers(const ServerProcess &server, const std::string &prefix, std::size_t count)

@@ -17,11 +17,25 @@ struct Figures
 {
     double p50Ms = 0;
     double p99Ms = 0;
-    double serverCpuMs = 0; // CPU time of the subscribers' server per write: the steadier figure on a busy machine
+    // CPU time per write of the subscribers' server and of this process (the clients' reads):
+    // the steadier figures on a busy machine, and what the wall time is made of on an idle one.
+    double serverCpuMs = 0;
+    double clientsCpuMs = 0;
 };
 
-// p50 and p99 of the values (nearest rank), and the server's CPU seconds spread over them.
-Figures percentiles(std::vector<double> millis, double serverCpuSeconds = 0);
+// Counts the CPU time the server and this process use from its creation on.
+class CpuMeter
+{
+public:
+    explicit CpuMeter(pid_t server);
+    // p50 and p99 of the times (nearest rank), with the CPU time used so far spread over them.
+    Figures figures(std::vector<double> millis) const;
+
+private:
+    pid_t m_server;
+    double m_serverStart;
+    double m_clientsStart;
+};
 
 // One device following the user's passwords on "realtime:vault", joined and subscribed.
 std::unique_ptr<PhoenixClient> joinedDevice(const ServerProcess &server, const TestUser &user);

@@ -27,9 +27,9 @@ class WebSocketSender
 public:
     virtual ~WebSocketSender() = default;
     // Queues a text frame; many connections may queue the same one (a change fanned out
-    // to every device of its owner is built once). False when the connection is closing, or when the client is
-    // not reading fast enough and its bounded queue overflowed: the connection is then
-    // dropped rather than let it hold memory or hold back anyone else.
+    // to every device of its owner is built once). False when the connection is closing,
+    // or when the client is not reading fast enough and its bounded queue overflowed: the
+    // connection is then dropped rather than let it hold memory or hold back anyone else.
     virtual bool send(std::shared_ptr<const std::string> text) = 0;
     // A text frame shared by no other connection.
     bool send(std::string text) { return send(std::make_shared<const std::string>(std::move(text))); }
