@@ -2,7 +2,9 @@
 # Launch and memory of the desktop application, side by side with KeePassXC in the same
 # run under the same virtual X display: launch to the first window, launch to a usable
 # unlock form, and resident memory at that form; KeePassXC also with its 1,000-entry list
-# open. Velandra is a later start (a session kept from an earlier run, a vault of 1,000
+# open. Then the unlock: the master password typed into each program's unlock form and
+# Return pressed, time and CPU from that key to the 1,000-entry list shown, memory with the
+# list, and Velandra's frame times while the list is scrolled with the mouse wheel. Velandra is a later start (a session kept from an earlier run, a vault of 1,000
 # entries on a throw-away velandra-server); KeePassXC opens a 1,000-entry database whose
 # key derivation is set to the same time as Velandra's (100 ms).
 #   bench/app/launch.sh [BUILD_DIR] [RUNS]

@@ -107,9 +107,113 @@ def stop(process):
         process.wait()
 
 
+def trace_marks(trace_file, launched):
+    """The marks printed so far, in ms since `launched` (epoch ms)."""
+    found = {}
+    for line in open(trace_file, encoding="utf-8", errors="replace"):
+        parts = line.split()
+        if len(parts) == 3 and parts[0] == "velandra-startup" and parts[1] not in found:
+            found[parts[1]] = int(parts[2]) - launched
+    return found
+
+
+def velandra_env(state, **extra):
+    return dict(os.environ, VELANDRA_BACKEND_URL=field(state, "url"),
+                VELANDRA_PUBLISHABLE_KEY=field(state, "key"), VELANDRA_STARTUP_TRACE="1", **extra)
+
+
+def type_into(window, text):
+    """Keys typed into the window as a user types them (XTEST), the window focused first."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "5", text], check=True)
+
+
+def submit(pid, window):
+    """Presses Return in the window; the wall clock (epoch ms) and the CPU time just before."""
+    cpu = cpu_ms(pid)
+    pressed = time.time() * 1000
+    subprocess.run(["xdotool", "key", "--window", window, "Return"], check=True)
+    return pressed, cpu
+
+
+def frame_times(log_file, offset):
+    """Frame times (ms) Qt Quick printed (QSG_RENDER_TIMING) after byte `offset` of its log."""
+    times = []
+    with open(log_file, encoding="utf-8", errors="replace") as log:
+        log.seek(offset)
+        for line in log:
+            # "qt.scenegraph.time.renderloop: Frame rendered with 'basic' renderloop in 12ms, ..."
+            parts = line.replace(",", " ").split()
+            if parts and parts[0].startswith("qt.scenegraph.time.renderloop") and "rendered" in parts:
+                times.append(float(parts[parts.index("in") + 1].rstrip("ms")))
+    return times
+
+
+def run_velandra_unlock(build, state, trace_file):
+    """Launch, wait for the usable unlock form, type the master password, press Return: time
+    from the key to the first frame that shows the 1,000-entry list (the app's mark), CPU
+    time in between, memory with the list shown, then frame times while the list scrolls."""
+    env = velandra_env(state, QSG_RENDER_TIMING="1", QT_MESSAGE_PATTERN="%{category}: %{message}")
+    with open(trace_file, "w") as trace:
+        launched = time.time() * 1000
+        process = subprocess.Popen([f"{build}/bin/velandra"], env=env, stderr=trace)
+    try:
+        window = wait_for(lambda: visible_window(process.pid))
+        wait_for(lambda: "unlock-ready" in trace_marks(trace_file, launched))
+        time.sleep(1)  # the form settled, as a user sees it before typing
+        type_into(window, MASTER)
+        time.sleep(0.5)
+        pressed, cpu_before = submit(process.pid, window)
+        marks = wait_for(lambda: (lambda m: m if "vault-list-shown" in m else None)(
+            trace_marks(trace_file, pressed)), 60)
+        cpu = cpu_ms(process.pid) - cpu_before
+        time.sleep(2)
+        memory = resident_kib(process.pid)
+        # Scrolling: wheel steps over the list, 100 a second for 3 s.
+        subprocess.run(["xdotool", "mousemove", "--window", window, "800", "600"], check=True)
+        time.sleep(0.5)
+        scroll_from = os.path.getsize(trace_file)
+        subprocess.run(["xdotool", "click", "--repeat", "300", "--delay", "10", "5"], check=True)
+        time.sleep(0.3)
+        frames = frame_times(trace_file, scroll_from)
+    finally:
+        stop(process)
+    in_app = marks["vault-list-shown"] - marks.get("unlock-submitted", float("nan"))
+    return marks["vault-list-shown"], in_app, cpu, memory, frames
+
+
+def run_keepassxc_unlock(kdbx):
+    """KeePassXC on the locked database: type the password into its unlock form, press Return,
+    time until its window's title shows the database open (its list drawn with it), CPU time
+    in between, memory with the list shown."""
+    log = os.path.join(os.path.dirname(kdbx), "keepassxc.log")
+    with open(log, "w") as out:
+        process = subprocess.Popen(["keepassxc", kdbx], stdin=subprocess.DEVNULL, stdout=out, stderr=out)
+    try:
+        try:
+            window = wait_for(lambda: visible_window(process.pid))
+        except TimeoutError:
+            raise SystemExit(f"keepassxc showed no window (exit {process.poll()}); its output:\n" + open(log).read())
+        time.sleep(1)
+        type_into(window, MASTER)
+        time.sleep(0.5)
+        pressed, cpu_before = submit(process.pid, window)
+
+        def unlocked():
+            name = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True).stdout
+            return "bench" in name and "[" not in name
+        wait_for(unlocked)
+        shown = time.time() * 1000 - pressed
+        cpu = cpu_ms(process.pid) - cpu_before
+        time.sleep(2)
+        memory = resident_kib(process.pid)
+    finally:
+        stop(process)
+    return shown, cpu, memory
+
+
 def run_velandra(build, state, trace_file):
-    env = dict(os.environ, VELANDRA_BACKEND_URL=field(state, "url"),
-               VELANDRA_PUBLISHABLE_KEY=field(state, "key"), VELANDRA_STARTUP_TRACE="1")
+    env = velandra_env(state)
     with open(trace_file, "w") as trace:
         launched = time.time() * 1000
         process = subprocess.Popen([f"{build}/bin/velandra"], env=env, stderr=trace)
@@ -123,14 +227,7 @@ def run_velandra(build, state, trace_file):
             raise SystemExit("velandra showed no window; its output:\n" + open(trace_file).read())
         window_ms = time.time() * 1000 - launched
 
-        def marks():
-            found = {}
-            for line in open(trace_file, encoding="utf-8", errors="replace"):
-                parts = line.split()
-                if len(parts) == 3 and parts[0] == "velandra-startup":
-                    found[parts[1]] = int(parts[2]) - launched
-            return found if "unlock-ready" in found else None
-        found = wait_for(marks)
+        found = wait_for(lambda: (lambda m: m if "unlock-ready" in m else None)(trace_marks(trace_file, launched)))
         cpu = cpu_ms(process.pid)
         if os.environ.get("VELANDRA_BENCH_VERBOSE"):
             print("velandra marks:", " ".join(f"{k}={v:.0f}" for k, v in sorted(found.items(), key=lambda kv: kv[1])))
@@ -185,12 +282,15 @@ def main():
     kdbx = keepassxc_database(folder)
     trace_file = os.path.join(folder, "trace.log")
 
-    rows = {"velandra": [], "keepassxc-locked": [], "keepassxc-unlocked": []}
+    rows = {"velandra": [], "keepassxc-locked": [], "keepassxc-unlocked": [], "velandra-unlock": [],
+            "keepassxc-unlock": []}
     # Interleaved, so a change in the machine's load falls on both programs alike.
     for _ in range(args.runs):
         rows["velandra"].append(run_velandra(args.build, args.state, trace_file))
         rows["keepassxc-locked"].append(run_keepassxc(kdbx, unlock=False))
         rows["keepassxc-unlocked"].append(run_keepassxc(kdbx, unlock=True))
+        rows["velandra-unlock"].append(run_velandra_unlock(args.build, args.state, trace_file))
+        rows["keepassxc-unlock"].append(run_keepassxc_unlock(kdbx))
 
     velandra = rows["velandra"]
     print(f"runs: {args.runs} (medians; memory in MiB, RSS / PSS)")
@@ -212,6 +312,24 @@ def main():
     print(f"ratio launch-to-usable velandra/keepassxc: {usable / median([r[0] for r in locked]):.2f}")
     print(f"ratio RSS at unlock form velandra/keepassxc-with-list: "
           f"{median([r[2][0] for r in velandra]) / median([r[2][0] for r in unlocked]):.2f}")
+
+    v_unlock, k_unlock = rows["velandra-unlock"], rows["keepassxc-unlock"]
+    v_shown, k_shown = median([r[0] for r in v_unlock]), median([r[0] for r in k_unlock])
+    v_cpu, k_cpu = median([r[2] for r in v_unlock]), median([r[1] for r in k_unlock])
+    v_rss, k_rss = median([r[3][0] for r in v_unlock]), median([r[2][0] for r in k_unlock])
+    print(f"unlock: Return pressed to the 1,000-entry list shown (ms): velandra {v_shown:.0f}"
+          f" (runs {' '.join(f'{r[0]:.0f}' for r in v_unlock)}; in the app, submitted to shown"
+          f" {median([r[1] for r in v_unlock]):.0f}), keepassxc {k_shown:.0f}"
+          f" (runs {' '.join(f'{r[0]:.0f}' for r in k_unlock)}), ratio {v_shown / k_shown:.2f}")
+    print(f"unlock: CPU time in between (ms): velandra {v_cpu:.0f}, keepassxc {k_cpu:.0f}, ratio {v_cpu / k_cpu:.2f}")
+    print(f"with the list shown, RSS / PSS (MiB): velandra {v_rss / 1024:.1f} / "
+          f"{median([r[3][1] for r in v_unlock]) / 1024:.1f}, keepassxc {k_rss / 1024:.1f} / "
+          f"{median([r[2][1] for r in k_unlock]) / 1024:.1f}, RSS ratio {v_rss / k_rss:.2f}")
+    frames = sorted(t for r in v_unlock for t in r[4])
+    if frames:
+        print(f"velandra scrolling the list (all runs): {len(frames)} frames, frame time median "
+              f"{median(frames):.1f} ms, 99th percentile {frames[min(len(frames) - 1, int(0.99 * len(frames)))]:.1f}"
+              f" ms, longest {frames[-1]:.1f} ms, over 16.7 ms: {sum(1 for t in frames if t > 16.7)}")
 
 
 if __name__ == "__main__":

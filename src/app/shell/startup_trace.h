@@ -2,7 +2,8 @@
 
 class QQuickWindow;
 
-// Marks along the start-up for the launch benchmarks (bench/app/launch.sh). Silent unless
+// Marks along the start-up, and from the unlock to the vault list shown, for the launch
+// benchmarks (bench/app/launch.sh). Silent unless
 // VELANDRA_STARTUP_TRACE is set; then each mark is one stderr line
 // "velandra-startup NAME MS" with MS the wall clock in milliseconds since the epoch, so a
 // script that noted the time it launched the process can tell where the time went.

@@ -1,5 +1,6 @@
 #include "app/unlock/master_password_check.h"
 
+#include "app/shell/startup_trace.h"
 #include "app/state/master_password_notifier.h"
 #include "core/crypto/crypto_exceptions.h"
 #include "core/crypto/encryption_helper.h"
@@ -48,7 +49,9 @@ QCoro::Task<std::optional<QString>> verifyAndSaveMasterPassword(
             if (refused)
                 co_return refused;
         }
+        StartupTrace::mark("unlock-checked");
         co_await notifier.setMasterPassword(password);
+        StartupTrace::mark("unlock-saved");
         co_return std::nullopt;
     } catch (const std::exception &error) {
         co_return QStringLiteral("Impossibile contattare il server. Controlla la connessione e riprova.\n(")

@@ -177,6 +177,7 @@ void MasterPasswordGateController::submit()
 
 QCoro::Task<void> MasterPasswordGateController::runSubmit()
 {
+    StartupTrace::mark("unlock-submitted");
     QPointer<MasterPasswordGateController> self(this);
     m_busy = true;
     m_errorMessage.clear();

@@ -3,6 +3,7 @@
 #include "app/shell/failure_log.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
+#include "app/shell/startup_trace.h"
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
@@ -51,6 +52,7 @@ void VaultListController::follow()
             &VaultListController::applyIconPreference);
         applyIconPreference();
     }
+    StartupTrace::mark("vault-list-follows");
     m_stream = SupaBase(*m_services.backend).watchPasswords();
     connect(m_stream.get(), &PasswordsStream::passwordsChanged, this, &VaultListController::onDelivered);
     connect(m_stream.get(), &PasswordsStream::error, this, &VaultListController::onStreamError);
@@ -58,6 +60,8 @@ void VaultListController::follow()
 
 void VaultListController::onDelivered(const QList<Passwords> &rows)
 {
+    if (!m_delivered)
+        StartupTrace::mark("vault-delivered");
     m_rows = rows;
     m_delivered = true;
     m_streamError.reset();
@@ -141,6 +145,10 @@ void VaultListController::reshape()
         shaped.resize(m_maxRows);
     m_model.setEntries(std::move(shaped));
     emit listChanged();
+    if (!m_rowsShown && m_view == Ready && m_model.rowCount() > 0) {
+        m_rowsShown = true;
+        StartupTrace::markAtNextFrame("vault-list-shown");
+    }
 }
 
 QVariantList VaultListController::sortKeyOptions() const

@@ -140,4 +140,6 @@ private:
     int m_maxRows = 0;
     std::optional<Passwords> m_deleteAsked;
     bool m_deleting = false;
+    // The first rows were handed to the view (marked for the launch benchmarks).
+    bool m_rowsShown = false;
 };
