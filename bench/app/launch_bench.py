@@ -186,14 +186,8 @@ def run_keepassxc_unlock(kdbx):
     """KeePassXC on the locked database: type the password into its unlock form, press Return,
     time until its window's title shows the database open (its list drawn with it), CPU time
     in between, memory with the list shown."""
-    log = os.path.join(os.path.dirname(kdbx), "keepassxc.log")
-    with open(log, "w") as out:
-        process = subprocess.Popen(["keepassxc", kdbx], stdin=subprocess.DEVNULL, stdout=out, stderr=out)
+    process, window = start_keepassxc(kdbx, [])
     try:
-        try:
-            window = wait_for(lambda: visible_window(process.pid))
-        except TimeoutError:
-            raise SystemExit(f"keepassxc showed no window (exit {process.poll()}); its output:\n" + open(log).read())
         time.sleep(1)
         type_into(window, MASTER)
         time.sleep(0.5)
@@ -240,16 +234,27 @@ def run_velandra(build, state, trace_file):
     return window_ms, found, memory, cpu
 
 
-def run_keepassxc(kdbx, unlock):
-    launched = time.time() * 1000
-    arguments = ["keepassxc"] + (["--pw-stdin"] if unlock else []) + [kdbx]
-    process = subprocess.Popen(arguments, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL, text=True)
-    if unlock:
-        process.stdin.write(MASTER + "\n")
+def start_keepassxc(kdbx, arguments, password=None):
+    """KeePassXC on the database, its output kept beside it; waits for its first window (on a
+    loaded machine its start has taken over 30 s)."""
+    log = os.path.join(os.path.dirname(kdbx), "keepassxc.log")
+    with open(log, "w") as out:
+        process = subprocess.Popen(["keepassxc"] + arguments + [kdbx], stdin=subprocess.PIPE, stdout=out,
+                                   stderr=out, text=True)
+    if password:
+        process.stdin.write(password + "\n")
         process.stdin.flush()
     try:
-        window = wait_for(lambda: visible_window(process.pid))
+        return process, wait_for(lambda: visible_window(process.pid), 120)
+    except TimeoutError:
+        stop(process)
+        raise SystemExit(f"keepassxc showed no window (exit {process.returncode}); its output:\n" + open(log).read())
+
+
+def run_keepassxc(kdbx, unlock):
+    launched = time.time() * 1000
+    process, window = start_keepassxc(kdbx, ["--pw-stdin"] if unlock else [], MASTER if unlock else None)
+    try:
         window_ms = time.time() * 1000 - launched
         cpu = cpu_ms(process.pid)
         unlocked_ms = None
