@@ -70,11 +70,14 @@ void HomepageController::refresh()
     const std::optional<QString> &master = m_services.masterPassword->masterPassword();
     const std::optional<QByteArray> &salt = m_services.salt->salt();
     if (!m_delivered || !master || !salt) {
-        // Locked: the session gate shows the unlock screen in place of the dashboard.
+        // Locked: the session gate shows the unlock screen in place of the dashboard. The
+        // copies go first, so the cache is the last holder of each text and overwrites it.
         m_state = Loading;
-        m_decrypted.clear();
-        m_latest.clear();
         m_latestModel->setEntries({});
+        m_latest.clear();
+        m_tiles.clear();
+        m_decrypted.clear();
+        m_cache.wipe();
         emit changed();
         return;
     }
@@ -85,7 +88,9 @@ void HomepageController::refresh()
         return;
     }
     try {
-        m_decrypted = decryptPasswords(m_rows, *master, *salt);
+        // Let go of the last list first: the cache then updates its own in place.
+        m_decrypted = {};
+        m_decrypted = m_cache.decrypt(m_rows, *master, *salt);
     } catch (const WrongMasterPasswordException &) {
         m_state = Unreadable;
         m_wrongPassword = true;

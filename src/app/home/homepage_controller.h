@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/app_services.h"
-#include "core/vault/passwords.h"
+#include "core/vault/decrypt_passwords.h"
 
 #include <QColor>
 #include <QList>
@@ -75,6 +75,7 @@ public:
     PasswordListModel *latest() const { return m_latestModel; }
     int latestCount() const { return int(m_latest.size()); }
     const QList<Passwords> &latestEntries() const { return m_latest; }
+    const DecryptCache &decryptCache() const { return m_cache; }
 
     // A tile: the vault list of its category ("Password salvate": all of them).
     Q_INVOKABLE void openTile(int index);
@@ -98,6 +99,7 @@ private:
     State m_state = Loading;
     bool m_wrongPassword = false;
     QString m_errorText;
+    DecryptCache m_cache;
     QList<Passwords> m_decrypted;
     int m_score = 100;
     int m_weakCount = 0;

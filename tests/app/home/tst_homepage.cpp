@@ -132,6 +132,26 @@ private slots:
         QVERIFY(home.score() < 100);
     }
 
+    // Locked, the dashboard holds nothing decrypted: its rows, tiles and list go, and the
+    // cache, their last holder, overwrites every text.
+    void lockOverwritesTheDecryptedTexts()
+    {
+        SignedInDevice device;
+        device.registerAndUnlock(kMaster);
+        for (const QString &provider : {QStringLiteral("Alfa"), QStringLiteral("Beta")})
+            runTask(device.account.supa.insertPassword(
+                entry(provider, QStringLiteral("Login")), kMaster, device.account.salt()));
+        HomepageController home(device.services());
+        QTRY_COMPARE_WITH_TIMEOUT(home.latestCount(), 2, 15000);
+
+        device.masterPassword.softLock();
+        QCOMPARE(home.state(), HomepageController::Loading);
+        QCOMPARE(home.latestCount(), 0);
+        QVERIFY(home.tiles().isEmpty());
+        QVERIFY(home.decryptCache().isEmpty());
+        QCOMPARE(home.decryptCache().lastWipeLeftCount(), 0);
+    }
+
     // Rows written with another master password: the dashboard is unreadable and offers to
     // type the master password again.
     void wrongMasterPasswordIsUnreadable()
