@@ -66,5 +66,8 @@ QCoro::Task<> ResetPasswordDialogController::runSend()
     }
     services.notices->show(
         QStringLiteral("Controlla la tua casella di posta elettronica, se l'email non è presente controlla lo spam"));
+    // The code is typed on the recovery page, over the sign-in page while that still shows.
+    if (m_loginPage)
+        services.navigator->push(QStringLiteral("RecoveryPage"), {{QStringLiteral("email"), email}});
     emit closeRequested();
 }

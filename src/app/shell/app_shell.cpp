@@ -9,12 +9,18 @@
 #include "app/state/theme_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/ui/theme_palette.h"
+#include "app/unlock/desktop_lifecycle.h"
+#include "app/unlock/input_activity_filter.h"
+#include "app/unlock/vault_lock.h"
 #include "backend/client/backend_client.h"
 #include "core/config/build_config.h"
 #include "platform/autostart_service.h"
 #include "platform/biometric_service.h"
+#include "platform/secret_clipboard.h"
 #include "platform/secure_storage_service.h"
+#include "platform/session_lock_monitor.h"
 
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
@@ -31,6 +37,28 @@ AppShell::AppShell(QObject *parent)
 AppShell::~AppShell()
 {
     m_engine.reset();
+}
+
+void AppShell::startVaultLock()
+{
+    const AppServices &services = m_owned->services();
+    BackendClient &backend = *services.backend;
+    m_vaultLock = std::make_unique<VaultLock>(
+        *services.masterPassword, *services.trayWindow, createStorageService(), m_owned->timers(),
+        [] {
+            using namespace std::chrono;
+            return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+        },
+        [&backend] { backend.realtime().reconnect(); });
+    m_inputActivity = std::make_unique<InputActivityFilter>();
+    connect(m_inputActivity.get(), &InputActivityFilter::activity, m_vaultLock.get(), &VaultLock::userInput);
+    m_lifecycle = std::make_unique<DesktopLifecycle>(*m_window);
+    connect(m_lifecycle.get(), &DesktopLifecycle::lifecycleChanged, m_vaultLock.get(), &VaultLock::lifecycleChanged);
+    m_sessionLock = createSessionLockMonitor();
+    connect(m_sessionLock.get(), &SessionLockMonitor::sessionLocking, m_vaultLock.get(), &VaultLock::sessionLocking);
+    // A copied secret does not outlive the process on the clipboard.
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, &secretClipboard(), &SecretClipboard::clearSecretNow);
+    m_vaultLock->start();
 }
 
 QCoro::Task<bool> AppShell::start(QStringList arguments)
@@ -73,6 +101,7 @@ bool AppShell::loadWindow(bool autostart)
     StartupTrace::mark("qml-loaded");
     StartupTrace::watchWindow(*m_window);
     rememberPlacement(*m_window);
+    startVaultLock();
     // A launch at desktop sign-in stays out of sight until the user asks for the window.
     if (autostart) {
         m_owned->services().trayWindow->setInTray(true);

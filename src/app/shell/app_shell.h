@@ -11,6 +11,10 @@
 class OwnedServices;
 class QQmlApplicationEngine;
 class QQuickWindow;
+class DesktopLifecycle;
+class InputActivityFilter;
+class SessionLockMonitor;
+class VaultLock;
 
 // True exactly when one argument is "--autostart" (whole, case-sensitive): the launch at
 // sign-in to the desktop, which starts hidden.
@@ -36,8 +40,13 @@ public:
 
 private:
     bool loadWindow(bool autostart);
+    void startVaultLock();
 
     std::unique_ptr<OwnedServices> m_owned;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<VaultLock> m_vaultLock;
+    std::unique_ptr<InputActivityFilter> m_inputActivity;
+    std::unique_ptr<DesktopLifecycle> m_lifecycle;
+    std::unique_ptr<SessionLockMonitor> m_sessionLock;
 };

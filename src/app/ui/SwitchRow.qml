@@ -4,17 +4,16 @@ import Velandra
 
 // A SettingsRow whose trailing control is a switch. The switch does not move by itself:
 // it asks with toggleRequested and shows `checked`, so an owner can refuse a change.
+// While `busy` a small progress ring stands in its place.
 SettingsRow {
     id: row
 
     property bool checked: false
-
-    signal toggleRequested(bool on)
-
+    property bool busy: false
     // The linter of Qt 6.4 cannot resolve ids of this file inside an inline Component, which
     // QML itself does.
     // qmllint disable unqualified
-    trailing: Component {
+    readonly property Component toggle: Component {
         Switch {
             checkable: false
             palette.dark: ThemePalette.primary
@@ -25,4 +24,14 @@ SettingsRow {
         }
     }
     // qmllint enable unqualified
+    readonly property Component busyRing: Component {
+        ProgressRing {
+            implicitWidth: 20
+            implicitHeight: 20
+        }
+    }
+
+    signal toggleRequested(bool on)
+
+    trailing: row.busy ? row.busyRing : row.toggle
 }

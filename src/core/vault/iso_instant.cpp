@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr qint64 kMicrosPerSecond = 1000000;
@@ -196,4 +198,17 @@ std::optional<QDateTime> parseIsoDateTime(QStringView text)
     // Floor division, so instants before 1970 do not round towards zero.
     const qint64 millis = *micros >= 0 ? *micros / 1000 : -((-*micros + 999) / 1000);
     return QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime);
+}
+
+QString formatLocalIsoInstant(qint64 micros)
+{
+    const qint64 fraction = ((micros % 1000000) + 1000000) % 1000000;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch((micros - fraction) / 1000, Qt::LocalTime);
+    const int offset = local.offsetFromUtc();
+    const int offsetMinutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'.'
+        + QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0')) + (offset < 0 ? u'-' : u'+')
+        + QStringLiteral("%1:%2")
+              .arg(offsetMinutes / 60, 2, 10, QLatin1Char('0'))
+              .arg(offsetMinutes % 60, 2, 10, QLatin1Char('0'));
 }

@@ -18,3 +18,8 @@ std::optional<qint64> parseIsoInstant(QStringView text);
 
 // The same instant as a local QDateTime (millisecond precision).
 std::optional<QDateTime> parseIsoDateTime(QStringView text);
+
+// The instant as local time with microseconds and the zone's offset, e.g.
+// "2026-03-05T14:07:09.000250+01:00": readable by parseIsoInstant, and unambiguous in the
+// hour a clock is set back.
+QString formatLocalIsoInstant(qint64 micros);

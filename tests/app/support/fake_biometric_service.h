@@ -8,10 +8,11 @@
 class FakeBiometricService final : public BiometricService
 {
 public:
+    bool available = true;
     bool answer = true;
     QStringList prompts; // the reasons asked, in order
 
-    QCoro::Task<bool> isAvailable() override { co_return true; }
+    QCoro::Task<bool> isAvailable() override { co_return available; }
     QCoro::Task<bool> authenticate(QString reason) override
     {
         prompts.append(reason);

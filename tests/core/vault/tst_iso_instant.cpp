@@ -77,6 +77,32 @@ private slots:
         QCOMPARE(value->toMSecsSinceEpoch(), utcMicros(2024, 5, 1, 8, 0, 0, 123000) / 1000);
         QCOMPARE(parseIsoDateTime(u"1969-12-31T23:59:59.9995Z")->toMSecsSinceEpoch(), qint64(-1));
     }
+
+    // Written local texts read back as the same microsecond, also in the hour a clock is
+    // set back (which a text without its offset could not tell apart).
+    void writtenLocalTextReadsBackExactly_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<qint64>("micros");
+        QTest::newRow("utc") << QByteArray("UTC") << utcMicros(2026, 3, 5, 14, 7, 9, 250);
+        QTest::newRow("rome summer") << QByteArray("Europe/Rome") << utcMicros(2026, 7, 1, 0, 0, 0, 999999);
+        QTest::newRow("rome set back, first 02:30") << QByteArray("Europe/Rome") << utcMicros(2026, 10, 25, 0, 30);
+        QTest::newRow("rome set back, second 02:30") << QByteArray("Europe/Rome") << utcMicros(2026, 10, 25, 1, 30);
+        QTest::newRow("new york, before 1970")
+            << QByteArray("America/New_York") << utcMicros(1969, 12, 31, 23, 59, 59, 1);
+    }
+
+    void writtenLocalTextReadsBackExactly()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(qint64, micros);
+        const QByteArray previous = qgetenv("TZ");
+        qputenv("TZ", zone);
+        const QString text = formatLocalIsoInstant(micros);
+        const std::optional<qint64> read = parseIsoInstant(text);
+        qputenv("TZ", previous);
+        QCOMPARE(read, std::optional<qint64>(micros));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIsoInstant)

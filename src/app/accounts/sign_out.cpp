@@ -1,0 +1,66 @@
+#include "app/accounts/sign_out.h"
+
+#include "app/shell/failure_log.h"
+#include "app/shell/navigator.h"
+#include "app/shell/notices.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/salt_notifier.h"
+#include "app/state/saved_accounts_notifier.h"
+#include "backend/client/backend_client.h"
+#include "backend/supabase/supa_base.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+
+QCoro::Task<void> performLogout(AppServices services)
+{
+    const std::optional<AuthUser> user = services.backend->auth().currentUser();
+    try {
+        // First, while the user is still known: the copy is stored under their id.
+        co_await services.masterPassword->deleteMasterPassword();
+        services.salt->clear();
+        co_await SupaBase(*services.backend).signOut();
+        if (user)
+            co_await services.savedAccounts->forget(user->id);
+    } catch (const std::exception &error) {
+        logFailure("Logout non completato", error);
+        services.notices->show(
+            QStringLiteral("Logout non completato correttamente. Controlla la connessione e riprova."));
+    }
+    services.navigator->replaceAll(QStringLiteral("AuthGate"), {}, Navigator::SlideLeft);
+}
+
+SignOutController::SignOutController(QObject *parent)
+    : SignOutController(AppServices::current(), parent)
+{ }
+
+SignOutController::SignOutController(const AppServices &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+{ }
+
+void SignOutController::signOut()
+{
+    if (m_busy)
+        return;
+    (void)run();
+}
+
+QCoro::Task<void> SignOutController::run()
+{
+    const QPointer<SignOutController> alive(this);
+    m_busy = true;
+    emit busyChanged();
+    // The services outlive the page: the sign-out finishes even when the page is gone.
+    co_await performLogout(m_services);
+    if (!alive)
+        co_return;
+    m_busy = false;
+    emit busyChanged();
+}
+
+QCoro::Task<void> SignOutController::settled()
+{
+    if (m_busy)
+        co_await qCoro(this, &SignOutController::busyChanged);
+}

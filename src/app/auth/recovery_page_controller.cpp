@@ -1,0 +1,90 @@
+#include "app/auth/recovery_page_controller.h"
+
+#include "app/auth/field_validation.h"
+#include "app/shell/navigator.h"
+#include "app/shell/notices.h"
+#include "backend/client/backend_exceptions.h"
+#include "backend/supabase/supa_base.h"
+#include "core/errors/error_messages.h"
+#include "core/errors/failure_info.h"
+
+#include <QPointer>
+
+RecoveryPageController::RecoveryPageController(QObject *parent)
+    : RecoveryPageController(AppServices::current(), parent)
+{ }
+
+RecoveryPageController::RecoveryPageController(const AppServices &services, QObject *parent)
+    : AuthFormController(services, parent)
+{ }
+
+void RecoveryPageController::setField(QString &field, QString &error, const QString &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    m_requirements.setTexts(m_password, m_confirmation);
+    emit fieldsChanged();
+    if (!error.isEmpty()) {
+        error.clear();
+        emit errorsChanged();
+    }
+}
+
+bool RecoveryPageController::validate()
+{
+    const QString passwordMessage = QStringLiteral("Inserire una password valida");
+    bool valid = validateField(m_emailError, FieldValidation::Email, m_email, QStringLiteral("Inserisci email"));
+    valid = validateField(m_passwordError, FieldValidation::Required, m_password, passwordMessage) && valid;
+    valid = validateField(m_confirmationError, FieldValidation::Required, m_confirmation, passwordMessage) && valid;
+    valid = validateField(m_codeError, FieldValidation::Required, m_code, QStringLiteral("Inserisci codice OTP"))
+        && valid;
+    emit errorsChanged();
+    return valid;
+}
+
+void RecoveryPageController::verify()
+{
+    runVerify();
+}
+
+QCoro::Task<> RecoveryPageController::runVerify()
+{
+    // A weak or unmatched password stops here: the requirement lines say why.
+    if (busy() || !validate() || !m_requirements.passwordsMatch() || !m_requirements.strongEnough())
+        co_return;
+    const QString email = m_email;
+    const QString code = m_code;
+    const QString password = m_password;
+    const AppServices services = this->services();
+    QPointer<RecoveryPageController> self(this);
+    setBusy(true);
+
+    std::exception_ptr failure;
+    bool signedIn = false;
+    try {
+        SupaBase supaBase = supaBaseOver(services.backend);
+        const AuthResponse answer = co_await supaBase.verifyValidOTP(email, code);
+        signedIn = answer.session.has_value();
+        if (signedIn)
+            co_await supaBase.resetPassword(password);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (!self)
+        co_return;
+    if (failure) {
+        setBusy(false);
+        services.notices->show(error_messages::recoveryErrorMessage(failureInfoOf(failure)));
+        co_return;
+    }
+    if (!signedIn) {
+        setBusy(false);
+        services.notices->show(QStringLiteral("OTP non valido"), 4000);
+        co_return;
+    }
+    // Busy stays on: the page closes.
+    services.navigator->pop();
+    services.notices->show(QStringLiteral("Password aggiornata con successo!"), 4000, Notices::Plain);
+}

@@ -1,0 +1,240 @@
+#include "app/settings/settings_controller.h"
+
+#include "app/shell/failure_log.h"
+#include "app/shell/navigator.h"
+#include "app/shell/notices.h"
+#include "app/state/autostart_notifier.h"
+#include "app/state/icon_preferences_notifier.h"
+#include "app/state/master_password_notifier.h"
+#include "backend/client/backend_client.h"
+#include "backend/client/backend_exceptions.h"
+#include "backend/supabase/supa_base.h"
+#include "core/accounts/display_name.h"
+#include "core/config/build_config.h"
+#include "core/errors/error_messages.h"
+#include "core/errors/failure_info.h"
+#include "platform/biometric_service.h"
+
+#include <QCoroSignal>
+#include <QDesktopServices>
+#include <QPointer>
+
+namespace {
+QString friendlyErrorOf(const std::exception &error)
+{
+    return error_messages::friendlyError(failureInfoOf(error));
+}
+} // namespace
+
+SettingsController::SettingsController(QObject *parent)
+    : SettingsController(AppServices::current(), &QDesktopServices::openUrl, parent)
+{ }
+
+SettingsController::SettingsController(const AppServices &services, UrlOpener openUrl, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_openUrl(std::move(openUrl))
+{ }
+
+QString SettingsController::email() const
+{
+    const std::optional<AuthUser> user = m_services.backend->auth().currentUser();
+    return user && !user->email.isEmpty() ? user->email : QStringLiteral("Non disponibile");
+}
+
+QString SettingsController::username() const
+{
+    const std::optional<AuthUser> user = m_services.backend->auth().currentUser();
+    return user ? displayNameFor(user->userMetadata, user->email) : QString();
+}
+
+void SettingsController::begin()
+{
+    ++m_running;
+}
+
+void SettingsController::end()
+{
+    if (--m_running == 0)
+        emit idle();
+}
+
+QCoro::Task<void> SettingsController::settled()
+{
+    while (m_running > 0)
+        co_await qCoro(this, &SettingsController::idle);
+}
+
+void SettingsController::openRename()
+{
+    m_renameOpened = true;
+    m_renameFieldError.clear();
+    m_renameError.clear();
+    emit renameChanged();
+}
+
+void SettingsController::closeRename()
+{
+    if (m_renameSaving)
+        return;
+    m_renameOpened = false;
+    emit renameChanged();
+}
+
+void SettingsController::confirmRename(const QString &name)
+{
+    if (m_renameSaving || !m_renameOpened)
+        return;
+    if (name.isEmpty()) {
+        m_renameFieldError = QStringLiteral("Inserisci nuovo username");
+        emit renameChanged();
+        return;
+    }
+    (void)runRename(name);
+}
+
+QCoro::Task<void> SettingsController::runRename(QString name)
+{
+    const QPointer<SettingsController> alive(this);
+    begin();
+    m_renameSaving = true;
+    m_renameFieldError.clear();
+    m_renameError.clear();
+    emit renameChanged();
+    std::optional<QString> failure;
+    try {
+        co_await SupaBase(*m_services.backend).updateUsername(name);
+    } catch (const std::exception &error) {
+        failure = QStringLiteral("Aggiornamento non riuscito: ") + friendlyErrorOf(error);
+    }
+    if (!alive)
+        co_return;
+    m_renameSaving = false;
+    if (failure) {
+        m_renameError = *failure;
+    } else {
+        m_renameOpened = false;
+        emit accountChanged();
+    }
+    emit renameChanged();
+    end();
+}
+
+void SettingsController::setBiometricEnabled(bool on)
+{
+    if (m_savingBiometric)
+        return;
+    (void)runBiometric(on);
+}
+
+QCoro::Task<void> SettingsController::runBiometric(bool on)
+{
+    const QPointer<SettingsController> alive(this);
+    const AppServices services = m_services;
+    begin();
+    if (!on) {
+        try {
+            co_await services.masterPassword->setBiometricEnabled(false);
+        } catch (const std::exception &error) {
+            if (alive)
+                services.notices->show(QStringLiteral("Disattivazione non riuscita: ") + friendlyErrorOf(error));
+        }
+        if (alive)
+            end();
+        co_return;
+    }
+    m_savingBiometric = true;
+    emit busyChanged();
+    try {
+        if (!co_await services.biometric->isAvailable()) {
+            if (alive)
+                services.notices->show(QStringLiteral("Nessun sensore biometrico configurato su questo dispositivo."));
+        } else if (alive
+            && co_await services.biometric->authenticate(
+                QStringLiteral("Conferma per attivare lo sblocco biometrico"))) {
+            // A refused prompt leaves the switch off, without a message.
+            if (alive)
+                co_await services.masterPassword->setBiometricEnabled(true);
+        }
+    } catch (const std::exception &error) {
+        logFailure("Sblocco biometrico non attivato", error);
+    }
+    if (!alive)
+        co_return;
+    m_savingBiometric = false;
+    emit busyChanged();
+    end();
+}
+
+void SettingsController::setAutostartEnabled(bool on)
+{
+    if (m_savingAutostart)
+        return;
+    (void)runAutostart(on);
+}
+
+QCoro::Task<void> SettingsController::runAutostart(bool on)
+{
+    const QPointer<SettingsController> alive(this);
+    begin();
+    m_savingAutostart = true;
+    emit busyChanged();
+    std::optional<QString> failure;
+    try {
+        co_await m_services.autostart->setEnabled(on);
+    } catch (const std::exception &error) {
+        failure = QStringLiteral("Impostazione non riuscita: ") + friendlyErrorOf(error);
+    }
+    if (!alive)
+        co_return;
+    // The switch shows the notifier's value, so after a failure it stays where it was.
+    if (failure)
+        m_services.notices->show(*failure);
+    m_savingAutostart = false;
+    emit busyChanged();
+    end();
+}
+
+void SettingsController::setLockWhileInTrayEnabled(bool on)
+{
+    (void)runStoredPreference(m_services.masterPassword->setLockWhileInTrayEnabled(on));
+}
+
+void SettingsController::setRealIconsEnabled(bool on)
+{
+    (void)runStoredPreference(m_services.iconPreferences->setEnabled(on));
+}
+
+QCoro::Task<void> SettingsController::runStoredPreference(QCoro::Task<void> change)
+{
+    const QPointer<SettingsController> alive(this);
+    begin();
+    try {
+        co_await std::move(change);
+    } catch (const std::exception &error) {
+        logFailure("Preferenza non salvata", error);
+    }
+    if (alive)
+        end();
+}
+
+void SettingsController::openSecurityHealth()
+{
+    m_services.navigator->push(QStringLiteral("SecurityHealthPage"), {}, Navigator::SlideLeft);
+}
+
+void SettingsController::openThemeChoice()
+{
+    m_services.navigator->push(QStringLiteral("ColorThemeChoosePage"), {{QStringLiteral("fromSettings"), true}});
+}
+
+void SettingsController::openSupportLink(SupportLink link)
+{
+    const BuildConfig &config = BuildConfig::instance();
+    const QString address = link == PayPal ? config.donationPaypalUrl
+        : link == KoFi                     ? config.donationKofiUrl
+                                           : config.donationBuyMeACoffeeUrl;
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty() || !m_openUrl(url))
+        m_services.notices->show(QStringLiteral("Impossibile aprire il link."));
+}

@@ -1,0 +1,57 @@
+#include "app/vault/decrypted_vault_feed.h"
+
+#include "app/state/master_password_notifier.h"
+#include "app/state/salt_notifier.h"
+#include "backend/supabase/record_streams.h"
+#include "backend/supabase/supa_base.h"
+#include "core/crypto/crypto_exceptions.h"
+#include "core/vault/decrypt_passwords.h"
+
+DecryptedVaultFeed::DecryptedVaultFeed(const AppServices &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_stream(SupaBase(*services.backend).watchPasswords())
+{
+    connect(m_stream.get(), &PasswordsStream::passwordsChanged, this, [this](const QList<Passwords> &rows) {
+        m_delivered = true;
+        m_rows = rows;
+        m_streamError.reset();
+        refresh();
+    });
+    connect(m_stream.get(), &PasswordsStream::error, this, [this](const QString &text) {
+        m_delivered = true;
+        m_streamError = text;
+        refresh();
+    });
+    connect(m_services.masterPassword, &MasterPasswordNotifier::changed, this, &DecryptedVaultFeed::refresh);
+    connect(m_services.salt, &SaltNotifier::changed, this, &DecryptedVaultFeed::refresh);
+}
+
+DecryptedVaultFeed::~DecryptedVaultFeed() = default;
+
+void DecryptedVaultFeed::refresh()
+{
+    m_wrongPassword = false;
+    m_errorText.clear();
+    m_entries.clear();
+    const std::optional<QString> &master = m_services.masterPassword->masterPassword();
+    const std::optional<QByteArray> &salt = m_services.salt->salt();
+    if (!m_delivered || !master || !salt) {
+        m_state = Loading;
+    } else if (m_streamError) {
+        m_state = Failed;
+        m_errorText = *m_streamError;
+    } else {
+        try {
+            m_entries = decryptPasswords(m_rows, *master, *salt);
+            m_state = Ready;
+        } catch (const WrongMasterPasswordException &) {
+            m_state = Unreadable;
+            m_wrongPassword = true;
+        } catch (const std::exception &error) {
+            m_state = Unreadable;
+            m_errorText = QString::fromUtf8(error.what());
+        }
+    }
+    emit changed();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/shell/app_services.h"
+#include "core/vault/passwords.h"
+
+#include <QObject>
+
+#include <memory>
+
+class PasswordsStream;
+
+// The user's rows from the live stream, decrypted with the master password and salt held
+// now, again after every delivery, unlock, lock and salt change. Locked or before the
+// first delivery it is Loading; a failed stream is Failed with the stream's text; rows the
+// password cannot open are Unreadable.
+class DecryptedVaultFeed : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum State { Loading, Failed, Unreadable, Ready };
+
+    explicit DecryptedVaultFeed(const AppServices &services, QObject *parent = nullptr);
+    ~DecryptedVaultFeed() override;
+
+    State state() const { return m_state; }
+    // Unreadable because the master password does not open the rows (it may be typed again).
+    bool wrongPassword() const { return m_wrongPassword; }
+    // Failed: the stream's error; Unreadable otherwise: the decryption failure's text.
+    const QString &errorText() const { return m_errorText; }
+    const QList<Passwords> &entries() const { return m_entries; }
+
+signals:
+    void changed();
+
+private:
+    void refresh();
+
+    AppServices m_services;
+    std::unique_ptr<PasswordsStream> m_stream;
+    bool m_delivered = false;
+    QList<Passwords> m_rows;
+    std::optional<QString> m_streamError;
+    State m_state = Loading;
+    bool m_wrongPassword = false;
+    QString m_errorText;
+    QList<Passwords> m_entries;
+};

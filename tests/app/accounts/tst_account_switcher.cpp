@@ -1,0 +1,128 @@
+#include "../support/signed_in_device.h"
+#include "app/accounts/account_switcher_controller.h"
+#include "app/state/saved_accounts_notifier.h"
+#include "app/state/saved_accounts_storage.h"
+
+#include <QTest>
+
+// Two real accounts on one device: switching back and forth by saved refresh tokens
+// only, and a token the server no longer takes.
+class TestAccountSwitcher : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SignedInDevice> m_device;
+    std::unique_ptr<SavedAccountsNotifier> m_saved;
+    std::unique_ptr<ServerAccount> m_second;
+    QString m_firstUid;
+    QString m_secondUid;
+
+    AppServices services()
+    {
+        AppServices services = m_device->services();
+        services.savedAccounts = m_saved.get();
+        return services;
+    }
+
+    QString currentUid() { return m_device->account.client.auth().currentUser()->id; }
+
+    QStringList rowUids(const AccountSwitcherController &switcher)
+    {
+        QStringList uids;
+        for (const QVariant &row : switcher.rows())
+            uids << row.toMap().value(QStringLiteral("uid")).toString();
+        return uids;
+    }
+
+    void switchTo(AccountSwitcherController &switcher, const QString &uid)
+    {
+        m_device->navigator.presentDialog(QStringLiteral("AccountSwitcherSheet"));
+        switcher.switchTo(uid);
+        QVERIFY(switcher.switching());
+        runTask(switcher.settled());
+    }
+
+private slots:
+    void init()
+    {
+        m_device = std::make_unique<SignedInDevice>();
+        m_saved = std::make_unique<SavedAccountsNotifier>(
+            m_device->account.client, std::make_unique<SavedAccountsStorage>(createStorageService()));
+        m_device->registerAndUnlock(QStringLiteral("Primo-conto-1!"));
+        m_firstUid = currentUid();
+        // A second account, registered elsewhere, then signed in on this device.
+        m_second = std::make_unique<ServerAccount>();
+        m_second->register_();
+        m_secondUid = m_second->userId();
+        runTask(m_device->account.client.auth().signInWithPassword(m_second->email, m_second->password));
+        QTRY_COMPARE_WITH_TIMEOUT(m_saved->accounts().size(), qsizetype(2), 10000);
+        m_device->navigator.replaceAll(QStringLiteral("AuthGate"));
+    }
+
+    void cleanup()
+    {
+        m_saved.reset();
+        m_second.reset();
+        m_device.reset();
+        runTask(createStorageService()->deleteKey(QStringLiteral("SAVED_ACCOUNTS")));
+    }
+
+    void switchesBackAndForthWithoutPasswords()
+    {
+        AccountSwitcherController switcher(services());
+        QCOMPARE(rowUids(switcher), (QStringList {m_secondUid, m_firstUid}));
+        QVERIFY(switcher.rows().first().toMap().value(QStringLiteral("current")).toBool());
+        // The current account's row does nothing.
+        switcher.switchTo(m_secondUid);
+        QVERIFY(!switcher.switching());
+
+        for (const QString &target : {m_firstUid, m_secondUid, m_firstUid}) {
+            switchTo(switcher, target);
+            QCOMPARE(currentUid(), target);
+            // Each account has its own master password: the vault is locked after a switch.
+            QVERIFY(!m_device->masterPassword.unlocked());
+            QCOMPARE(m_device->navigator.pages(), QStringList {QStringLiteral("AuthGate")});
+            QCOMPARE(rowUids(switcher).first(), target);
+        }
+    }
+
+    void refusedTokenAsksToSignInAgain()
+    {
+        // The first account's saved token is one the server never issued.
+        SavedAccount stale = *std::find_if(m_saved->accounts().begin(), m_saved->accounts().end(),
+            [this](const SavedAccount &account) { return account.uid == m_firstUid; });
+        stale.refreshToken = QStringLiteral("revocato");
+        runTask(SavedAccountsStorage(createStorageService()).upsert(stale));
+        m_saved = std::make_unique<SavedAccountsNotifier>(
+            m_device->account.client, std::make_unique<SavedAccountsStorage>(createStorageService()));
+        QTRY_COMPARE_WITH_TIMEOUT(m_saved->accounts().size(), qsizetype(2), 10000);
+
+        AccountSwitcherController switcher(services());
+        switchTo(switcher, m_firstUid);
+        QCOMPARE(currentUid(), m_secondUid);
+        QVERIFY(!m_device->masterPassword.unlocked());
+        QCOMPARE(m_device->notices.lastText(),
+            QStringLiteral("Sessione scaduta per %1. Accedi di nuovo.").arg(m_device->account.email));
+        const Navigator::Route &top = m_device->navigator.routes().last();
+        QCOMPARE(top.page, QStringLiteral("AuthRouteWithBack"));
+        QCOMPARE(top.properties.value(QStringLiteral("pageProperties")).toMap().value(QStringLiteral("initialEmail")),
+            m_device->account.email);
+        // The account still signed in has its salt back, so its screens leave the loading view.
+        QTRY_VERIFY_WITH_TIMEOUT(m_device->salt.hasSalt(), 10000);
+        // The entry stays: signing in again replaces its token.
+        QCOMPARE(m_saved->accounts().size(), qsizetype(2));
+    }
+
+    void addingAnAccountKeepsTheCurrentOne()
+    {
+        AccountSwitcherController switcher(services());
+        m_device->navigator.presentDialog(QStringLiteral("AccountSwitcherSheet"));
+        switcher.addAccount();
+        QCOMPARE(m_device->navigator.pages(),
+            (QStringList {QStringLiteral("AuthGate"), QStringLiteral("AuthRouteWithBack")}));
+        QCOMPARE(currentUid(), m_secondUid);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccountSwitcher)
+#include "tst_account_switcher.moc"

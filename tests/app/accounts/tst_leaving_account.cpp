@@ -1,0 +1,181 @@
+#include "../support/cuttable_proxy.h"
+#include "../support/signed_in_device.h"
+#include "app/accounts/delete_account_controller.h"
+#include "app/accounts/sign_out.h"
+#include "app/state/saved_accounts_notifier.h"
+#include "app/state/saved_accounts_storage.h"
+
+#include <QTest>
+
+// Sign-out and deletion against the real server and the real keyring: what each leaves
+// behind on the device and on the server.
+class TestLeavingAccount : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CuttableProxy> m_proxy;
+    std::unique_ptr<SignedInDevice> m_device;
+    std::unique_ptr<SavedAccountsNotifier> m_saved;
+    QString m_userId;
+    QString m_refreshToken;
+
+    AppServices services()
+    {
+        AppServices services = m_device->services();
+        services.savedAccounts = m_saved.get();
+        return services;
+    }
+
+    std::optional<QString> storedCopy()
+    {
+        return runTask(createStorageService()->read(MasterPasswordStorage::keyFor(m_userId)));
+    }
+
+    bool savedAccountListed()
+    {
+        const QList<SavedAccount> stored = runTask(SavedAccountsStorage(createStorageService()).getAll());
+        return std::any_of(stored.begin(), stored.end(), [this](const SavedAccount &a) { return a.uid == m_userId; });
+    }
+
+    // Whether the server still takes the session's refresh token.
+    bool serverTakesRefreshToken()
+    {
+        ServerAccount elsewhere;
+        try {
+            runTask(elsewhere.client.auth().setSession(m_refreshToken));
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+
+    bool serverTakesPassword()
+    {
+        ServerAccount elsewhere;
+        try {
+            runTask(elsewhere.client.auth().signInWithPassword(m_device->account.email, m_device->account.password));
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+
+    QString topPage() const { return m_device->navigator.pages().last(); }
+
+private slots:
+    void init()
+    {
+        m_proxy = std::make_unique<CuttableProxy>(BackendServer::fromFixture().url);
+        m_device = std::make_unique<SignedInDevice>(m_proxy->url());
+        m_saved = std::make_unique<SavedAccountsNotifier>(
+            m_device->account.client, std::make_unique<SavedAccountsStorage>(createStorageService()));
+        m_device->registerAndUnlock(QStringLiteral("Uscita-2026!"));
+        m_userId = m_device->account.userId();
+        m_refreshToken = m_device->account.client.auth().currentSession()->refreshToken;
+        QTRY_VERIFY_WITH_TIMEOUT(savedAccountListed(), 10000);
+        m_device->navigator.replaceAll(QStringLiteral("SettingsPage"));
+    }
+
+    void cleanup()
+    {
+        m_saved.reset();
+        m_device.reset();
+        m_proxy.reset();
+    }
+
+    void signOutForgetsTheAccountHereAndOnTheServer()
+    {
+        QVERIFY(storedCopy());
+        SignOutController signOut(services());
+        signOut.signOut();
+        runTask(signOut.settled());
+        QVERIFY(!m_device->masterPassword.unlocked());
+        QVERIFY(!m_device->salt.hasSalt());
+        QCOMPARE(storedCopy(), std::nullopt);
+        QVERIFY(!savedAccountListed());
+        QVERIFY(!m_device->account.client.auth().currentSession());
+        QVERIFY(!serverTakesRefreshToken());
+        QCOMPARE(topPage(), QStringLiteral("AuthGate"));
+        QCOMPARE(m_device->navigator.depth(), 1);
+    }
+
+    void signOutOfflineStillEndsOnTheGate()
+    {
+        m_proxy->refuse("POST /auth/v1/logout");
+        SignOutController signOut(services());
+        signOut.signOut();
+        runTask(signOut.settled());
+        QCOMPARE(m_device->notices.lastText(),
+            QStringLiteral("Logout non completato correttamente. Controlla la connessione e riprova."));
+        QCOMPARE(topPage(), QStringLiteral("AuthGate"));
+        // The steps after the failing one did not run.
+        QVERIFY(savedAccountListed());
+    }
+
+    void confirmationWord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("as asked") << "ELIMINA" << true;
+        QTest::newRow("lower case, blanks around") << "  elimina \t" << true;
+        QTest::newRow("longer word") << "ELIMINAZIONE" << false;
+        QTest::newRow("blank inside") << "ELI MINA" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void confirmationWord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        DeleteAccountController dialog(services());
+        dialog.open();
+        dialog.setConfirmation(typed);
+        QCOMPARE(dialog.canDelete(), enabled);
+        dialog.deleteAccount();
+        QCOMPARE(dialog.busy(), enabled);
+        runTask(dialog.settled());
+    }
+
+    void deletionRemovesEverything()
+    {
+        DeleteAccountController dialog(services());
+        dialog.open();
+        dialog.setConfirmation(QStringLiteral("elimina"));
+        dialog.deleteAccount();
+        QVERIFY(dialog.busy());
+        dialog.close(); // refused while busy
+        QVERIFY(dialog.opened());
+        runTask(dialog.settled());
+        QCOMPARE(dialog.errorText(), QString());
+        QVERIFY(!serverTakesPassword());
+        QVERIFY(!m_device->account.client.auth().currentSession());
+        QVERIFY(!m_device->masterPassword.unlocked());
+        QVERIFY(!m_device->salt.hasSalt());
+        QCOMPARE(storedCopy(), std::nullopt);
+        QVERIFY(!savedAccountListed());
+        QCOMPARE(topPage(), QStringLiteral("AuthGate"));
+    }
+
+    void failedDeletionKeepsEverything()
+    {
+        m_proxy->refuse("POST /functions/v1/delete-account");
+        DeleteAccountController dialog(services());
+        dialog.open();
+        dialog.setConfirmation(QStringLiteral("ELIMINA"));
+        dialog.deleteAccount();
+        runTask(dialog.settled());
+        QVERIFY(dialog.opened());
+        QVERIFY(!dialog.errorText().isEmpty());
+        QVERIFY(!dialog.errorText().startsWith(QStringLiteral("Exception: ")));
+        QVERIFY(m_device->masterPassword.unlocked());
+        QVERIFY(storedCopy());
+        QVERIFY(serverTakesPassword());
+        QCOMPARE(topPage(), QStringLiteral("SettingsPage"));
+        // Typing again clears the error.
+        dialog.setConfirmation(QStringLiteral("ELIMIN"));
+        QCOMPARE(dialog.errorText(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLeavingAccount)
+#include "tst_leaving_account.moc"

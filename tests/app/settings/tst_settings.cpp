@@ -1,0 +1,193 @@
+#include "../support/cuttable_proxy.h"
+#include "../support/signed_in_device.h"
+#include "app/settings/settings_controller.h"
+#include "app/state/autostart_notifier.h"
+#include "app/state/icon_preferences_notifier.h"
+#include "core/config/build_config.h"
+#include "platform/linux/xdg_autostart.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// The settings screen's actions against the real server, keyring and autostart folder.
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CuttableProxy> m_proxy;
+    std::unique_ptr<SignedInDevice> m_device;
+    QTemporaryDir m_home;
+    std::unique_ptr<AutostartNotifier> m_autostart;
+    std::unique_ptr<IconPreferencesNotifier> m_icons;
+    QList<QUrl> m_opened;
+    bool m_openerWorks = true;
+
+    std::unique_ptr<SettingsController> settings(const QString &autostartFolder = {})
+    {
+        m_autostart = std::make_unique<AutostartNotifier>(createStorageService(),
+            std::make_shared<XdgAutostart>(
+                autostartFolder.isEmpty() ? m_home.path() : autostartFolder, QStringLiteral("/opt/velandra/velandra")));
+        AppServices services = m_device->services();
+        services.autostart = m_autostart.get();
+        services.iconPreferences = m_icons.get();
+        return std::make_unique<SettingsController>(services, [this](const QUrl &url) {
+            m_opened << url;
+            return m_openerWorks;
+        });
+    }
+
+    std::optional<QString> stored(const char *key) { return runTask(createStorageService()->read(QLatin1String(key))); }
+
+private slots:
+    void init()
+    {
+        m_proxy = std::make_unique<CuttableProxy>(BackendServer::fromFixture().url);
+        m_device = std::make_unique<SignedInDevice>(m_proxy->url());
+        m_device->registerAndUnlock(QStringLiteral("Impostazioni-1!"));
+        m_icons = std::make_unique<IconPreferencesNotifier>(createStorageService());
+        m_opened.clear();
+        m_openerWorks = true;
+    }
+
+    void cleanup()
+    {
+        m_autostart.reset();
+        m_icons.reset();
+        m_device.reset();
+        m_proxy.reset();
+    }
+
+    void accountRows()
+    {
+        auto page = settings();
+        QCOMPARE(page->email(), m_device->account.email);
+        QCOMPARE(page->username(), QStringLiteral("Anna"));
+    }
+
+    void renameOnTheServer()
+    {
+        auto page = settings();
+        page->openRename();
+        page->confirmRename(QString());
+        QCOMPARE(page->renameFieldError(), QStringLiteral("Inserisci nuovo username"));
+        QVERIFY(!page->renameSaving());
+
+        page->confirmRename(QStringLiteral("Bianca"));
+        QVERIFY(page->renameSaving());
+        page->closeRename(); // refused while saving
+        runTask(page->settled());
+        QVERIFY(!page->renameOpened());
+        QCOMPARE(page->username(), QStringLiteral("Bianca"));
+        // A new sign-in elsewhere sees the new name.
+        ServerAccount elsewhere;
+        runTask(elsewhere.client.auth().signInWithPassword(m_device->account.email, m_device->account.password));
+        QCOMPARE(elsewhere.client.auth().currentUser()->userMetadata.value(QStringLiteral("displayName")).toString(),
+            QStringLiteral("Bianca"));
+    }
+
+    void renameRefusedStaysOpen()
+    {
+        m_proxy->refuse("PUT /auth/v1/user");
+        auto page = settings();
+        page->openRename();
+        page->confirmRename(QStringLiteral("Carla"));
+        runTask(page->settled());
+        QVERIFY(page->renameOpened());
+        QVERIFY(page->renameError().startsWith(QStringLiteral("Aggiornamento non riuscito: ")));
+        QCOMPARE(page->username(), QStringLiteral("Anna"));
+    }
+
+    void biometricSwitch_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<bool>("recognised");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("recognised") << true << true << true << QString();
+        QTest::newRow("prompt refused") << true << false << false << QString();
+        QTest::newRow("no sensor") << false << true << false
+                                   << QStringLiteral("Nessun sensore biometrico configurato su questo dispositivo.");
+    }
+
+    void biometricSwitch()
+    {
+        QFETCH(bool, available);
+        QFETCH(bool, recognised);
+        QFETCH(bool, enabled);
+        QFETCH(QString, notice);
+        runTask(m_device->masterPassword.setBiometricEnabled(false));
+        m_device->biometric.available = available;
+        m_device->biometric.answer = recognised;
+        auto page = settings();
+        page->setBiometricEnabled(true);
+        QVERIFY(page->savingBiometric());
+        runTask(page->settled());
+        QVERIFY(!page->savingBiometric());
+        QCOMPARE(m_device->masterPassword.biometricEnabled(), enabled);
+        QCOMPARE(stored("BIOMETRIC_UNLOCK_ENABLED"), std::optional<QString>(enabled ? "true" : "false"));
+        QCOMPARE(m_device->notices.lastText(), notice);
+        if (available)
+            QCOMPARE(m_device->biometric.prompts.last(), QStringLiteral("Conferma per attivare lo sblocco biometrico"));
+    }
+
+    void autostartRefusedStaysOff()
+    {
+        // The autostart folder's place is taken by a file: the system refuses the entry.
+        QFile blocker(m_home.filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        auto page = settings(blocker.fileName());
+        QTRY_VERIFY(!m_autostart->enabled());
+        page->setAutostartEnabled(true);
+        QVERIFY(page->savingAutostart());
+        runTask(page->settled());
+        QVERIFY(!page->savingAutostart());
+        QVERIFY(!m_autostart->enabled());
+        QVERIFY(m_device->notices.lastText().startsWith(QStringLiteral("Impostazione non riuscita: ")));
+    }
+
+    void switchesStoreTheirPreferences()
+    {
+        auto page = settings();
+        page->setLockWhileInTrayEnabled(false);
+        page->setRealIconsEnabled(true);
+        runTask(page->settled());
+        QVERIFY(!m_device->masterPassword.lockWhileInTray());
+        QCOMPARE(stored("LOCK_WHILE_IN_TRAY"), QStringLiteral("false"));
+        QVERIFY(m_icons->showRealIcons());
+        page->setLockWhileInTrayEnabled(true);
+        runTask(page->settled());
+        QCOMPARE(stored("LOCK_WHILE_IN_TRAY"), QStringLiteral("true"));
+    }
+
+    void supportLinks_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<bool>("openerWorks");
+        QTest::newRow("paypal") << int(SettingsController::PayPal) << true;
+        QTest::newRow("ko-fi") << int(SettingsController::KoFi) << true;
+        QTest::newRow("buy me a coffee, browser missing") << int(SettingsController::BuyMeACoffee) << false;
+    }
+
+    void supportLinks()
+    {
+        QFETCH(int, link);
+        QFETCH(bool, openerWorks);
+        m_openerWorks = openerWorks;
+        auto page = settings();
+        page->openSupportLink(SettingsController::SupportLink(link));
+        const BuildConfig &config = BuildConfig::instance();
+        const QString expected[] = {config.donationPaypalUrl, config.donationKofiUrl, config.donationBuyMeACoffeeUrl};
+        QCOMPARE(m_opened, QList<QUrl> {QUrl(expected[link])});
+        QCOMPARE(m_device->notices.lastText(), openerWorks ? QString() : QStringLiteral("Impossibile aprire il link."));
+    }
+
+    void securityCheckOpensOnTop()
+    {
+        auto page = settings();
+        page->openSecurityHealth();
+        QCOMPARE(m_device->navigator.pages().last(), QStringLiteral("SecurityHealthPage"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,147 @@
+#include "../support/quick_window_driver.h"
+#include "../support/signed_in_device.h"
+#include "app/shell/app_root.h"
+#include "app/state/autostart_notifier.h"
+#include "app/state/icon_preferences_notifier.h"
+#include "app/state/saved_accounts_notifier.h"
+#include "app/state/saved_accounts_storage.h"
+#include "app/ui/theme_palette.h"
+#include "platform/linux/xdg_autostart.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelandraPlugin)
+
+// Settings and the account sheet in the real window over real accounts, by keyboard.
+class TestSettingsPages : public QObject
+{
+    Q_OBJECT
+
+    ThemePalette m_palette {nullptr};
+    QTemporaryDir m_config;
+    std::unique_ptr<SignedInDevice> m_device;
+    std::unique_ptr<SavedAccountsNotifier> m_saved;
+    std::unique_ptr<IconPreferencesNotifier> m_icons;
+    std::unique_ptr<AutostartNotifier> m_autostart;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QuickWindowDriver m_ui {nullptr};
+
+    void openWindow(const QString &page, int width)
+    {
+        AppServices services = m_device->services();
+        services.palette = &m_palette;
+        services.savedAccounts = m_saved.get();
+        services.iconPreferences = m_icons.get();
+        services.autostart = m_autostart.get();
+        AppServices::publish(services);
+        m_device->navigator.replaceAll(page, {}, Navigator::Instant);
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        AppRoot::prepareEngine(*m_engine);
+        m_engine->load(AppRoot::mainQmlUrl());
+        QCOMPARE(m_engine->rootObjects().size(), 1);
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        m_ui = QuickWindowDriver(m_window);
+        m_window->resize(width, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->requestActivate();
+    }
+
+    void press(const QString &objectName)
+    {
+        QTRY_VERIFY(m_ui.item(objectName));
+        m_ui.item(objectName)->forceActiveFocus();
+        QTest::keyClick(m_window, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { AppRoot::loadFonts(); }
+
+    void init()
+    {
+        m_device = std::make_unique<SignedInDevice>();
+        m_saved = std::make_unique<SavedAccountsNotifier>(
+            m_device->account.client, std::make_unique<SavedAccountsStorage>(createStorageService()));
+        m_icons = std::make_unique<IconPreferencesNotifier>(createStorageService());
+        m_autostart = std::make_unique<AutostartNotifier>(
+            createStorageService(), std::make_shared<XdgAutostart>(m_config.path(), QStringLiteral("/opt/velandra")));
+        m_device->registerAndUnlock(QStringLiteral("Finestra-2026!"));
+    }
+
+    void cleanup()
+    {
+        m_engine.reset();
+        m_window = nullptr;
+        m_ui = QuickWindowDriver(nullptr);
+        AppServices::publish({});
+        m_autostart.reset();
+        m_icons.reset();
+        m_saved.reset();
+        m_device.reset();
+        runTask(createStorageService()->deleteKey(QStringLiteral("SAVED_ACCOUNTS")));
+    }
+
+    void signOutRowOnlyOnNarrowWindows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("999") << 999 << true;
+        QTest::newRow("1000") << 1000 << false;
+    }
+
+    void signOutRowOnlyOnNarrowWindows()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, shown);
+        openWindow(QStringLiteral("SettingsPage"), width);
+        QTRY_VERIFY(m_ui.item(QStringLiteral("deleteAccountRow")));
+        QCOMPARE(m_ui.item(QStringLiteral("signOutRow")) != nullptr, shown);
+    }
+
+    // Rename, then delete the account, without the mouse.
+    void renameThenDeleteByKeyboard()
+    {
+        openWindow(QStringLiteral("SettingsPage"), 1200);
+        press(QStringLiteral("renameRow"));
+        QTRY_VERIFY(m_ui.input(QStringLiteral("renameField")));
+        m_ui.fill(QStringLiteral("renameField"), QStringLiteral("Bianca"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ui.item(QStringLiteral("renameField")), 10000);
+        QTRY_COMPARE(m_ui.item(QStringLiteral("renameRow"))->property("subtitle").toString(), QStringLiteral("Bianca"));
+
+        press(QStringLiteral("deleteAccountRow"));
+        QTRY_VERIFY(m_ui.input(QStringLiteral("deleteConfirmationField")));
+        QTRY_VERIFY(m_ui.input(QStringLiteral("deleteConfirmationField"))->hasActiveFocus());
+        m_ui.type(QStringLiteral("elimina"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_device->navigator.pages(), QStringList {QStringLiteral("AuthGate")}, 15000);
+        QVERIFY(!m_device->account.client.auth().currentSession());
+    }
+
+    // The sheet: the current account first, Tab to the other one, Enter switches to it.
+    void accountSheetByKeyboard()
+    {
+        const QString first = m_device->account.userId();
+        ServerAccount second;
+        second.register_();
+        runTask(m_device->account.client.auth().signInWithPassword(second.email, second.password));
+        QTRY_COMPARE_WITH_TIMEOUT(m_saved->accounts().size(), qsizetype(2), 10000);
+        openWindow(QStringLiteral("SettingsPage"), 1200);
+        m_device->navigator.presentDialog(QStringLiteral("AccountSwitcherSheet"));
+        QTRY_VERIFY(m_ui.item(QStringLiteral("accountRow1")));
+        QTRY_VERIFY(m_ui.item(QStringLiteral("accountRow0"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(m_ui.item(QStringLiteral("accountRow1"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_device->account.client.auth().currentUser()->id, first, 15000);
+        QTRY_VERIFY(!m_device->navigator.dialogShown());
+    }
+};
+
+QTEST_MAIN(TestSettingsPages)
+#include "tst_settings_pages.moc"
