@@ -74,7 +74,8 @@ QCoro::Task<void> DeleteAccountController::run()
     const std::optional<AuthUser> user = services.backend->auth().currentUser();
     try {
         // On success the session has ended too.
-        co_await SupaBase(*services.backend).deleteAccount();
+        SupaBase supaBase(*services.backend);
+        co_await supaBase.deleteAccount();
         // A full lock, but by the id taken before: no user is signed in any more.
         services.masterPassword->softLock();
         if (user) {

@@ -19,7 +19,8 @@ QCoro::Task<void> performLogout(AppServices services)
         // First, while the user is still known: the copy is stored under their id.
         co_await services.masterPassword->deleteMasterPassword();
         services.salt->clear();
-        co_await SupaBase(*services.backend).signOut();
+        SupaBase supaBase(*services.backend);
+        co_await supaBase.signOut();
         if (user)
             co_await services.savedAccounts->forget(user->id);
     } catch (const std::exception &error) {

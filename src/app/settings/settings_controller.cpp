@@ -103,7 +103,8 @@ QCoro::Task<void> SettingsController::runRename(QString name)
     emit renameChanged();
     std::optional<QString> failure;
     try {
-        co_await SupaBase(*m_services.backend).updateUsername(name);
+        SupaBase supaBase(*m_services.backend);
+        co_await supaBase.updateUsername(name);
     } catch (const std::exception &error) {
         failure = QStringLiteral("Aggiornamento non riuscito: ") + friendlyErrorOf(error);
     }

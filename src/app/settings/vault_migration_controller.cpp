@@ -120,7 +120,9 @@ QCoro::Task<void> VaultMigrationController::count()
     std::optional<int> pending;
     QString error;
     try {
-        pending = co_await VaultMigration(SupaBase(*m_services.backend)).pendingCount();
+        // Named: a temporary's lifetime across the wait is not to be trusted with GCC 12.
+        VaultMigration migration {SupaBase(*m_services.backend)};
+        pending = co_await migration.pendingCount();
     } catch (...) {
         error = QStringLiteral("Impossibile leggere il vault: ") + failureInfoOf(std::current_exception()).text;
     }
@@ -161,17 +163,17 @@ QCoro::Task<void> VaultMigrationController::run()
         co_await EncryptionHelper::warmUpForFormats(masterPassword, userSalt, true);
         if (!alive)
             co_return;
-        MigrationReport report = co_await VaultMigration(SupaBase(*m_services.backend))
-                                     .run(
-                                         masterPassword,
-                                         [this, alive](int done, int total) {
-                                             if (!alive)
-                                                 return;
-                                             m_done = done;
-                                             m_total = total;
-                                             emit changed();
-                                         },
-                                         userSalt);
+        VaultMigration migration {SupaBase(*m_services.backend)};
+        MigrationReport report = co_await migration.run(
+            masterPassword,
+            [this, alive](int done, int total) {
+                if (!alive)
+                    return;
+                m_done = done;
+                m_total = total;
+                emit changed();
+            },
+            userSalt);
         if (!alive)
             co_return;
         m_report = std::move(report);

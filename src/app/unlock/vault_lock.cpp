@@ -146,6 +146,10 @@ QCoro::Task<void> VaultLock::checkPersistedBackground()
     std::optional<QString> stored;
     try {
         stored = co_await store->read(backgroundedAtKey);
+        // A time this process wrote meanwhile (it went to the background right after
+        // start) is its own, and stays.
+        if (!alive || alive->m_backgroundedAt)
+            co_return;
         co_await store->deleteKey(backgroundedAtKey);
     } catch (const std::exception &error) {
         logFailure("Ora di passaggio in background non letta", error);

@@ -94,11 +94,12 @@ private slots:
 
     void mismatchAsksNothing()
     {
+        const int shown = m_notices.shownCount();
         auto recovery = page(QStringLiteral("123456"), m_newPassword, m_newPassword + u'x');
         runTask(recovery->runVerify());
         QVERIFY(!recovery->busy());
         QVERIFY(!recovery->requirements()->passwordsMatch());
-        QCOMPARE(m_notices.lastText(), QString());
+        QCOMPARE(m_notices.shownCount(), shown);
     }
 };
 

@@ -69,8 +69,9 @@ class TestSecurityPage : public QObject
     std::unique_ptr<SecurityHealthController> page(int expectedEntries)
     {
         auto made = std::make_unique<SecurityHealthController>(m_device->services(), m_range.rangeBase());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            made->state() == SecurityHealthController::Ready && made->totalCount() == expectedEntries, 10000);
+        (void)QTest::qWaitFor(
+            [&] { return made->state() == SecurityHealthController::Ready && made->totalCount() == expectedEntries; },
+            10000);
         return made;
     }
 
@@ -86,6 +87,7 @@ private slots:
     void emptyVault()
     {
         auto health = page(0);
+        QCOMPARE(health->state(), SecurityHealthController::Ready);
         QCOMPARE(health->countLine(), QStringLiteral("Il vault è vuoto: non c'è nulla da controllare."));
         QCOMPARE(health->weakCount() + health->reusedCount() + health->oldCount(), 0);
         QVERIFY(health->sections().isEmpty());

@@ -219,9 +219,10 @@ private slots:
         QFETCH(bool, locks);
         runTask(m_store->write(VaultLock::backgroundedAtKey, persisted));
         unlock();
+        // The check reads, then deletes, then decides: it is done once the key is gone.
+        QTRY_COMPARE_WITH_TIMEOUT(stored(VaultLock::backgroundedAtKey), std::nullopt, 10000);
         settle();
         QCOMPARE(m_notifier->unlocked(), !locks);
-        QCOMPARE(stored(VaultLock::backgroundedAtKey), std::nullopt);
     }
 
     void systemLockAndQuitLockAtOnce_data()
