@@ -51,6 +51,8 @@ private slots:
 
     void cleanup()
     {
+        // Store operations still on their way finish before the objects they report to go.
+        runTask(createStorageService()->read(QStringLiteral("SETTLE")));
         m_autostart.reset();
         m_icons.reset();
         m_device.reset();

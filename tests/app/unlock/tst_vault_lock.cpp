@@ -70,6 +70,8 @@ private slots:
     void cleanup()
     {
         m_lock.reset();
+        // A lock's delete of the stored copy finishes before its notifier goes.
+        settle();
         m_notifier.reset();
     }
 
