@@ -7,10 +7,10 @@
 #include "app/state/saved_accounts_notifier.h"
 #include "app/ui/theme_palette.h"
 #include "core/accounts/account_initials.h"
+#include "core/async/next_emission.h"
 #include "core/theme/accents.h"
 
 #include <QColor>
-#include <QCoroSignal>
 #include <QPointer>
 
 AccountSwitcherController::AccountSwitcherController(QObject *parent)
@@ -102,5 +102,5 @@ void AccountSwitcherController::addAccount()
 QCoro::Task<void> AccountSwitcherController::settled()
 {
     if (switching())
-        co_await qCoro(this, &AccountSwitcherController::switchEnded);
+        co_await nextEmission(this, &AccountSwitcherController::switchEnded);
 }

@@ -9,11 +9,11 @@
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
+#include "core/async/next_emission.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/failure_info.h"
 #include "platform/secure_storage_service.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 DeleteAccountController::DeleteAccountController(QObject *parent)
@@ -106,5 +106,5 @@ QCoro::Task<void> DeleteAccountController::run()
 QCoro::Task<void> DeleteAccountController::settled()
 {
     if (m_busy)
-        co_await qCoro(this, &DeleteAccountController::settledNow);
+        co_await nextEmission(this, &DeleteAccountController::settledNow);
 }

@@ -8,8 +8,8 @@
 #include "app/state/saved_accounts_notifier.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
+#include "core/async/next_emission.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 QCoro::Task<void> performLogout(AppServices services)
@@ -63,5 +63,5 @@ QCoro::Task<void> SignOutController::run()
 QCoro::Task<void> SignOutController::settled()
 {
     if (m_busy)
-        co_await qCoro(this, &SignOutController::busyChanged);
+        co_await nextEmission(this, &SignOutController::busyChanged);
 }

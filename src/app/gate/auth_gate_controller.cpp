@@ -5,9 +5,8 @@
 #include "app/state/salt_notifier.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
+#include "core/async/next_emission.h"
 #include "core/logging/log_categories.h"
-
-#include <QCoroSignal>
 
 AuthGateController::AuthGateController(QObject *parent)
     : AuthGateController(AppServices::current(), parent)
@@ -68,7 +67,7 @@ void AuthGateController::provisionPreferences()
 QCoro::Task<void> AuthGateController::provisioningSettled()
 {
     if (m_provisioning)
-        co_await qCoro(this, &AuthGateController::provisioningChanged);
+        co_await nextEmission(this, &AuthGateController::provisioningChanged);
 }
 
 QCoro::Task<void> AuthGateController::runProvisioning()

@@ -8,12 +8,12 @@
 #include "app/vault/entry_variant.h"
 #include "backend/breach/hibp_pwned_passwords_service.h"
 #include "backend/client/backend_exceptions.h"
+#include "core/async/next_emission.h"
 #include "core/config/build_config.h"
 #include "core/errors/failure_info.h"
 #include "core/health/security_health_report.h"
 
 #include <QColor>
-#include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QPointer>
 
@@ -207,17 +207,16 @@ QCoro::Task<void> SecurityHealthController::runCheck(QList<Passwords> entries)
     HibpPwnedPasswordsService service(client, m_rangeBase);
     std::optional<QList<BreachCheckOutcome>> outcomes;
     QString failure;
+    // Named: GCC 12 destroys a lambda written inside a co_await expression twice.
+    const BreachProgress onProgress = [this, alive](int done, int total) {
+        if (!alive)
+            return;
+        m_checkedCount = done;
+        m_checkTotal = total;
+        emit changed();
+    };
     try {
-        outcomes = co_await checkForBreaches(
-            std::move(entries),
-            [this, alive](int done, int total) {
-                if (!alive)
-                    return;
-                m_checkedCount = done;
-                m_checkTotal = total;
-                emit changed();
-            },
-            service);
+        outcomes = co_await checkForBreaches(std::move(entries), onProgress, service);
     } catch (...) {
         failure = QStringLiteral("Controllo non riuscito: ") + failureInfoOf(std::current_exception()).text;
     }
@@ -248,5 +247,5 @@ void SecurityHealthController::openEntry(int section, int row)
 QCoro::Task<void> SecurityHealthController::settled()
 {
     if (m_checking)
-        co_await qCoro(this, &SecurityHealthController::checkEnded);
+        co_await nextEmission(this, &SecurityHealthController::checkEnded);
 }

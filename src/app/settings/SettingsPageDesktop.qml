@@ -7,20 +7,14 @@ import Velandra
 AuroraBackground {
     id: page
 
-    ShellController {
-        id: shell
-    }
-
     RowLayout {
         anchors.fill: parent
         spacing: 0
 
         DesktopNavRail {
             Layout.fillHeight: true
-            current: DesktopDestination.Settings
+            current: ShellController.Settings
             backdrop: page.glassBackdrop
-            onVaultTapped: shell.openHome(Navigator.SlideDown)
-            onGenerateTapped: shell.openGenerator(Navigator.SlideDown)
         }
 
         ColumnLayout {

@@ -7,10 +7,6 @@ import Velandra
 AuroraBackground {
     id: page
 
-    ShellController {
-        id: shell
-    }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.topMargin: 16
@@ -39,15 +35,9 @@ AuroraBackground {
                 wide: false
             }
         }
-        NavBar {
+        AppNavBar {
             Layout.fillWidth: true
-            items: [
-                { icon: "home", label: "Home", action: () => shell.openHome(Navigator.SlideRight) },
-                { icon: "vpn_key", label: "Vault", action: () => shell.openVault(Navigator.SlideRight) },
-                { icon: "refresh", label: "Genera", action: () => shell.openGenerator(Navigator.SlideRight) },
-                { icon: "settings", label: "Impostazioni", selected: true }
-            ]
-            onAddTapped: shell.addEntry()
+            current: ShellController.Settings
         }
     }
 }

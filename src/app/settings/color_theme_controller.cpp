@@ -6,8 +6,8 @@
 #include "app/state/salt_notifier.h"
 #include "app/state/theme_notifier.h"
 #include "backend/supabase/supa_base.h"
+#include "core/async/next_emission.h"
 
-#include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -64,7 +64,7 @@ void ColorThemeController::confirm()
 QCoro::Task<void> ColorThemeController::settled()
 {
     if (m_saving)
-        co_await qCoro(this, &ColorThemeController::confirmSettled);
+        co_await nextEmission(this, &ColorThemeController::confirmSettled);
 }
 
 QCoro::Task<void> ColorThemeController::runConfirm()

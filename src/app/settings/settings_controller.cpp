@@ -10,12 +10,12 @@
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 #include "core/accounts/display_name.h"
+#include "core/async/next_emission.h"
 #include "core/config/build_config.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/failure_info.h"
 #include "platform/biometric_service.h"
 
-#include <QCoroSignal>
 #include <QDesktopServices>
 #include <QPointer>
 
@@ -62,7 +62,7 @@ void SettingsController::end()
 QCoro::Task<void> SettingsController::settled()
 {
     while (m_running > 0)
-        co_await qCoro(this, &SettingsController::idle);
+        co_await nextEmission(this, &SettingsController::idle);
 }
 
 void SettingsController::openRename()
@@ -147,14 +147,15 @@ QCoro::Task<void> SettingsController::runBiometric(bool on)
     m_savingBiometric = true;
     emit busyChanged();
     try {
-        if (!co_await services.biometric->isAvailable()) {
+        const bool available = co_await services.biometric->isAvailable();
+        if (!available) {
             if (alive)
                 services.notices->show(QStringLiteral("Nessun sensore biometrico configurato su questo dispositivo."));
-        } else if (alive
-            && co_await services.biometric->authenticate(
-                QStringLiteral("Conferma per attivare lo sblocco biometrico"))) {
+        } else if (alive) {
+            const bool recognised = co_await services.biometric->authenticate(
+                QStringLiteral("Conferma per attivare lo sblocco biometrico"));
             // A refused prompt leaves the switch off, without a message.
-            if (alive)
+            if (recognised && alive)
                 co_await services.masterPassword->setBiometricEnabled(true);
         }
     } catch (const std::exception &error) {

@@ -5,11 +5,11 @@
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "backend/client/backend_exceptions.h"
+#include "core/async/next_emission.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/errors/failure_info.h"
 
 #include <QCoroFuture>
-#include <QCoroSignal>
 #include <QPointer>
 
 VaultMigrationController::VaultMigrationController(QObject *parent)
@@ -164,16 +164,15 @@ QCoro::Task<void> VaultMigrationController::run()
         if (!alive)
             co_return;
         VaultMigration migration {SupaBase(*m_services.backend)};
-        MigrationReport report = co_await migration.run(
-            masterPassword,
-            [this, alive](int done, int total) {
-                if (!alive)
-                    return;
-                m_done = done;
-                m_total = total;
-                emit changed();
-            },
-            userSalt);
+        // Named: GCC 12 destroys a lambda written inside a co_await expression twice.
+        const std::function<void(int, int)> onProgress = [this, alive](int done, int total) {
+            if (!alive)
+                return;
+            m_done = done;
+            m_total = total;
+            emit changed();
+        };
+        MigrationReport report = co_await migration.run(masterPassword, onProgress, userSalt);
         if (!alive)
             co_return;
         m_report = std::move(report);
@@ -197,5 +196,5 @@ void VaultMigrationController::setStage(Stage stage)
 QCoro::Task<void> VaultMigrationController::settled()
 {
     if (m_busy)
-        co_await qCoro(this, &VaultMigrationController::settledNow);
+        co_await nextEmission(this, &VaultMigrationController::settledNow);
 }

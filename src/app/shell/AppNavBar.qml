@@ -21,7 +21,8 @@ NavBar {
     items: [
         bar.item("navBarHome", "home", "Home", ShellController.Home),
         bar.item("navBarVault", "vpn_key", "Vault", ShellController.Vault),
-        bar.item("navBarGenerate", "refresh", "Genera", ShellController.Generate)
+        bar.item("navBarGenerate", "refresh", "Genera", ShellController.Generate),
+        bar.item("navBarSettings", "person", "Impostazioni", ShellController.Settings)
     ]
     onAddTapped: shell.addEntry()
 }

@@ -75,6 +75,14 @@ GlassPanel {
             selected: rail.current === ShellController.Generate
             onTapped: shell.openFromRail(rail.current, ShellController.Generate)
         }
+        NavItem {
+            objectName: "railSettings"
+            Layout.fillWidth: true
+            icon: "person"
+            label: "Impostazioni"
+            selected: rail.current === ShellController.Settings
+            onTapped: shell.openFromRail(rail.current, ShellController.Settings)
+        }
 
         Item {
             Layout.fillHeight: true

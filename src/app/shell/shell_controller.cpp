@@ -50,6 +50,9 @@ void ShellController::open(Destination target, Navigator::Transition transition)
         m_services.navigator->replaceAll(
             QStringLiteral("PasswordGeneratorPage"), {{QStringLiteral("selectionMode"), false}}, transition);
         break;
+    case Settings:
+        m_services.navigator->replaceAll(QStringLiteral("SettingsPage"), {}, transition);
+        break;
     }
 }
 

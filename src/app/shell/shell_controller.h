@@ -22,7 +22,7 @@ public:
     // The destinations in the order the bar and the rail show them (the rail has no home:
     // on wide windows the vault is the home). A new one is added here, in its place, and
     // to open() and the two bars' item lists.
-    enum Destination { Home, Vault, Generate };
+    enum Destination { Home, Vault, Generate, Settings };
     Q_ENUM(Destination)
 
     explicit ShellController(QObject *parent = nullptr);

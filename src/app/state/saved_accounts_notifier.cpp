@@ -6,6 +6,7 @@
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
 #include "core/accounts/display_name.h"
+#include "core/async/next_emission.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -57,6 +58,21 @@ std::optional<QString> SavedAccountsNotifier::currentUid() const
 }
 
 QCoro::Task<void> SavedAccountsNotifier::captureSession(AuthSession session)
+{
+    const QPointer<SavedAccountsNotifier> alive(this);
+    ++m_capturing;
+    co_await storeSession(std::move(session));
+    if (alive && --m_capturing == 0)
+        emit capturesSettled();
+}
+
+QCoro::Task<void> SavedAccountsNotifier::settled()
+{
+    while (m_capturing > 0)
+        co_await nextEmission(this, &SavedAccountsNotifier::capturesSettled);
+}
+
+QCoro::Task<void> SavedAccountsNotifier::storeSession(AuthSession session)
 {
     // Captures run detached: one still on its way when the notifier goes finishes its
     // write with the storage it holds and touches nothing else.

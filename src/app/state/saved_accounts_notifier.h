@@ -44,13 +44,17 @@ public:
     // nothing, for the current account.
     QCoro::Task<bool> switchTo(SavedAccount account, MasterPasswordNotifier &masterPassword, SaltNotifier &salt);
     QCoro::Task<void> forget(QString uid);
+    // Completes when the captures on their way now have stored their accounts (tests).
+    QCoro::Task<void> settled();
 
 signals:
     void changed();
+    void capturesSettled();
 
 private:
     QCoro::Task<void> init();
     QCoro::Task<void> captureSession(AuthSession session);
+    QCoro::Task<void> storeSession(AuthSession session);
     QVariantList accountsForQml() const;
     QString currentUidOrEmpty() const { return currentUid().value_or(QString()); }
 
@@ -58,4 +62,5 @@ private:
     // Shared with the captures on their way, which may outlive this object.
     std::shared_ptr<SavedAccountsStorage> m_storage;
     QList<SavedAccount> m_accounts;
+    int m_capturing = 0;
 };

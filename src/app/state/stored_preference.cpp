@@ -10,12 +10,16 @@ StoredPreference::StoredPreference(std::unique_ptr<SecureStorageService> storage
 
 QCoro::Task<void> StoredPreference::loadValue(const char *logPrefix)
 {
-    m_value = co_await readStoredFlagOrFalse(*m_storage, m_key, logPrefix);
+    const bool stored = co_await readStoredFlagOrFalse(*m_storage, m_key, logPrefix);
+    // A value set while the read was on its way is newer than what the read found.
+    if (!m_set)
+        m_value = stored;
 }
 
 QCoro::Task<void> StoredPreference::storeValue(bool value)
 {
     m_value = value;
+    m_set = true;
     co_await m_storage->write(m_key, storedFlagText(value));
     emit changed();
 }

@@ -20,7 +20,7 @@ protected:
 
     bool value() const { return m_value; }
     // Reads the stored value: only "true" is true; a failed read is logged under
-    // `logPrefix` and reads as false. Does not notify.
+    // `logPrefix` and reads as false. A value set in the meantime is kept. Does not notify.
     QCoro::Task<void> loadValue(const char *logPrefix);
     // Sets the value and writes it, then notifies; a failing write passes to the caller
     // before anyone is notified.
@@ -30,4 +30,5 @@ private:
     std::unique_ptr<SecureStorageService> m_storage;
     QString m_key;
     bool m_value = false;
+    bool m_set = false; // by storeValue
 };

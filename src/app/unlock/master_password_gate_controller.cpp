@@ -7,10 +7,10 @@
 #include "app/state/tray_window_notifier.h"
 #include "app/unlock/master_password_check.h"
 #include "backend/supabase/supa_base.h"
+#include "core/async/next_emission.h"
 #include "core/crypto/secure_memory.h"
 #include "platform/biometric_service.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 #include <utility>
@@ -65,7 +65,7 @@ void MasterPasswordGateController::settleOne()
 QCoro::Task<void> MasterPasswordGateController::started()
 {
     if (m_startupPending > 0)
-        co_await qCoro(this, &MasterPasswordGateController::startupSettled);
+        co_await nextEmission(this, &MasterPasswordGateController::startupSettled);
 }
 
 void MasterPasswordGateController::setPassword(const QString &password)

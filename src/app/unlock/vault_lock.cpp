@@ -3,10 +3,10 @@
 #include "app/shell/failure_log.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/tray_window_notifier.h"
+#include "core/async/next_emission.h"
 #include "core/vault/iso_instant.h"
 #include "platform/secure_storage_service.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 VaultLock::VaultLock(MasterPasswordNotifier &masterPassword, TrayWindowNotifier &trayWindow,
@@ -168,7 +168,7 @@ QCoro::Task<void> VaultLock::lockOnceNotifierLoaded()
     // The decision needs the two lock preferences, which the notifier reads at start.
     const QPointer<VaultLock> alive(this);
     while (!m_masterPassword.isLoaded()) {
-        co_await qCoro(&m_masterPassword, &MasterPasswordNotifier::changed);
+        co_await nextEmission(&m_masterPassword, &MasterPasswordNotifier::changed);
         if (!alive)
             co_return;
     }

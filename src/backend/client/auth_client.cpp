@@ -2,9 +2,9 @@
 
 #include "backend/client/error_mapping.h"
 #include "backend/client/session_storage.h"
+#include "core/async/next_emission.h"
 #include "core/logging/log_categories.h"
 
-#include <QCoroSignal>
 #include <QDateTime>
 #include <QJsonDocument>
 
@@ -302,7 +302,7 @@ QCoro::Task<> AuthClient::refreshAfterUnauthorized(QString rejectedToken)
 QCoro::Task<AuthSession> AuthClient::refreshWith(QString refreshToken)
 {
     if (m_refreshing) {
-        co_await qCoro(this, &AuthClient::refreshSettled);
+        co_await nextEmission(this, &AuthClient::refreshSettled);
         if (m_refreshFailure)
             std::rethrow_exception(m_refreshFailure);
         if (!m_session)

@@ -1,6 +1,7 @@
 #include "platform/linux/keychain_store_backend.h"
 
-#include <QCoroSignal>
+#include "core/async/next_emission.h"
+
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -29,7 +30,7 @@ template<typename JobType> JobType *newJob(const QString &key)
 QCoro::Task<void> finished(QKeychain::Job *job)
 {
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    co_await nextEmission(job, &QKeychain::Job::finished);
 }
 
 } // namespace

@@ -61,6 +61,8 @@ private slots:
 
     void cleanup()
     {
+        // A capture still storing its account would write the list back after it is deleted.
+        runTask(m_saved->settled());
         m_saved.reset();
         m_second.reset();
         m_device.reset();
@@ -89,6 +91,7 @@ private slots:
     void refusedTokenAsksToSignInAgain()
     {
         // The first account's saved token is one the server never issued.
+        runTask(m_saved->settled());
         SavedAccount stale = *std::find_if(m_saved->accounts().begin(), m_saved->accounts().end(),
             [this](const SavedAccount &account) { return account.uid == m_firstUid; });
         stale.refreshToken = QStringLiteral("revocato");

@@ -36,6 +36,19 @@ class TestSettings : public QObject
         });
     }
 
+    // Runs a switch's change to its end: true when the switch showed it was saving and no
+    // longer does. (A fake service or a refused folder may answer within the call itself.)
+    bool showsSavingUntilDone(
+        SettingsController &page, bool (SettingsController::*saving)() const, const std::function<void()> &change)
+    {
+        bool shown = false;
+        const auto watch = connect(&page, &SettingsController::busyChanged, this, [&] { shown |= (page.*saving)(); });
+        change();
+        runTask(page.settled());
+        disconnect(watch);
+        return shown && !(page.*saving)();
+    }
+
     std::optional<QString> stored(const char *key) { return runTask(createStorageService()->read(QLatin1String(key))); }
 
 private slots:
@@ -121,10 +134,8 @@ private slots:
         m_device->biometric.available = available;
         m_device->biometric.answer = recognised;
         auto page = settings();
-        page->setBiometricEnabled(true);
-        QVERIFY(page->savingBiometric());
-        runTask(page->settled());
-        QVERIFY(!page->savingBiometric());
+        QVERIFY(showsSavingUntilDone(
+            *page, &SettingsController::savingBiometric, [&] { page->setBiometricEnabled(true); }));
         QCOMPARE(m_device->masterPassword.biometricEnabled(), enabled);
         QCOMPARE(stored("BIOMETRIC_UNLOCK_ENABLED"), std::optional<QString>(enabled ? "true" : "false"));
         QCOMPARE(m_device->notices.lastText(), notice);
@@ -139,10 +150,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         auto page = settings(blocker.fileName());
         QTRY_VERIFY(!m_autostart->enabled());
-        page->setAutostartEnabled(true);
-        QVERIFY(page->savingAutostart());
-        runTask(page->settled());
-        QVERIFY(!page->savingAutostart());
+        QVERIFY(showsSavingUntilDone(
+            *page, &SettingsController::savingAutostart, [&] { page->setAutostartEnabled(true); }));
         QVERIFY(!m_autostart->enabled());
         QVERIFY(m_device->notices.lastText().startsWith(QStringLiteral("Impostazione non riuscita: ")));
     }

@@ -81,6 +81,8 @@ private slots:
         AppServices::publish({});
         m_autostart.reset();
         m_icons.reset();
+        // A capture still storing its account would write the list back after it is deleted.
+        runTask(m_saved->settled());
         m_saved.reset();
         m_device.reset();
         runTask(createStorageService()->deleteKey(QStringLiteral("SAVED_ACCOUNTS")));
@@ -133,10 +135,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_saved->accounts().size(), qsizetype(2), 10000);
         openWindow(QStringLiteral("SettingsPage"), 1200);
         m_device->navigator.presentDialog(QStringLiteral("AccountSwitcherSheet"));
-        QTRY_VERIFY(m_ui.item(QStringLiteral("accountRow1")));
-        QTRY_VERIFY(m_ui.item(QStringLiteral("accountRow0"))->hasActiveFocus());
+        // The rows are a repeater's delegates: items of the scene, not children.
+        QTRY_VERIFY(m_ui.drawnItem(QStringLiteral("accountRow1")));
+        QTRY_VERIFY(m_ui.drawnItem(QStringLiteral("accountRow0"))->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_Tab);
-        QTRY_VERIFY(m_ui.item(QStringLiteral("accountRow1"))->hasActiveFocus());
+        QTRY_VERIFY(m_ui.drawnItem(QStringLiteral("accountRow1"))->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_device->account.client.auth().currentUser()->id, first, 15000);
         QTRY_VERIFY(!m_device->navigator.dialogShown());

@@ -95,11 +95,19 @@ private slots:
             << false << int(S::Generate) << int(S::Vault) << "PasswordList" << int(Navigator::SlideRight);
         QTest::newRow("bar: vault to home")
             << false << int(S::Vault) << int(S::Home) << "AuthGate" << int(Navigator::SlideRight);
+        QTest::newRow("bar: generator to settings")
+            << false << int(S::Generate) << int(S::Settings) << "SettingsPage" << int(Navigator::SlideLeft);
+        QTest::newRow("bar: settings to home")
+            << false << int(S::Settings) << int(S::Home) << "AuthGate" << int(Navigator::SlideRight);
         QTest::newRow("bar: current") << false << int(S::Generate) << int(S::Generate) << "" << -1;
         QTest::newRow("rail: vault to generator")
             << true << int(S::Vault) << int(S::Generate) << "PasswordGeneratorPage" << int(Navigator::SlideUpper);
         QTest::newRow("rail: generator to vault")
             << true << int(S::Generate) << int(S::Vault) << "AuthGate" << int(Navigator::SlideDown);
+        QTest::newRow("rail: vault to settings")
+            << true << int(S::Vault) << int(S::Settings) << "SettingsPage" << int(Navigator::SlideUpper);
+        QTest::newRow("rail: settings to generator")
+            << true << int(S::Settings) << int(S::Generate) << "PasswordGeneratorPage" << int(Navigator::SlideDown);
         QTest::newRow("rail: current") << true << int(S::Vault) << int(S::Vault) << "" << -1;
     }
 

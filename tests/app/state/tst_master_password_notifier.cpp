@@ -3,9 +3,9 @@
 #include "app/state/account_change_guard.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
+#include "core/async/next_emission.h"
 #include "core/crypto/encryption_helper.h"
 
-#include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +25,7 @@ public:
     QCoro::Task<bool> ask()
     {
         if (gated)
-            co_await qCoro(this, &LegacyCheck::open);
+            co_await nextEmission(this, &LegacyCheck::open);
         if (answer == Fails)
             throw std::runtime_error("Exception: rete assente");
         co_return answer == Yes;

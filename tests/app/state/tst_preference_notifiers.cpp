@@ -155,6 +155,15 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // The load's read, asked first, answers while the write is on its way, with the value
+    // from before it.
+    void aValueSetBeforeTheLoadAnswersIsKept()
+    {
+        IconPreferencesNotifier icons(createStorageService());
+        runTask(icons.setEnabled(true));
+        QVERIFY(icons.showRealIcons());
+    }
+
     void trayFlagNotifiesOnlyOnChange()
     {
         TrayWindowNotifier tray(nullptr);

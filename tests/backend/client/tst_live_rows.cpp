@@ -1,9 +1,9 @@
 #include "backend/client/live_rows.h"
 #include "backend/client/realtime_channel.h"
 #include "backend/client/realtime_client.h"
+#include "core/async/next_emission.h"
 #include "support/scripted_phoenix_server.h"
 
-#include <QCoroSignal>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -22,7 +22,7 @@ public:
     {
         ++requests;
         if (hold)
-            co_await qCoro(this, &SnapshotSource::released);
+            co_await nextEmission(this, &SnapshotSource::released);
         co_return QJsonArray(rows); // a copy: GCC 12 would move from the member
     }
 

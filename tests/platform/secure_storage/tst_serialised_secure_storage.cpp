@@ -1,7 +1,7 @@
 #include "../../support/wait_for.h"
+#include "core/async/next_emission.h"
 #include "platform/serialised_secure_storage.h"
 
-#include <QCoroSignal>
 #include <QTest>
 
 // A store whose operations complete only when the test says so, to see whether a second
@@ -37,7 +37,7 @@ private:
     {
         started << what;
         mostRunningAtOnce = std::max(mostRunningAtOnce, ++running);
-        co_await qCoro(this, &GatedBackend::open);
+        co_await nextEmission(this, &GatedBackend::open);
         --running;
     }
 };

@@ -1,0 +1,56 @@
+#include "core/async/next_emission.h"
+
+#include <QTest>
+
+// A coroutine waiting for a signal resumes once per wait, however often the signal fires
+// before the event loop turns, and never after it has finished.
+class TestNextEmission : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resumesOnceWhateverTheEmissions_data()
+    {
+        QTest::addColumn<int>("emissions");
+        QTest::newRow("once") << 1;
+        QTest::newRow("three times before the loop turns") << 3;
+    }
+
+    void resumesOnceWhateverTheEmissions()
+    {
+        QFETCH(int, emissions);
+        QObject source;
+        int resumed = 0;
+        auto waiter = [&]() -> QCoro::Task<void> {
+            co_await nextEmission(&source, &QObject::objectNameChanged);
+            ++resumed;
+        };
+        QCoro::Task<void> waiting = waiter();
+        for (int i = 0; i < emissions; ++i)
+            source.setObjectName(QString::number(i));
+        // The resume is queued: the emitter finishes first.
+        QCOMPARE(resumed, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(resumed, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(resumed, 1);
+        QVERIFY(waiting.isReady());
+    }
+
+    void anObjectGoneBeforeEmittingNeverResumes()
+    {
+        auto source = std::make_unique<QObject>();
+        int resumed = 0;
+        auto waiter = [&](QObject *object) -> QCoro::Task<void> {
+            co_await nextEmission(object, &QObject::objectNameChanged);
+            ++resumed;
+        };
+        QCoro::Task<void> waiting = waiter(source.get());
+        source.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(resumed, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNextEmission)
+#include "tst_next_emission.moc"
