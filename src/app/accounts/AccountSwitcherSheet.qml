@@ -38,6 +38,8 @@ Item {
                 model: switcher.rows
 
                 AccountRow {
+                    id: accountRow
+
                     required property var modelData
                     required property int index
 
@@ -46,7 +48,8 @@ Item {
                     account: modelData
                     interactive: !switcher.switching && !modelData.current
                     onTapped: switcher.switchTo(modelData.uid)
-                    Component.onCompleted: if (index === 0) forceActiveFocus()
+                    // Once the sheet is in the window: focus asked for before that is lost.
+                    Component.onCompleted: if (index === 0) Qt.callLater(() => accountRow.forceActiveFocus())
                 }
             }
             Rectangle {
