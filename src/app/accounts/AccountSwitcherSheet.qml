@@ -11,6 +11,18 @@ Item {
         id: switcher
     }
 
+    // The first row takes the keyboard once the sheet is in the window: focus asked for
+    // while the sheet is being made is lost.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: {
+            const first = rows.itemAt(0);
+            if (first)
+                first.forceActiveFocus();
+        }
+    }
+
     GlassPanel {
         anchors.top: parent.top
         anchors.topMargin: 28
@@ -35,22 +47,26 @@ Item {
                 Accessible.role: Accessible.Heading
             }
             Repeater {
+                id: rows
+
                 model: switcher.rows
 
+                // The linter of Qt 6.4 cannot resolve ids of this file inside a delegate,
+                // which QML itself does.
+                // qmllint disable unqualified
                 AccountRow {
                     id: accountRow
 
                     required property var modelData
                     required property int index
 
-                    objectName: "accountRow" + index
+                    objectName: "accountRow" + accountRow.index
                     Layout.fillWidth: true
-                    account: modelData
-                    interactive: !switcher.switching && !modelData.current
-                    onTapped: switcher.switchTo(modelData.uid)
-                    // Once the sheet is in the window: focus asked for before that is lost.
-                    Component.onCompleted: if (index === 0) Qt.callLater(() => accountRow.forceActiveFocus())
+                    account: accountRow.modelData
+                    interactive: !switcher.switching && !accountRow.modelData.current
+                    onTapped: switcher.switchTo(accountRow.modelData.uid)
                 }
+                // qmllint enable unqualified
             }
             Rectangle {
                 Layout.fillWidth: true

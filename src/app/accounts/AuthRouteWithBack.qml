@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Velandra
 
 // A signed-out page (sign-in, or sign-in and registration) pushed over the current screen

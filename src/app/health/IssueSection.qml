@@ -54,6 +54,9 @@ ColumnLayout {
             Repeater {
                 model: section.finding.rows || []
 
+                // The linter of Qt 6.4 cannot resolve ids of this file inside a delegate,
+                // which QML itself does.
+                // qmllint disable unqualified
                 Rectangle {
                     id: row
 
@@ -134,6 +137,7 @@ ColumnLayout {
                         onClicked: section.rowTapped(row.index)
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

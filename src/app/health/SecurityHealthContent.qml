@@ -64,6 +64,8 @@ Item {
                     ]
 
                     GlassPanel {
+                        id: counter
+
                         required property var modelData
 
                         Layout.fillWidth: true
@@ -76,19 +78,19 @@ Item {
                             spacing: 2
 
                             Icon {
-                                name: modelData.icon
+                                name: counter.modelData.icon
                                 size: 22
-                                color: modelData.count > 0 ? modelData.shade : ThemePalette.onSurfaceVariant
-                                opacity: modelData.count > 0 ? 1 : 0.5
+                                color: counter.modelData.count > 0 ? counter.modelData.shade : ThemePalette.onSurfaceVariant
+                                opacity: counter.modelData.count > 0 ? 1 : 0.5
                             }
                             Text {
-                                text: modelData.count
-                                color: modelData.count > 0 ? modelData.shade : ThemePalette.onSurface
+                                text: counter.modelData.count
+                                color: counter.modelData.count > 0 ? counter.modelData.shade : ThemePalette.onSurface
                                 font.pixelSize: 22
                                 font.weight: Font.Bold
                             }
                             Text {
-                                text: modelData.label
+                                text: counter.modelData.label
                                 color: ThemePalette.onSurfaceVariant
                                 font.pixelSize: 12
                             }

@@ -179,14 +179,20 @@ Item {
                     ]
 
                     SettingsRow {
+                        id: supportRow
+
                         required property var modelData
 
                         icon: "local_cafe"
-                        title: modelData.name
+                        title: supportRow.modelData.name
                         subtitle: "Offri un caffè allo sviluppatore"
                         accent: true
                         tappable: true
-                        onTapped: settings.openSupportLink(modelData.link)
+                        // The linter of Qt 6.4 cannot resolve ids of this file inside a
+                        // delegate, which QML itself does.
+                        // qmllint disable unqualified
+                        onTapped: settings.openSupportLink(supportRow.modelData.link)
+                        // qmllint enable unqualified
                     }
                 }
             }
