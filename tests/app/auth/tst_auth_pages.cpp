@@ -203,7 +203,8 @@ private slots:
         QTRY_VERIFY(ui.item(QStringLiteral("loginButton")));
     }
 
-    void resetDialogSendsAndCloses()
+    // The code is typed on the recovery page, which comes up with the address it went to.
+    void resetDialogSendsAndOpensRecovery()
     {
         ui.click(QStringLiteral("forgotButton"));
         QTRY_VERIFY(ui.input(QStringLiteral("resetEmailField")));
@@ -215,7 +216,10 @@ private slots:
             QStringLiteral("Controlla la tua casella di posta elettronica, se l'email non "
                            "è presente controlla lo spam"));
         QTRY_VERIFY(!ui.item(QStringLiteral("resetEmailField")));
-        QTRY_COMPARE(focusedField(), QStringLiteral("forgotButton"));
+        QTRY_COMPARE(screen->navigator.pages().last(), QStringLiteral("RecoveryPage"));
+        QTRY_VERIFY(ui.input(QStringLiteral("codeField")));
+        QCOMPARE(
+            screen->navigator.routes().last().properties.value(QStringLiteral("email")).toString(), confirmedEmail);
     }
 
     void resetDialogClosesOnEscape()

@@ -231,7 +231,10 @@ private slots:
         QCOMPARE(closed.size(), closes ? 1 : 0);
         QCOMPARE(dialog.busy(), closes); // a sent request leaves with the dialog
         QCOMPARE(server.mailsTo(confirmedEmail), mailsBefore + (closes ? 1 : 0));
-        QCOMPARE(screen.navigator.depth(), 1);
+        // A sent code is typed on the recovery page, over the sign-in page.
+        QCOMPARE(screen.navigator.depth(), closes ? 2 : 1);
+        if (closes)
+            QCOMPARE(screen.navigator.pages().last(), QStringLiteral("RecoveryPage"));
     }
 
     void resetDialogClosedDuringTheCall()
