@@ -57,9 +57,12 @@ AuroraBackground {
                         Accessible.name: "Bentornato, " + shell.displayName
                     }
                     AccountAvatar {
+                        objectName: "homeAvatar"
                         size: 44
                         initials: shell.initials
                         label: shell.displayName
+                        tappable: true
+                        onTapped: shell.openAccounts()
                     }
                 }
                 Text {
@@ -150,6 +153,7 @@ AuroraBackground {
                 bandColor: home.bandColor
                 breachesKnown: home.breachesKnown
                 backdrop: page.glassBackdrop
+                onTapped: shell.openSecurityHealth()
             }
 
             GlassPanel {
@@ -167,6 +171,7 @@ AuroraBackground {
                     SecurityIssueRow {
                         icon: "warning"
                         label: "Password deboli"
+                        onTapped: shell.openSecurityHealth()
                         value: home.weakCount
                         tint: "#F57C00"
                     }
@@ -174,6 +179,7 @@ AuroraBackground {
                     SecurityIssueRow {
                         icon: "content_copy"
                         label: "Password riutilizzate"
+                        onTapped: shell.openSecurityHealth()
                         value: home.reusedCount
                         tint: "#7E57C2"
                     }
@@ -181,6 +187,7 @@ AuroraBackground {
                     SecurityIssueRow {
                         icon: "history"
                         label: "Password datate"
+                        onTapped: shell.openSecurityHealth()
                         value: home.oldCount
                         tint: "#78909C"
                     }
@@ -188,6 +195,7 @@ AuroraBackground {
                     SecurityIssueRow {
                         icon: home.breachesKnown ? "gpp_maybe" : "policy"
                         label: "Password compromesse"
+                        onTapped: shell.openSecurityHealth()
                         value: home.compromisedValue
                         tint: home.breachesKnown ? home.compromisedColor : ThemePalette.primary
                     }

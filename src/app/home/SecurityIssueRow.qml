@@ -3,8 +3,7 @@ import QtQuick.Layouts
 import Velandra
 
 // One issue count of the dashboard: the icon in a circle tinted with the row's colour, the
-// label, and the value in that colour. The security screen it leads to comes later: until
-// then the row is not tappable and shows no chevron.
+// label, the value in that colour and a chevron; tapping it opens the security screen.
 Item {
     id: row
 
@@ -13,10 +12,20 @@ Item {
     property string value
     property color tint: ThemePalette.primary
 
+    signal tapped()
+
     width: parent ? parent.width : implicitWidth
     implicitHeight: 52
-    Accessible.role: Accessible.StaticText
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
     Accessible.name: row.label + ": " + row.value
+    Keys.onReturnPressed: row.tapped()
+    Keys.onSpacePressed: row.tapped()
+
+    Rectangle {
+        anchors.fill: parent
+        color: (area.containsMouse || row.activeFocus) ? Qt.alpha(ThemePalette.onSurface, 0.06) : "transparent"
+    }
 
     RowLayout {
         anchors.fill: parent
@@ -50,5 +59,18 @@ Item {
             font.pixelSize: 15
             font.weight: Font.Bold
         }
+        Icon {
+            name: "chevron_right"
+            size: 20
+            color: ThemePalette.onSurfaceVariant
+        }
+    }
+    MouseArea {
+        id: area
+
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.tapped()
     }
 }

@@ -5,7 +5,7 @@ import Velandra
 
 // The dashboard's security score: a ring filled to score / 100 in the band's colour with
 // the number inside, "Punteggio di sicurezza", the band, and a line while no breach check
-// is known. The security screen it leads to comes later: until then it is not tappable.
+// is known. Tapping it opens the security screen.
 GlassPanel {
     id: card
 
@@ -14,11 +14,16 @@ GlassPanel {
     property color bandColor: "green"
     property bool breachesKnown: false
 
+    signal tapped()
+
     radius: 20
     padding: 16
     implicitHeight: row.implicitHeight + 2 * card.padding
-    Accessible.role: Accessible.StaticText
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
     Accessible.name: "Punteggio di sicurezza " + card.score + ", " + card.band
+    Keys.onReturnPressed: card.tapped()
+    Keys.onSpacePressed: card.tapped()
 
     RowLayout {
         id: row
@@ -105,5 +110,11 @@ GlassPanel {
                 wrapMode: Text.Wrap
             }
         }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: card.tapped()
     }
 }

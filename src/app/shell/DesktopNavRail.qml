@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Velandra
 
 // The side navigation of the wide-window screens: the brand, the destinations (the current
-// one selected; the others replace the stack, sliding vertically), and the signed-in
-// account at the bottom.
+// one selected; the others replace the stack, sliding vertically), the signed-in account
+// at the bottom (it opens the account sheet), and "Esci".
 GlassPanel {
     id: rail
 
@@ -18,6 +18,9 @@ GlassPanel {
 
     ShellController {
         id: shell
+    }
+    SignOutController {
+        id: signOut
     }
 
     ColumnLayout {
@@ -94,26 +97,60 @@ GlassPanel {
             color: ThemePalette.rowDivider
         }
 
-        RowLayout {
+        Rectangle {
+            id: accountRow
+
+            objectName: "railAccount"
             Layout.fillWidth: true
             Layout.topMargin: 8
-            Layout.leftMargin: 6
-            spacing: 12
+            implicitHeight: 52
+            radius: 12
+            color: (accountArea.containsMouse || accountRow.activeFocus) ? Qt.alpha(ThemePalette.onSurface, 0.06)
+                                                                         : "transparent"
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: shell.displayName
+            Keys.onReturnPressed: shell.openAccounts()
+            Keys.onSpacePressed: shell.openAccounts()
 
-            AccountAvatar {
-                size: 36
-                initials: shell.initials
-                label: shell.displayName
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 6
+                anchors.rightMargin: 6
+                spacing: 12
+
+                AccountAvatar {
+                    size: 36
+                    initials: shell.initials
+                    label: shell.displayName
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: shell.displayName
+                    color: ThemePalette.onSurface
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
             }
-            Text {
-                Layout.fillWidth: true
-                text: shell.displayName
-                color: ThemePalette.onSurface
-                font.pixelSize: 14
-                font.weight: Font.Medium
-                elide: Text.ElideRight
-                maximumLineCount: 1
+            MouseArea {
+                id: accountArea
+
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: shell.openAccounts()
             }
+        }
+        NavItem {
+            objectName: "railSignOut"
+            Layout.fillWidth: true
+            icon: "logout"
+            label: "Esci"
+            destructive: true
+            enabled: !signOut.busy
+            onTapped: signOut.signOut()
         }
     }
 }

@@ -60,3 +60,13 @@ void ShellController::addEntry()
 {
     m_services.navigator->presentDialog(QStringLiteral("PasswordManagement"));
 }
+
+void ShellController::openAccounts()
+{
+    m_services.navigator->presentDialog(QStringLiteral("AccountSwitcherSheet"));
+}
+
+void ShellController::openSecurityHealth()
+{
+    m_services.navigator->push(QStringLiteral("SecurityHealthPage"), {}, Navigator::SlideLeft);
+}

@@ -38,6 +38,10 @@ public:
     Q_INVOKABLE void openFromRail(Destination current, Destination target);
     // The entry editor in add mode, sliding up over the current screen.
     Q_INVOKABLE void addEntry();
+    // The account sheet over the current screen (the avatar, the rail's account row).
+    Q_INVOKABLE void openAccounts();
+    // The security screen on top of the current one (the dashboard's score and issues).
+    Q_INVOKABLE void openSecurityHealth();
 
 private:
     void open(Destination target, Navigator::Transition transition);

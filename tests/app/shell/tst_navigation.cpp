@@ -137,6 +137,23 @@ private slots:
         QCOMPARE(nav.pages(), QStringList {page});
     }
 
+    // The account sheet comes up over the current screen; the security screen is pushed on
+    // it, so back returns there.
+    void sheetAndSecurityScreenGoOnTop()
+    {
+        Navigator nav(nullptr);
+        nav.replaceAll(QStringLiteral("AuthGate"));
+        AppServices services;
+        services.navigator = &nav;
+        ShellController shell(services);
+        shell.openSecurityHealth();
+        QCOMPARE(nav.pages(), (QStringList {QStringLiteral("AuthGate"), QStringLiteral("SecurityHealthPage")}));
+        QVERIFY(nav.pop());
+        shell.openAccounts();
+        QVERIFY(nav.dialogShown());
+        QCOMPARE(nav.pages().last(), QStringLiteral("AccountSwitcherSheet"));
+    }
+
     // A page is named by its type alone, whichever feature folder holds its file.
     void pagesAreFoundByName_data()
     {
