@@ -7,6 +7,8 @@ set(VELANDRA_PUBLISHABLE_KEY "" CACHE STRING
   "Publishable API key of the backend (velandra-server prints its own on first start)")
 set(VELANDRA_UPDATE_MANIFEST_URL "https://updates.velandra.app/app/latest.json" CACHE STRING
   "Address of the update manifest")
+set(VELANDRA_UPDATE_PUBLIC_KEY "fBk40qGX2ooi2cwH7PRTLHEFNSJpj0TTSfrv+9rF4yc=" CACHE STRING
+  "Ed25519 public key that release archives must be signed with: the raw 32 bytes in Base64 (see docs/releasing.md)")
 set(VELANDRA_PWNED_RANGE_URL "https://api.pwnedpasswords.com/range/" CACHE STRING
   "Pwned Passwords range address; the 5-digit hash prefix is appended")
 set(VELANDRA_FAVICON_URL "https://www.google.com" CACHE STRING

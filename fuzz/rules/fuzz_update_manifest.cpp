@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
         (void)evaluateManifest(text, QStringLiteral("1.4.2"));
     }
+    if (const auto entry = PlatformUpdateInfo::fromManifestJson(text, QStringLiteral("linux")))
+        (void)entry->carriesSignature();
     (void)versionParts(text);
     (void)isNewerVersion(text, QStringLiteral("0.0.0"));
     return 0;

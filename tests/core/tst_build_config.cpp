@@ -13,6 +13,7 @@ const SettingCase kSettings[] = {
     {"VELANDRA_BACKEND_URL", &BuildConfig::backendUrl},
     {"VELANDRA_PUBLISHABLE_KEY", &BuildConfig::publishableKey},
     {"VELANDRA_UPDATE_MANIFEST_URL", &BuildConfig::updateManifestUrl},
+    {"VELANDRA_UPDATE_PUBLIC_KEY", &BuildConfig::updatePublicKey},
     {"VELANDRA_PWNED_RANGE_URL", &BuildConfig::pwnedRangeUrl},
     {"VELANDRA_FAVICON_URL", &BuildConfig::faviconUrl},
     {"VELANDRA_DONATION_PAYPAL_URL", &BuildConfig::donationPaypalUrl},

@@ -7,11 +7,11 @@
 #include <memory>
 
 QCoro::Task<std::optional<PlatformUpdateInfo>> checkForUpdate(
-    QUrl manifestUrl, QString runningVersion, std::chrono::milliseconds limit)
+    QUrl manifestUrl, QString runningVersion, std::chrono::milliseconds limit, QString platform)
 {
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
     const std::optional<HttpAnswer> answer = co_await getWithTimeLimit(*client, QNetworkRequest(manifestUrl), limit);
     if (!answer || answer->status != 200)
         co_return std::nullopt;
-    co_return evaluateManifest(QString::fromUtf8(answer->body), runningVersion);
+    co_return evaluateManifest(QString::fromUtf8(answer->body), runningVersion, platform);
 }

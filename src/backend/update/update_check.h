@@ -12,9 +12,9 @@
 // How long the manifest server gets to answer.
 inline constexpr std::chrono::milliseconds kManifestTimeLimit {10000};
 
-// Fetches the update manifest and gives its Windows entry when that offers a version
+// Fetches the update manifest and gives its `platform` entry when that offers a version
 // newer than `runningVersion`. Every failure (no connection, no answer within `limit`,
 // a status other than 200, a body without a usable entry) gives none; never throws.
 // Uses a client of its own, closed when the check ends.
-QCoro::Task<std::optional<PlatformUpdateInfo>> checkForUpdate(
-    QUrl manifestUrl, QString runningVersion, std::chrono::milliseconds limit = kManifestTimeLimit);
+QCoro::Task<std::optional<PlatformUpdateInfo>> checkForUpdate(QUrl manifestUrl, QString runningVersion,
+    std::chrono::milliseconds limit = kManifestTimeLimit, QString platform = QStringLiteral("windows"));

@@ -11,6 +11,7 @@ struct BuildConfig
     QString backendUrl;
     QString publishableKey;
     QString updateManifestUrl;
+    QString updatePublicKey; // Ed25519, raw 32 bytes in Base64: the key releases are signed with
     QString pwnedRangeUrl;
     QString faviconUrl;
     QString donationPaypalUrl;

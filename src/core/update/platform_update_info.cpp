@@ -5,7 +5,26 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-std::optional<PlatformUpdateInfo> PlatformUpdateInfo::fromManifestJson(const QString &manifest)
+namespace {
+
+QString stringOrEmpty(const QJsonObject &entry, const QString &key)
+{
+    const QJsonValue value = entry.value(key);
+    return value.isString() ? value.toString() : QString();
+}
+
+} // namespace
+
+QString thisPlatformManifestKey()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("windows");
+#else
+    return QStringLiteral("linux");
+#endif
+}
+
+std::optional<PlatformUpdateInfo> PlatformUpdateInfo::fromManifestJson(const QString &manifest, const QString &platform)
 {
     QStringView text(manifest);
     if (text.startsWith(QChar(0xFEFF)))
@@ -17,21 +36,22 @@ std::optional<PlatformUpdateInfo> PlatformUpdateInfo::fromManifestJson(const QSt
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    const QJsonValue windows = document.object().value(QStringLiteral("windows"));
-    if (!windows.isObject())
+    const QJsonValue platformEntry = document.object().value(platform);
+    if (!platformEntry.isObject())
         return std::nullopt;
-    const QJsonObject entry = windows.toObject();
+    const QJsonObject entry = platformEntry.toObject();
     const QJsonValue version = entry.value(QStringLiteral("version"));
     const QJsonValue url = entry.value(QStringLiteral("url"));
     if (!version.isString() || !url.isString())
         return std::nullopt;
-    const QJsonValue notes = entry.value(QStringLiteral("notes"));
-    return PlatformUpdateInfo {version.toString(), url.toString(), notes.isString() ? notes.toString() : QString()};
+    return PlatformUpdateInfo {version.toString(), url.toString(), stringOrEmpty(entry, QStringLiteral("notes")),
+        stringOrEmpty(entry, QStringLiteral("sha256")), stringOrEmpty(entry, QStringLiteral("signature"))};
 }
 
-std::optional<PlatformUpdateInfo> evaluateManifest(const QString &manifest, const QString &runningVersion)
+std::optional<PlatformUpdateInfo> evaluateManifest(
+    const QString &manifest, const QString &runningVersion, const QString &platform)
 {
-    std::optional<PlatformUpdateInfo> entry = PlatformUpdateInfo::fromManifestJson(manifest);
+    std::optional<PlatformUpdateInfo> entry = PlatformUpdateInfo::fromManifestJson(manifest, platform);
     if (entry && isNewerVersion(entry->version, runningVersion))
         return entry;
     return std::nullopt;

@@ -52,7 +52,7 @@ private slots:
         if (entry) {
             QCOMPARE(*entry,
                 (PlatformUpdateInfo {QStringLiteral("1.4.3"), QStringLiteral("https://updates.example/v1.4.3.zip"),
-                    QStringLiteral("Correzioni")}));
+                    QStringLiteral("Correzioni"), QString(), QString()}));
         }
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(server.requests().first().method, QByteArray("GET"));

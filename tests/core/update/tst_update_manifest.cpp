@@ -122,6 +122,49 @@ private slots:
             QTEST(entry->notes, "notes");
         }
     }
+
+    // The signature fields are read when they are strings; an entry without them is still
+    // an entry (announced, not installable).
+    void signatureFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("sha256");
+        QTest::addColumn<QString>("signature");
+        QTest::newRow("both")
+            << "{\"windows\":{\"version\":\"9.9.9\",\"url\":\"u\",\"sha256\":\"ab\",\"signature\":\"cd\"}}"
+            << "windows"
+            << "ab"
+            << "cd";
+        QTest::newRow("none") << "{\"windows\":{\"version\":\"9.9.9\",\"url\":\"u\"}}"
+                              << "windows"
+                              << ""
+                              << "";
+        QTest::newRow("not strings")
+            << "{\"windows\":{\"version\":\"9.9.9\",\"url\":\"u\",\"sha256\":1,\"signature\":[]}}"
+            << "windows"
+            << ""
+            << "";
+        QTest::newRow("the linux entry") << "{\"windows\":{\"version\":\"1.0.0\",\"url\":\"w\"},\"linux\":{\"version\":"
+                                            "\"9.9.9\",\"url\":\"u\",\"sha256\":\"ab\",\"signature\":\"cd\"}}"
+                                         << "linux"
+                                         << "ab"
+                                         << "cd";
+    }
+
+    void signatureFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, platform);
+        QFETCH(QString, sha256);
+        QFETCH(QString, signature);
+        const std::optional<PlatformUpdateInfo> entry = PlatformUpdateInfo::fromManifestJson(text, platform);
+        QVERIFY(entry);
+        QCOMPARE(entry->version, QStringLiteral("9.9.9"));
+        QCOMPARE(entry->sha256, sha256);
+        QCOMPARE(entry->signature, signature);
+        QCOMPARE(entry->carriesSignature(), !sha256.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUpdateManifest)
