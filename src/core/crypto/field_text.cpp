@@ -183,11 +183,17 @@ bool needsReEncryption(QStringView text)
 QString formatCurrent(
     const unsigned char *iv, const unsigned char *ciphertext, qsizetype ciphertextSize, const unsigned char *mac)
 {
+    return formatV3(currentIterations, iv, ciphertext, ciphertextSize, mac);
+}
+
+QString formatV3(int iterations, const unsigned char *iv, const unsigned char *ciphertext, qsizetype ciphertextSize,
+    const unsigned char *mac)
+{
     const auto base64 = [](const unsigned char *data, qsizetype size) {
         return QByteArray::fromRawData(reinterpret_cast<const char *>(data), size).toBase64();
     };
     return QLatin1StringView("v3:%1:%2:%3:%4")
-        .arg(QString::number(currentIterations), QLatin1StringView(base64(iv, ivSize)),
+        .arg(QString::number(iterations), QLatin1StringView(base64(iv, ivSize)),
             QLatin1StringView(base64(ciphertext, ciphertextSize)), QLatin1StringView(base64(mac, macSize)));
 }
 

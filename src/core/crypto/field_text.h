@@ -52,6 +52,10 @@ bool needsReEncryption(QStringView text);
 // "v3:600000:<iv>:<ciphertext>:<mac>".
 QString formatCurrent(
     const unsigned char *iv, const unsigned char *ciphertext, qsizetype ciphertextSize, const unsigned char *mac);
+// "v3:<iterations>:<iv>:<ciphertext>:<mac>", for keys derived with another count (a backup
+// file carries its own).
+QString formatV3(int iterations, const unsigned char *iv, const unsigned char *ciphertext, qsizetype ciphertextSize,
+    const unsigned char *mac);
 
 // Strict standard Base64: length a multiple of 4, "=" only as final padding, unused bits
 // zero. Returns false (leaving `out` unspecified) for anything else.

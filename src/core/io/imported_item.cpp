@@ -1,0 +1,54 @@
+#include "core/io/imported_item.h"
+
+#include "core/io/import_category.h"
+
+#include <QUrl>
+
+QString hostOf(const QString &url)
+{
+    QString text = url.trimmed();
+    // Several addresses in one field (Bitwarden joins them with commas): the first counts.
+    text = text.section(QLatin1Char(','), 0, 0).trimmed();
+    if (text.isEmpty())
+        return {};
+    if (!text.contains(QStringLiteral("://")))
+        text.prepend(QStringLiteral("https://"));
+    QString host = QUrl(text, QUrl::StrictMode).host();
+    if (host.startsWith(QStringLiteral("www.")))
+        host.remove(0, 4);
+    return host;
+}
+
+std::optional<Passwords> ImportedItem::toEntry() const
+{
+    QStringList extraLines;
+    if (!url.trimmed().isEmpty())
+        extraLines.append(QStringLiteral("URL: ") + url.trimmed());
+    for (const auto &[label, value] : extras)
+        if (!value.trimmed().isEmpty())
+            extraLines.append(label.isEmpty() ? value : label + QStringLiteral(": ") + value);
+
+    if (name.trimmed().isEmpty() && username.isEmpty() && password.isEmpty() && notes.trimmed().isEmpty()
+        && extraLines.isEmpty())
+        return std::nullopt;
+
+    Passwords entry;
+    entry.provider = name.trimmed();
+    if (entry.provider.isEmpty())
+        entry.provider = hostOf(url);
+    if (entry.provider.isEmpty())
+        entry.provider = QStringLiteral("Senza nome");
+    entry.username = username;
+    entry.password = password;
+    entry.notes = notes;
+    if (!extraLines.isEmpty()) {
+        if (!entry.notes.isEmpty())
+            entry.notes += QStringLiteral("\n\n");
+        entry.notes += extraLines.join(QLatin1Char('\n'));
+    }
+    if (!category.trimmed().isEmpty())
+        entry.category = category.trimmed();
+    else
+        entry.category = wifi ? QStringLiteral("Wifi") : import_category::pick(folders);
+    return entry;
+}
