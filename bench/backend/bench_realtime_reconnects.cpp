@@ -9,12 +9,11 @@
 // Usage: bench_realtime_reconnects [RECONNECTS]   (default 1000)
 #include "../../tests/app/support/server_account.h"
 #include "backend/client/live_rows.h"
+#include "own_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -67,31 +66,6 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
         loop.exec();
     return done();
 }
-
-// The fixture script the backend tests use: a server of our own, stopped on every way out.
-class OwnServer
-{
-public:
-    OwnServer()
-    {
-        const QString state = m_dir.filePath(QStringLiteral("server.state"));
-        qputenv("VELANDRA_TEST_SERVER_STATE", state.toLocal8Bit());
-        if (QProcess::execute(QStringLiteral(VELANDRA_SERVER_FIXTURE),
-                {QStringLiteral("start"), state, QStringLiteral(VELANDRA_SERVER_BINARY)})
-            != 0)
-            throw std::runtime_error("velandra-server did not start");
-    }
-    ~OwnServer()
-    {
-        QProcess::execute(QStringLiteral(VELANDRA_SERVER_FIXTURE),
-            {QStringLiteral("stop"), QString::fromLocal8Bit(qgetenv("VELANDRA_TEST_SERVER_STATE"))});
-    }
-    OwnServer(const OwnServer &) = delete;
-    OwnServer &operator=(const OwnServer &) = delete;
-
-private:
-    QTemporaryDir m_dir;
-};
 
 // Counts a fetch of the rows while it runs.
 QCoro::Task<QJsonArray> countedFetch(QCoro::Task<QJsonArray> fetch, int &started, int &inFlight)

@@ -29,7 +29,16 @@ QCoro::Task<QJsonArray> RestClient::insert(QString table, QJsonObject row, bool 
     RestQuery query {table, std::nullopt, {}, std::nullopt};
     if (returnRows)
         query.select = u"*"_s;
-    co_return co_await run("POST"_ba, query, row, returnRows);
+    // Named first: a temporary inside the co_await is destroyed twice by GCC 12.
+    const std::optional<QJsonDocument> body = QJsonDocument(row);
+    co_return co_await run("POST"_ba, query, body, returnRows);
+}
+
+QCoro::Task<> RestClient::insertMany(QString table, QJsonArray rows)
+{
+    const RestQuery query {table, std::nullopt, {}, std::nullopt};
+    const std::optional<QJsonDocument> body = QJsonDocument(rows);
+    co_await run("POST"_ba, query, body, false);
 }
 
 QCoro::Task<QJsonArray> RestClient::update(QString table, QJsonObject values, QList<EqFilter> filters, bool returnRows)
@@ -39,7 +48,8 @@ QCoro::Task<QJsonArray> RestClient::update(QString table, QJsonObject values, QL
     RestQuery query {table, std::nullopt, filters, std::nullopt};
     if (returnRows)
         query.select = u"*"_s;
-    co_return co_await run("PATCH"_ba, query, values, returnRows);
+    const std::optional<QJsonDocument> body = QJsonDocument(values);
+    co_return co_await run("PATCH"_ba, query, body, returnRows);
 }
 
 QCoro::Task<QJsonArray> RestClient::remove(QString table, QList<EqFilter> filters, bool returnRows)
@@ -53,12 +63,12 @@ QCoro::Task<QJsonArray> RestClient::remove(QString table, QList<EqFilter> filter
 }
 
 QCoro::Task<QJsonArray> RestClient::run(
-    QByteArray method, RestQuery query, std::optional<QJsonObject> body, bool returnRows)
+    QByteArray method, RestQuery query, std::optional<QJsonDocument> body, bool returnRows)
 {
     const bool reading = method == "GET";
     std::optional<QByteArray> payload;
     if (body)
-        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        payload = body->toJson(QJsonDocument::Compact);
 
     // Signed out, a request runs as the anonymous role (the audit line of a sign-out that
     // already lost its session, for one).

@@ -6,6 +6,7 @@
 #include "core/accounts/display_name.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/logging/log_categories.h"
+#include "core/vault/encrypt_passwords.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,18 +22,6 @@ const QString kPreferencies = u"preferencies"_s;
 const QString kLog = u"log"_s;
 const QString kUid = u"uid"_s;
 constexpr auto kUniqueViolation = "23505";
-
-// The five fields encrypted in this order, each with its own IV.
-Passwords encrypted(const Passwords &plain, const QString &masterPassword, const QByteArray &salt)
-{
-    Passwords result;
-    result.provider = EncryptionHelper::encryptData(plain.provider, masterPassword, salt);
-    result.username = EncryptionHelper::encryptData(plain.username, masterPassword, salt);
-    result.password = EncryptionHelper::encryptData(plain.password, masterPassword, salt);
-    result.notes = EncryptionHelper::encryptData(plain.notes, masterPassword, salt);
-    result.category = EncryptionHelper::encryptData(plain.category, masterPassword, salt);
-    return result;
-}
 
 QList<EqFilter> byUser(const QString &uid)
 {
@@ -81,13 +70,20 @@ QString SupaBase::currentUserId() const
     return user->id;
 }
 
-QCoro::Task<> SupaBase::_writeLog(QString description)
+QCoro::Task<> SupaBase::_writeLog(QString description, int lines)
 {
     try {
         const std::optional<AuthUser> user = m_client.auth().currentUser();
         const QJsonObject line {
             {u"descrizione"_s, description}, {kUid, user ? QJsonValue(user->id) : QJsonValue(QJsonValue::Null)}};
-        co_await m_client.rest().insert(kLog, line);
+        if (lines == 1) {
+            co_await m_client.rest().insert(kLog, line);
+        } else {
+            QJsonArray all;
+            for (int i = 0; i < lines; ++i)
+                all.append(line);
+            co_await m_client.rest().insertMany(kLog, all);
+        }
     } catch (const BackendException &error) {
         qCWarning(lcBackend).noquote() << u"Log non registrato: "_s + error.text();
     } catch (const std::exception &error) {
@@ -292,17 +288,32 @@ QCoro::Task<QList<Passwords>> SupaBase::allPasswords()
 QCoro::Task<> SupaBase::insertPassword(Passwords entry, QString masterPassword, QByteArray salt)
 {
     const QString uid = currentUserId();
-    QJsonObject row = encrypted(entry, masterPassword, salt).toJson();
+    QJsonObject row = encryptPassword(entry, masterPassword, salt).toJson();
     row.insert(kUid, uid);
     co_await m_client.rest().insert(kPasswords, row);
     co_await _writeLog(u"Inserimento nuova password"_s);
+}
+
+QCoro::Task<> SupaBase::insertEncryptedPasswords(QList<Passwords> rows)
+{
+    if (rows.isEmpty())
+        co_return;
+    const QString uid = currentUserId();
+    QJsonArray body;
+    for (const Passwords &entry : rows) {
+        QJsonObject row = entry.toJson();
+        row.insert(kUid, uid);
+        body.append(row);
+    }
+    co_await m_client.rest().insertMany(kPasswords, body);
+    co_await _writeLog(u"Inserimento nuova password"_s, int(rows.size()));
 }
 
 QCoro::Task<> SupaBase::updatePassword(Passwords stored, Passwords edited, QString masterPassword, QByteArray salt)
 {
     const qint64 id = requireId(stored);
     const QString uid = currentUserId();
-    const QJsonObject values = encrypted(edited, masterPassword, salt).toJson();
+    const QJsonObject values = encryptPassword(edited, masterPassword, salt).toJson();
     const QJsonArray changed = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
     if (changed.isEmpty())
         throw BackendException(u"Password non trovata o non modificabile."_s);

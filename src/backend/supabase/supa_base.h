@@ -50,6 +50,9 @@ public:
     std::unique_ptr<PasswordsStream> watchPasswords();
     QCoro::Task<QList<Passwords>> allPasswords();
     QCoro::Task<> insertPassword(Passwords entry, QString masterPassword, QByteArray salt);
+    // Rows already encrypted (encryptPasswords) in one request, all stored or none; then
+    // one audit line per row, as adding each by hand writes, in one request too.
+    QCoro::Task<> insertEncryptedPasswords(QList<Passwords> rows);
     QCoro::Task<> updatePassword(Passwords stored, Passwords edited, QString masterPassword, QByteArray salt);
     QCoro::Task<> deletePassword(Passwords entry);
     QCoro::Task<> replaceEncryptedRow(qint64 id, Passwords entry);
@@ -57,7 +60,8 @@ public:
     QCoro::Task<bool> hasLegacyRecords();
 
 private:
-    QCoro::Task<> _writeLog(QString description);
+    // `lines` copies of the line (an import writes one per entry it stored).
+    QCoro::Task<> _writeLog(QString description, int lines = 1);
     // The column's value in the user's first row of the table; none when there is no row.
     QCoro::Task<std::optional<QJsonValue>> firstValueOf(QString table, QString column);
     QString currentUserId() const;

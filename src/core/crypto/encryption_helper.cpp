@@ -32,12 +32,7 @@ QString EncryptionHelper::encryptData(const QString &plainText, const QString &m
 {
     FieldCipher cipher;
     cipher.useKeys(keysFor(masterPassword, salt, FieldFormat::currentIterations));
-    unsigned char iv[FieldFormat::ivSize];
-    randomBytes(iv, sizeof iv);
-    QByteArray plain = plainText.toUtf8();
-    const FieldCipher::Sealed sealed = cipher.seal(plain, iv);
-    wipeBytes(plain);
-    return FieldFormat::formatCurrent(iv, sealed.ciphertext.data(), sealed.ciphertext.size(), sealed.mac.data());
+    return cipher.sealText(plainText);
 }
 
 QString EncryptionHelper::decryptData(const QString &fieldText, const QString &masterPassword, const QByteArray &salt)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <stdexcept>
 
 namespace {
@@ -86,6 +87,17 @@ void FieldCipher::mac(const unsigned char *iv, const unsigned char *data, qsizet
 {
     requireKeys();
     m_pads->mac(iv, FieldFormat::ivSize, data, std::size_t(size), out);
+}
+
+QString FieldCipher::sealText(const QString &plainText, int iterations)
+{
+    unsigned char iv[FieldFormat::ivSize];
+    if (RAND_bytes(iv, sizeof iv) != 1)
+        throw std::runtime_error("OpenSSL: generatore casuale non disponibile.");
+    QByteArray plain = plainText.toUtf8();
+    const Sealed sealed = seal(plain, iv);
+    wipeBytes(plain);
+    return FieldFormat::formatV3(iterations, iv, sealed.ciphertext.data(), sealed.ciphertext.size(), sealed.mac.data());
 }
 
 FieldCipher::Sealed FieldCipher::seal(QByteArrayView plain, const unsigned char *iv)

@@ -35,6 +35,10 @@ public:
     // PKCS#7-pads `plain`, encrypts it under `iv`, and MACs IV followed by ciphertext.
     Sealed seal(QByteArrayView plain, const unsigned char *iv);
 
+    // The "v3" field text of `plainText` under a fresh random IV; `iterations` is the count
+    // the keys were derived with, written into the text.
+    QString sealText(const QString &plainText, int iterations = FieldFormat::currentIterations);
+
     // Checks the MAC in constant time, decrypts, and removes the padding. Throws
     // WrongMasterPasswordException when the MAC or the padding is wrong.
     QByteArray openBytes(const FieldFormat::ParsedField &field);

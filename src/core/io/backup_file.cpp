@@ -59,16 +59,6 @@ Mac fileMac(const DerivedKeys &keys, QByteArrayView signedPart)
     return mac;
 }
 
-QString seal(FieldCipher &cipher, int iterations, const QString &plain)
-{
-    const QByteArray iv = EncryptionHelper::generateSalt();
-    QByteArray bytes = plain.toUtf8();
-    const FieldCipher::Sealed sealed = cipher.seal(bytes, reinterpret_cast<const unsigned char *>(iv.constData()));
-    wipeBytes(bytes);
-    return FieldFormat::formatV3(iterations, reinterpret_cast<const unsigned char *>(iv.constData()),
-        sealed.ciphertext.data(), sealed.ciphertext.size(), sealed.mac.data());
-}
-
 // A field text of the backup's own count, opened with the backup's keys.
 QString open(FieldCipher &cipher, QByteArrayView text, int iterations)
 {
@@ -129,14 +119,14 @@ QByteArray write(const QList<Passwords> &entries, const QString &password, int i
     out += magic;
     out += QByteArray::number(formatVersion) + '\n';
     out += "kdf " + kdfName.toByteArray() + ' ' + QByteArray::number(iterations) + ' ' + salt.toBase64() + '\n';
-    out += "check " + seal(cipher, iterations, checkText).toLatin1() + '\n';
+    out += "check " + cipher.sealText(checkText, iterations).toLatin1() + '\n';
     out += "entries " + QByteArray::number(entries.size()) + '\n';
     for (const Passwords &entry : entries) {
         const QString *fields[] = {&entry.provider, &entry.username, &entry.password, &entry.notes, &entry.category};
         for (int i = 0; i < 5; ++i) {
             if (i > 0)
                 out += '\t';
-            out += seal(cipher, iterations, *fields[i]).toLatin1();
+            out += cipher.sealText(*fields[i], iterations).toLatin1();
         }
         out += '\n';
     }

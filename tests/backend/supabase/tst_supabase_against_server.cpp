@@ -2,11 +2,15 @@
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
+#include "backend/supabase/vault_import.h"
 #include "core/crypto/encryption_helper.h"
+#include "core/io/import_file.h"
+#include "core/vault/decrypt_passwords.h"
 #include "support/backend_server.h"
 #include "support/failure_text.h"
 #include "support/memory_session_storage.h"
 
+#include <QFile>
 #include <QJsonObject>
 #include <QTest>
 #include <QUuid>
@@ -71,6 +75,31 @@ class TestSupaBaseAgainstServer : public QObject
         for (QString *field : {&plain.username, &plain.provider, &plain.password, &plain.notes, &plain.category})
             *field = EncryptionHelper::decryptData(*field, masterPassword, salt);
         return plain;
+    }
+
+    static QList<Passwords> sortedPlain(QList<Passwords> entries)
+    {
+        for (Passwords &e : entries) {
+            e.id.reset();
+            e.creato.reset();
+        }
+        std::sort(entries.begin(), entries.end(), [](const Passwords &a, const Passwords &b) {
+            return std::tie(a.provider, a.username, a.password) < std::tie(b.provider, b.username, b.password);
+        });
+        return entries;
+    }
+
+    QList<Passwords> vaultOf(User &user, const QByteArray &salt)
+    {
+        return sortedPlain(decryptPasswords(runTask(user.supa.allPasswords()), masterPassword, salt));
+    }
+
+    static QList<Passwords> numbered(int count, const QString &prefix)
+    {
+        QList<Passwords> entries;
+        for (int i = 0; i < count; ++i)
+            entries.append(entry(prefix + QString::number(i)));
+        return entries;
     }
 
 private slots:
@@ -216,6 +245,107 @@ private slots:
         QVERIFY(!user.client.auth().currentSession());
         QCOMPARE(failureText(user.supa.signInWithEmailPassword(user.email, user.password)),
             QStringLiteral("Exception: Invalid login credentials"));
+    }
+
+    void importsEachManagersExport()
+    {
+        User user(server);
+        registered(user);
+        const QByteArray salt = *runTask(user.supa.getSalt());
+        VaultImport import(user.supa);
+        QList<Passwords> expected;
+        const QStringList files {"bitwarden.csv", "bitwarden.json", "keepassxc.csv", "1password.csv", "chrome.csv",
+            "firefox.csv", "protonpass.csv"};
+        for (const QString &name : files) {
+            QFile file(QStringLiteral(VELANDRA_IMPORT_FIXTURES "/") + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QList<Passwords> entries = import_file::read(file.readAll()).entries;
+            const ImportPlan plan = runTask(import.plan(entries, masterPassword, salt));
+            QCOMPARE(plan.duplicates, 0);
+            const ImportReport report = runTask(import.run(plan.toAdd, masterPassword, salt, {}, {}));
+            QCOMPARE(report.stored, entries.size());
+            QVERIFY2(report.error.isEmpty(), qPrintable(report.error));
+            expected += entries;
+        }
+        QCOMPARE(vaultOf(user, salt), sortedPlain(expected));
+    }
+
+    void importStoresInBatchesAndSkipsWhatIsThere()
+    {
+        User user(server);
+        registered(user);
+        const QByteArray salt = *runTask(user.supa.getSalt());
+        runTask(user.supa.insertPassword(entry(QStringLiteral("gia0")), masterPassword, salt));
+        VaultImport import(user.supa);
+
+        // One already in the vault, one twice in the file, 450 new: three batches.
+        QList<Passwords> incoming = numbered(450, QStringLiteral("nuova"));
+        incoming.append(entry(QStringLiteral("gia0")));
+        incoming.append(entry(QStringLiteral("nuova7")));
+        const ImportPlan plan = runTask(import.plan(incoming, masterPassword, salt));
+        QCOMPARE(plan.toAdd.size(), 450);
+        QCOMPARE(plan.duplicates, 2);
+
+        QList<QPair<int, int>> progress;
+        const std::function<void(int, int)> onProgress = [&](int stored, int total) {
+            progress.append({stored, total});
+        };
+        const ImportReport report = runTask(import.run(plan.toAdd, masterPassword, salt, onProgress, {}));
+        QCOMPARE(report.stored, 450);
+        QVERIFY(!report.cancelled);
+        QCOMPARE(progress, (QList<QPair<int, int>> {{200, 450}, {400, 450}, {450, 450}}));
+        QCOMPARE(vaultOf(user, salt).size(), 451);
+        QCOMPARE(user.auditLines().count(QStringLiteral("Inserimento nuova password")), 451);
+
+        // The same file again adds nothing.
+        const ImportPlan again = runTask(import.plan(incoming, masterPassword, salt));
+        QVERIFY(again.toAdd.isEmpty());
+        QCOMPARE(again.duplicates, incoming.size());
+    }
+
+    void aFailurePartWaySaysWhatWasStoredAndARetryCompletesIt()
+    {
+        User user(server);
+        registered(user);
+        const QByteArray salt = *runTask(user.supa.getSalt());
+        VaultImport import(user.supa);
+
+        // The third batch carries one entry too large for the server's request body.
+        QList<Passwords> incoming = numbered(250, QStringLiteral("voce"));
+        Passwords huge = entry(QStringLiteral("enorme"));
+        huge.notes = QString(900 * 1024, QLatin1Char('n'));
+        incoming.insert(250, huge);
+        incoming.append(numbered(5, QStringLiteral("dopo")));
+        const ImportReport failed = runTask(
+            import.run(runTask(import.plan(incoming, masterPassword, salt)).toAdd, masterPassword, salt, {}, {}));
+        QCOMPARE(failed.total, 256);
+        QCOMPARE(failed.stored, 250);
+        QVERIFY(!failed.error.isEmpty());
+        QCOMPARE(vaultOf(user, salt).size(), 250);
+
+        // Without the entry the server refuses, a second run stores only the rest.
+        incoming.removeAt(250);
+        const ImportPlan retry = runTask(import.plan(incoming, masterPassword, salt));
+        QCOMPARE(retry.duplicates, 250);
+        QCOMPARE(retry.toAdd, numbered(5, QStringLiteral("dopo")));
+        QCOMPARE(runTask(import.run(retry.toAdd, masterPassword, salt, {}, {})).stored, 5);
+        QCOMPARE(vaultOf(user, salt), sortedPlain(incoming));
+    }
+
+    void aCancelledImportStopsBetweenBatches()
+    {
+        User user(server);
+        registered(user);
+        const QByteArray salt = *runTask(user.supa.getSalt());
+        VaultImport import(user.supa);
+        int batches = 0;
+        const std::function<void(int, int)> onProgress = [&](int, int) { ++batches; };
+        const std::function<bool()> cancelRequested = [&] { return batches == 1; };
+        const ImportReport report = runTask(
+            import.run(numbered(300, QStringLiteral("x")), masterPassword, salt, onProgress, cancelRequested));
+        QVERIFY(report.cancelled);
+        QCOMPARE(report.stored, 200);
+        QCOMPARE(vaultOf(user, salt).size(), 200);
     }
 };
 
