@@ -8,6 +8,8 @@
 #include <QWindow>
 #include <QtConcurrent>
 
+#include <functional>
+
 namespace {
 
 using windows_hello::Availability;
@@ -30,8 +32,11 @@ public:
     {
         QWindow *window = QGuiApplication::focusWindow();
         void *owner = window ? reinterpret_cast<void *>(window->winId()) : nullptr;
-        co_return co_await QtConcurrent::run(
-            [owner, text = reason.toStdWString()] { return windows_hello::verify(owner, text); });
+        // Named, not written inside the co_await: a lambda there is destroyed twice by some
+        // compilers (docs/development.md, "Coroutines").
+        const std::function<bool()> verify
+            = [owner, text = reason.toStdWString()] { return windows_hello::verify(owner, text); };
+        co_return co_await QtConcurrent::run(verify);
     }
 };
 
