@@ -1,6 +1,7 @@
 #include "app/auth/auth_form_controller.h"
 
 #include "app/auth/field_validation.h"
+#include "app/shell/navigator.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 #include "core/errors/failure_info.h"
@@ -34,4 +35,15 @@ SupaBase AuthFormController::supaBaseOver(BackendClient *backend)
     if (!backend)
         throw BackendException(QStringLiteral("Nessun backend configurato"));
     return SupaBase(*backend);
+}
+
+void AuthFormController::closeRouteOverScreens(Navigator &navigator)
+{
+    const QVector<Navigator::Route> &routes = navigator.routes();
+    for (qsizetype i = routes.size() - 1; i > 0; --i) {
+        if (routes[i].page == QLatin1String("AuthRouteWithBack")) {
+            navigator.popTo(routes[i - 1].id);
+            return;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <exception>
 
+class Navigator;
 class SupaBase;
 
 // What the sign-in, registration, confirmation and reset screens share: the services they
@@ -36,6 +37,12 @@ protected:
 
     // Sets `error` to the field's message; true when the field is valid.
     bool validateField(QString &error, int kind, const QString &text, const QString &emptyMessage);
+
+    // After a sign-in: a signed-out page pushed over the screens (adding an account, signing
+    // in again after a refused switch) closes with what was opened over it, and the screen
+    // under it follows the new session as after a switch. The session gate's own signed-out
+    // screens are replaced by the gate itself.
+    static void closeRouteOverScreens(Navigator &navigator);
 
     // SupaBase over the backend this screen was given. Without one (a process that only
     // draws pages) it throws, and the screen reports a connection problem.

@@ -79,6 +79,7 @@ QCoro::Task<> EmailConfirmationController::runVerify()
     if (!failure) {
         // Signed in: the session gate takes the user on from the page beneath.
         services.navigator->pop();
+        closeRouteOverScreens(*services.navigator);
         co_return;
     }
     setBusy(false);

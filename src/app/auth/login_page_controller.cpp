@@ -79,6 +79,7 @@ QCoro::Task<> LoginPageController::runLogin()
         if (services.theme)
             co_await services.theme->reload();
         // Success: the session gate replaces this page on the auth event; it stays busy.
+        closeRouteOverScreens(*services.navigator);
         co_return;
     } catch (...) {
         failure = std::current_exception();

@@ -1,7 +1,6 @@
-#include "../support/signed_in_device.h"
+#include "../support/device_with_saved_accounts.h"
 #include "app/accounts/account_switcher_controller.h"
-#include "app/state/saved_accounts_notifier.h"
-#include "app/state/saved_accounts_storage.h"
+#include "app/auth/login_page_controller.h"
 
 #include <QTest>
 
@@ -11,18 +10,13 @@ class TestAccountSwitcher : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<SignedInDevice> m_device;
-    std::unique_ptr<SavedAccountsNotifier> m_saved;
+    std::unique_ptr<DeviceWithSavedAccounts> m_device;
     std::unique_ptr<ServerAccount> m_second;
     QString m_firstUid;
     QString m_secondUid;
 
-    AppServices services()
-    {
-        AppServices services = m_device->services();
-        services.savedAccounts = m_saved.get();
-        return services;
-    }
+    AppServices services() { return m_device->services(); }
+    SavedAccountsNotifier &saved() { return *m_device->savedAccounts; }
 
     QString currentUid() { return m_device->account.client.auth().currentUser()->id; }
 
@@ -45,9 +39,7 @@ class TestAccountSwitcher : public QObject
 private slots:
     void init()
     {
-        m_device = std::make_unique<SignedInDevice>();
-        m_saved = std::make_unique<SavedAccountsNotifier>(
-            m_device->account.client, std::make_unique<SavedAccountsStorage>(createStorageService()));
+        m_device = std::make_unique<DeviceWithSavedAccounts>();
         m_device->registerAndUnlock(QStringLiteral("Primo-conto-1!"));
         m_firstUid = currentUid();
         // A second account, registered elsewhere, then signed in on this device.
@@ -55,15 +47,14 @@ private slots:
         m_second->register_();
         m_secondUid = m_second->userId();
         runTask(m_device->account.client.auth().signInWithPassword(m_second->email, m_second->password));
-        QTRY_COMPARE_WITH_TIMEOUT(m_saved->accounts().size(), qsizetype(2), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(saved().accounts().size(), qsizetype(2), 10000);
         m_device->navigator.replaceAll(QStringLiteral("AuthGate"));
     }
 
     void cleanup()
     {
         // A capture still storing its account would write the list back after it is deleted.
-        runTask(m_saved->settled());
-        m_saved.reset();
+        runTask(saved().settled());
         m_second.reset();
         m_device.reset();
         runTask(createStorageService()->deleteKey(QStringLiteral("SAVED_ACCOUNTS")));
@@ -91,14 +82,13 @@ private slots:
     void refusedTokenAsksToSignInAgain()
     {
         // The first account's saved token is one the server never issued.
-        runTask(m_saved->settled());
-        SavedAccount stale = *std::find_if(m_saved->accounts().begin(), m_saved->accounts().end(),
+        runTask(saved().settled());
+        SavedAccount stale = *std::find_if(saved().accounts().begin(), saved().accounts().end(),
             [this](const SavedAccount &account) { return account.uid == m_firstUid; });
         stale.refreshToken = QStringLiteral("revocato");
         runTask(SavedAccountsStorage(createStorageService()).upsert(stale));
-        m_saved = std::make_unique<SavedAccountsNotifier>(
-            m_device->account.client, std::make_unique<SavedAccountsStorage>(createStorageService()));
-        QTRY_COMPARE_WITH_TIMEOUT(m_saved->accounts().size(), qsizetype(2), 10000);
+        m_device->reloadSavedAccounts();
+        QTRY_COMPARE_WITH_TIMEOUT(saved().accounts().size(), qsizetype(2), 10000);
 
         AccountSwitcherController switcher(services());
         switchTo(switcher, m_firstUid);
@@ -113,10 +103,10 @@ private slots:
         // The account still signed in has its salt back, so its screens leave the loading view.
         QTRY_VERIFY_WITH_TIMEOUT(m_device->salt.hasSalt(), 10000);
         // The entry stays: signing in again replaces its token.
-        QCOMPARE(m_saved->accounts().size(), qsizetype(2));
+        QCOMPARE(saved().accounts().size(), qsizetype(2));
     }
 
-    void addingAnAccountKeepsTheCurrentOne()
+    void addingAnAccountKeepsTheCurrentOneUntilSignedIn()
     {
         AccountSwitcherController switcher(services());
         m_device->navigator.presentDialog(QStringLiteral("AccountSwitcherSheet"));
@@ -124,6 +114,14 @@ private slots:
         QCOMPARE(m_device->navigator.pages(),
             (QStringList {QStringLiteral("AuthGate"), QStringLiteral("AuthRouteWithBack")}));
         QCOMPARE(currentUid(), m_secondUid);
+
+        // Signing in there closes the page: the gate under it follows the new session.
+        LoginPageController signIn(services(), nullptr);
+        signIn.setEmail(m_device->account.email);
+        signIn.setPassword(m_device->account.password);
+        runTask(signIn.runLogin());
+        QCOMPARE(currentUid(), m_firstUid);
+        QCOMPARE(m_device->navigator.pages(), QStringList {QStringLiteral("AuthGate")});
     }
 };
 

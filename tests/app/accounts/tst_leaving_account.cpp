@@ -1,9 +1,7 @@
 #include "../support/cuttable_proxy.h"
-#include "../support/signed_in_device.h"
+#include "../support/device_with_saved_accounts.h"
 #include "app/accounts/delete_account_controller.h"
 #include "app/accounts/sign_out.h"
-#include "app/state/saved_accounts_notifier.h"
-#include "app/state/saved_accounts_storage.h"
 
 #include <QTest>
 
@@ -14,17 +12,11 @@ class TestLeavingAccount : public QObject
     Q_OBJECT
 
     std::unique_ptr<CuttableProxy> m_proxy;
-    std::unique_ptr<SignedInDevice> m_device;
-    std::unique_ptr<SavedAccountsNotifier> m_saved;
+    std::unique_ptr<DeviceWithSavedAccounts> m_device;
     QString m_userId;
     QString m_refreshToken;
 
-    AppServices services()
-    {
-        AppServices services = m_device->services();
-        services.savedAccounts = m_saved.get();
-        return services;
-    }
+    AppServices services() { return m_device->services(); }
 
     std::optional<QString> storedCopy()
     {
@@ -66,9 +58,7 @@ private slots:
     void init()
     {
         m_proxy = std::make_unique<CuttableProxy>(BackendServer::fromFixture().url);
-        m_device = std::make_unique<SignedInDevice>(m_proxy->url());
-        m_saved = std::make_unique<SavedAccountsNotifier>(
-            m_device->account.client, std::make_unique<SavedAccountsStorage>(createStorageService()));
+        m_device = std::make_unique<DeviceWithSavedAccounts>(m_proxy->url());
         m_device->registerAndUnlock(QStringLiteral("Uscita-2026!"));
         m_userId = m_device->account.userId();
         m_refreshToken = m_device->account.client.auth().currentSession()->refreshToken;
@@ -78,7 +68,6 @@ private slots:
 
     void cleanup()
     {
-        m_saved.reset();
         m_device.reset();
         m_proxy.reset();
     }
