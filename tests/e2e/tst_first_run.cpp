@@ -7,6 +7,7 @@
 #include "app/shell/notices.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
+#include "app_steps.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
 
@@ -116,24 +117,11 @@ private slots:
                 + QString::number(AppServices::current().salt->isLoaded())),
             30000);
         QVERIFY(AppServices::current().masterPassword->unlocked());
-        // "Conferma", pressed again while the page shows it ready: a press that lands while
-        // the gate draws the page anew is lost. Once the flag is cleared the gate shows the
-        // home at once, usually before the save's own answer (the page is gone by then, so
-        // "Tema aggiornato con successo" is not shown on first use).
+        // "Conferma" leads to the home, usually before the save's own answer (the page is
+        // gone by then, so "Tema aggiornato con successo" is not shown on first use).
         int presses = 0;
-        auto confirmed = [&] {
-            if (ui.item(QStringLiteral("passwordListDesktop")))
-                return true;
-            QQuickItem *button = ui.item(QStringLiteral("confirmThemeButton"));
-            if (button && button->isEnabled()) {
-                ++presses;
-                const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
-                QTest::mouseClick(ui.window(), Qt::LeftButton, {}, centre.toPoint());
-            }
-            return false;
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            confirmed(), qPrintable(notices.lastText() + " | presses " + QString::number(presses)), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(app_steps::confirmThemeUntilHome(ui, &presses),
+            qPrintable(notices.lastText() + " | presses " + QString::number(presses)), 30000);
         // The stored first-use flag is what moved the gate on.
         QVERIFY(!runTask(SupaBase(*AppServices::current().backend).getFirstTime())
                      .first()
@@ -150,12 +138,8 @@ private slots:
         ui.fill(QStringLiteral("usernameField"), QStringLiteral("giulia@example.org"));
         ui.fill(QStringLiteral("passwordField"), password);
         ui.click(QStringLiteral("saveButton"));
-        // The list hides itself once it is empty ("Nessuna password trovata" instead).
-        auto rowsShown = [&] {
-            QQuickItem *list = ui.window()->findChild<QQuickItem *>(QStringLiteral("passwordList"));
-            return list ? list->property("count").toInt() : -1;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(rowsShown() == 1 && !ui.item(QStringLiteral("passwordManagement")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app_steps::rowsShown(ui) == 1 && !ui.item(QStringLiteral("passwordManagement")), 20000);
 
         // Open it, copy its password, delete it: the list follows the stream. Delegates are
         // not QObject children of the window: the list hands out its row.
@@ -172,7 +156,7 @@ private slots:
         ui.click(QStringLiteral("deleteButton"));
         QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("confirmDeleteButton")), 10000);
         ui.click(QStringLiteral("confirmDeleteButton"));
-        QTRY_VERIFY_WITH_TIMEOUT(rowsShown() == 0 && !ui.item(QStringLiteral("passwordDetails")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(app_steps::rowsShown(ui) == 0 && !ui.item(QStringLiteral("passwordDetails")), 20000);
         QVERIFY(ui.item(QStringLiteral("passwordListDesktop")));
 
         // Let the stores and streams of the run settle before the shell goes.

@@ -30,7 +30,12 @@ bool isAutostartLaunch(const QStringList &arguments)
 }
 
 AppShell::AppShell(QObject *parent)
+    : AppShell(LockClock {}, parent)
+{ }
+
+AppShell::AppShell(LockClock lockClock, QObject *parent)
     : QObject(parent)
+    , m_lockClock(std::move(lockClock))
 { }
 
 // The engine goes first: its QML still reaches the state objects while it is torn down.
@@ -43,12 +48,15 @@ void AppShell::startVaultLock()
 {
     const AppServices &services = m_owned->services();
     BackendClient &backend = *services.backend;
-    m_vaultLock = std::make_unique<VaultLock>(
-        *services.masterPassword, *services.trayWindow, createStorageService(), m_owned->timers(),
-        [] {
+    std::function<qint64()> now = m_lockClock.nowMicros;
+    if (!now) {
+        now = [] {
             using namespace std::chrono;
             return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-        },
+        };
+    }
+    m_vaultLock = std::make_unique<VaultLock>(*services.masterPassword, *services.trayWindow, createStorageService(),
+        m_lockClock.timers ? m_lockClock.timers : m_owned->timers(), std::move(now),
         [&backend] { backend.realtime().reconnect(); });
     m_inputActivity = std::make_unique<InputActivityFilter>();
     connect(m_inputActivity.get(), &InputActivityFilter::activity, m_vaultLock.get(), &VaultLock::userInput);

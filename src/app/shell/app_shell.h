@@ -6,9 +6,11 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class OwnedServices;
+class Scheduler;
 class QQmlApplicationEngine;
 class QQuickWindow;
 class DesktopLifecycle;
@@ -20,6 +22,14 @@ class VaultLock;
 // sign-in to the desktop, which starts hidden.
 bool isAutostartLaunch(const QStringList &arguments);
 
+// The time the vault lock's idle and background rules read. Left empty: the event loop's
+// timers and the wall clock; a test hands in a clock it moves itself.
+struct LockClock
+{
+    std::shared_ptr<Scheduler> timers;
+    std::function<qint64()> nowMicros; // microseconds since 1970
+};
+
 // Everything that lives for the whole run, made in start-up order: the backend client with
 // its restored session, the theme (already the user's when a session was restored), the
 // shared state objects, the services the screens use, and finally the window.
@@ -29,6 +39,7 @@ class AppShell : public QObject
 
 public:
     explicit AppShell(QObject *parent = nullptr);
+    explicit AppShell(LockClock lockClock, QObject *parent = nullptr);
     ~AppShell() override;
 
     // Runs the start-up sequence; the window exists when it completes. Fails only when the
@@ -42,6 +53,7 @@ private:
     bool loadWindow(bool autostart);
     void startVaultLock();
 
+    LockClock m_lockClock;
     std::unique_ptr<OwnedServices> m_owned;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;

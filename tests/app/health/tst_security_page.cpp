@@ -1,8 +1,7 @@
-#include "../../backend/support/recording_http_server.h"
+#include "../support/range_server.h"
 #include "../support/signed_in_device.h"
 #include "app/health/security_health_controller.h"
 
-#include <QCryptographicHash>
 #include <QTest>
 
 namespace {
@@ -11,34 +10,6 @@ const QString master = QStringLiteral("Salute-2026!");
 const QString weak = QStringLiteral("password");
 const QString shared = QStringLiteral("Tr0ub4dor&3-Velandra-condivisa");
 const QString unique = QStringLiteral("Zq7!uE4#wN9@rT2$-unica");
-
-QByteArray sha1Hex(const QString &password)
-{
-    return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper();
-}
-
-// A range server on loopback answering as the real one does (CRLF lines, padding lines
-// with count 0): `password` is in 10434004 breaches, the shared password in none; the
-// unique password's range is not served, so its lookup fails.
-class RangeServer
-{
-public:
-    RecordingHttpServer server {
-        [](const RecordingHttpServer::Request &request) -> std::optional<RecordingHttpServer::Response> {
-            const QByteArray prefix = request.target.mid(QByteArray("/range/").size());
-            const auto lineFor = [&prefix](const QString &password, int count) -> QByteArray {
-                const QByteArray hash = sha1Hex(password);
-                return hash.startsWith(prefix) ? hash.mid(5) + ':' + QByteArray::number(count) + "\r\n" : QByteArray();
-            };
-            if (prefix != sha1Hex(weak).left(5) && prefix != sha1Hex(shared).left(5))
-                return RecordingHttpServer::Response {503, {}};
-            return RecordingHttpServer::Response {200,
-                "0018A45C4D1DEF81644B54AB7F969B88D65:1\r\n" + lineFor(weak, 10434004) + lineFor(shared, 0)
-                    + "011053FD0102E94D6AE2F8B83D76FAF94F6:0\r\n012A7CA357541F0AC487871FEEC1891C49C:2"};
-        }};
-
-    QString rangeBase() const { return server.baseUrl().toString() + QStringLiteral("/range/"); }
-};
 
 QStringList titlesOf(const QVariantList &sections)
 {
@@ -56,7 +27,9 @@ class TestSecurityPage : public QObject
     Q_OBJECT
 
     std::unique_ptr<SignedInDevice> m_device;
-    RangeServer m_range;
+    // `password` is in 10434004 breaches, the shared password in none; the unique
+    // password's range is not served, so its lookup fails.
+    RangeServer m_range {{{weak, 10434004}, {shared, 0}}};
 
     void add(const QString &provider, const QString &password)
     {
@@ -124,8 +97,8 @@ private slots:
         QCOMPARE(compromised.value(QStringLiteral("rows")).toList().first().toMap().value(QStringLiteral("badge")),
             QStringLiteral("In 10434004 violazioni"));
         // Only five hexadecimal digits left the device, once per distinct password.
-        QCOMPARE(m_range.server.requests().size(), 3);
-        for (const RecordingHttpServer::Request &request : m_range.server.requests())
+        QCOMPARE(m_range.requests().size(), 3);
+        for (const RecordingHttpServer::Request &request : m_range.requests())
             QCOMPARE(request.target.size(), qsizetype(QByteArray("/range/").size() + 5));
         QVERIFY(m_device->breaches.hasResults());
 

@@ -5,6 +5,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+
 // Drives a real Qt Quick window the way a user does: finds the visible item with an
 // object name, clicks its centre, types into a CustomTextField.
 class QuickWindowDriver
@@ -52,6 +54,27 @@ public:
         return nullptr;
     }
 
+    // Scrolls the nearest Flickable around the item so that the item is in its view.
+    static void scrollIntoView(QQuickItem *target)
+    {
+        for (QQuickItem *area = target->parentItem(); area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            auto *content = area->property("contentItem").value<QQuickItem *>();
+            const qreal top = target->mapToItem(content, QPointF(0, 0)).y();
+            const qreal last = std::max(0.0, area->property("contentHeight").toReal() - area->height());
+            area->setProperty("contentY", std::clamp(top - area->height() / 3, 0.0, last));
+            return;
+        }
+    }
+
+    // Whether the item's centre is inside the window.
+    bool inWindow(QQuickItem *target) const
+    {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        return QRectF(0, 0, m_window->width(), m_window->height()).contains(centre);
+    }
+
     void click(const QString &objectName) const
     {
         QQuickItem *target = item(objectName);
@@ -71,14 +94,19 @@ public:
     // covers the field (a dialog sliding away).
     void fill(const QString &fieldName, const QString &text) const
     {
-        QQuickItem *field = input(fieldName);
-        QVERIFY2(field, qPrintable(fieldName));
-        for (int attempt = 0; attempt < 50 && !field->hasActiveFocus(); ++attempt) {
-            const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
-            QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        // Looked up again at every attempt: a page built anew meanwhile has a new field.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QQuickItem *field = input(fieldName);
+            if (field && field->hasActiveFocus())
+                break;
+            if (field) {
+                const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+                QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+            }
             QTest::qWait(100);
         }
-        QVERIFY2(field->hasActiveFocus(), qPrintable(fieldName));
+        QQuickItem *field = input(fieldName);
+        QVERIFY2(field && field->hasActiveFocus(), qPrintable(fieldName));
         type(text);
     }
 

@@ -1,0 +1,290 @@
+#include "../app/support/quick_window_driver.h"
+#include "../app/support/range_server.h"
+#include "../app/support/server_account.h"
+#include "../backend/client/support/backend_server.h"
+#include "../support/manual_scheduler.h"
+#include "../support/wait_for.h"
+#include "app/health/security_health_controller.h"
+#include "app/shell/app_shell.h"
+#include "app/state/breach_check_cache.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/salt_notifier.h"
+#include "app/state/saved_accounts_notifier.h"
+#include "app_steps.h"
+#include "backend/client/backend_client.h"
+
+#include <QQuickWindow>
+#include <QTest>
+#include <QUuid>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VelandraPlugin)
+
+using namespace std::chrono_literals;
+using app_steps::MasterPasswordScreen;
+
+namespace {
+
+const QString breached = QStringLiteral("password");
+const QString shared = QStringLiteral("Tr0ub4dor&3-Velandra-condivisa");
+
+} // namespace
+
+// One user's life with the application beyond the first run, in the real window against
+// the real velandra-server and the real keyring: registration and unlock, a few entries,
+// the breach check against a range server on loopback, a second account added and switched
+// to and back by saved session only, sign-out and sign-in, and the idle lock on a clock the
+// test moves. Each step starts where the one before left the application.
+class TestAccountJourney : public QObject
+{
+    Q_OBJECT
+
+    BackendServer m_server = BackendServer::fromFixture();
+    // `password` as the real range answers it; the shared password in a served range, in no breach.
+    RangeServer m_range {{{breached, 10434004}, {shared, 0}}};
+    std::shared_ptr<ManualScheduler> m_lockTime = std::make_shared<ManualScheduler>();
+    qint64 m_nowMicros = 1'765'000'000'000'000;
+    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<QuickWindowDriver> m_ui;
+    std::unique_ptr<ServerAccount> m_second;
+
+    const QString m_email
+        = QStringLiteral("journey%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+    const QString m_password = QStringLiteral("Correct-horse-7");
+    const QString m_master = QStringLiteral("Velandra-2026!");
+    const QString m_secondMaster = QStringLiteral("Secondo-conto-9?");
+    QString m_firstUid;
+    QHash<QString, QPointF> m_lastPosition;
+    // A step builds on the one before: after a failure the rest say so instead of failing
+    // on their own.
+    bool m_broken = false;
+
+    const QuickWindowDriver &ui() const { return *m_ui; }
+    const AppServices &app() const { return AppServices::current(); }
+    QString currentUid() const
+    {
+        const auto user = app().backend->auth().currentUser();
+        return user ? user->id : QString();
+    }
+
+    // A delegate of a list or repeater, found in the drawn tree.
+    void clickDrawn(const QString &objectName)
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(atRest(objectName, Drawn), qPrintable(objectName), 10000);
+        QQuickItem *target = ui().drawnItem(objectName);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(ui().window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // Waits for the item to be shown and at rest inside the window (pages and sheets slide
+    // in), scrolling it into view when it is below the fold; then clicks it.
+    void clickWhenShown(const QString &objectName)
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(atRest(objectName), qPrintable(objectName + where(objectName)), 10000);
+        ui().click(objectName);
+    }
+
+    QString where(const QString &objectName)
+    {
+        QQuickItem *target = ui().item(objectName);
+        if (!target)
+            return QStringLiteral(" not shown");
+        const QPointF at = target->mapToScene(QPointF(0, 0));
+        return QStringLiteral(" at %1,%2").arg(at.x()).arg(at.y());
+    }
+
+    enum Lookup { Child, Drawn };
+    bool atRest(const QString &objectName, Lookup lookup = Child)
+    {
+        // While a page slides, the one going is still drawn and may hold an item of this name.
+        for (QQuickItem *view : ui().window()->findChildren<QQuickItem *>()) {
+            if (view->inherits("QQuickStackView") && view->property("busy").toBool())
+                return false;
+        }
+        QQuickItem *target = lookup == Drawn ? ui().drawnItem(objectName) : ui().item(objectName);
+        if (!target)
+            return false;
+        if (!ui().inWindow(target))
+            QuickWindowDriver::scrollIntoView(target);
+        const QPointF at = target->mapToScene(QPointF(0, 0));
+        const bool still = at == m_lastPosition.value(objectName);
+        m_lastPosition.insert(objectName, at);
+        return still && ui().inWindow(target);
+    }
+
+    void confirmFirstTheme() { QTRY_VERIFY_WITH_TIMEOUT(app_steps::confirmThemeUntilHome(ui()), 30000); }
+
+    // Moves the vault lock's clock; its timers that fall due run.
+    void advanceLockClock(std::chrono::milliseconds step)
+    {
+        m_nowMicros += std::chrono::microseconds(step).count();
+        m_lockTime->advance(step);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("VELANDRA_BACKEND_URL", m_server.url.toString().toUtf8());
+        qputenv("VELANDRA_PUBLISHABLE_KEY", m_server.key.toUtf8());
+        qputenv("VELANDRA_PWNED_RANGE_URL", m_range.rangeBase().toUtf8());
+        // The second account exists on the server, not yet on this device.
+        m_second = std::make_unique<ServerAccount>();
+        m_second->register_();
+
+        m_shell = std::make_unique<AppShell>(LockClock {m_lockTime, [this] { return m_nowMicros; }});
+        QVERIFY(runTask(m_shell->start({QStringLiteral("velandra")})));
+        m_ui = std::make_unique<QuickWindowDriver>(QuickWindowDriver::mainWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(ui().window()));
+        ui().window()->requestActivate();
+    }
+
+    void init()
+    {
+        if (m_broken)
+            QSKIP("an earlier step of the journey failed");
+    }
+
+    void cleanup() { m_broken = m_broken || QTest::currentTestFailed(); }
+
+    void registerAndCreateTheMasterPassword()
+    {
+        clickWhenShown(QStringLiteral("switchButton"));
+        QTRY_VERIFY(ui().item(QStringLiteral("registerButton")));
+        ui().fill(QStringLiteral("emailField"), m_email);
+        ui().fill(QStringLiteral("usernameField"), QStringLiteral("Marta"));
+        ui().fill(QStringLiteral("passwordField"), m_password);
+        ui().fill(QStringLiteral("confirmationField"), m_password);
+        ui().click(QStringLiteral("registerButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(ui().input(QStringLiteral("codeField")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.latestCode(m_email).isEmpty(), 10000);
+        QTRY_VERIFY(ui().input(QStringLiteral("codeField"))->hasActiveFocus());
+        ui().type(m_server.latestCode(m_email));
+        QTest::keyClick(ui().window(), Qt::Key_Return);
+
+        app_steps::submitMasterPassword(ui(), MasterPasswordScreen::Create, m_master);
+        confirmFirstTheme();
+        QVERIFY(app().masterPassword->unlocked());
+        m_firstUid = currentUid();
+        QVERIFY(!m_firstUid.isEmpty());
+    }
+
+    void addEntries()
+    {
+        const QList<std::pair<QString, QString>> entries {
+            {QStringLiteral("Posta"), breached}, {QStringLiteral("Banca"), shared}, {QStringLiteral("Forum"), shared}};
+        for (int i = 0; i < entries.size(); ++i) {
+            const auto &[provider, password] = entries[i];
+            clickWhenShown(QStringLiteral("addPasswordButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(ui().input(QStringLiteral("providerField")), 10000);
+            ui().fill(QStringLiteral("providerField"), provider);
+            ui().fill(QStringLiteral("usernameField"), QStringLiteral("marta@example.org"));
+            ui().fill(QStringLiteral("passwordField"), password);
+            ui().click(QStringLiteral("saveButton"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                app_steps::rowsShown(ui()) == i + 1 && !ui().item(QStringLiteral("passwordManagement")), 20000);
+        }
+    }
+
+    void breachCheckAgainstLocalRanges()
+    {
+        clickWhenShown(QStringLiteral("railSettings"));
+        clickWhenShown(QStringLiteral("securityHealthRow"));
+        QTRY_VERIFY_WITH_TIMEOUT(atRest(QStringLiteral("breachCheckButton")), 10000);
+        auto *health = ui().window()->findChild<SecurityHealthController *>();
+        QVERIFY(health);
+        QTRY_COMPARE_WITH_TIMEOUT(health->totalCount(), 3, 10000);
+        QCOMPARE(health->weakCount(), 1);
+        QCOMPARE(health->reusedCount(), 2);
+
+        ui().click(QStringLiteral("breachCheckButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!health->checking() && health->outcomesKnown(), 20000);
+        QCOMPARE(health->summary(), QStringLiteral("1 compromessa."));
+        QCOMPARE(ui().item(QStringLiteral("breachSummary"))->property("text").toString(), health->summary());
+        // One request per distinct password, each naming five hexadecimal digits only.
+        QCOMPARE(m_range.requests().size(), 2);
+        for (const RecordingHttpServer::Request &request : m_range.requests())
+            QCOMPARE(request.target.size(), qsizetype(QByteArray("/range/").size() + 5));
+        QVERIFY(app().breaches->hasResults());
+        clickWhenShown(QStringLiteral("backButton"));
+        clickWhenShown(QStringLiteral("railVault"));
+        QTRY_COMPARE_WITH_TIMEOUT(app_steps::rowsShown(ui()), 3, 10000);
+    }
+
+    void addSecondAccountThenSwitchBackWithoutItsPassword()
+    {
+        // Added once with its password, through the sheet's sign-in page.
+        clickWhenShown(QStringLiteral("railAccount"));
+        clickWhenShown(QStringLiteral("addAccountRow"));
+        QTRY_VERIFY_WITH_TIMEOUT(atRest(QStringLiteral("loginButton")), 10000);
+        ui().fill(QStringLiteral("emailField"), m_second->email);
+        ui().fill(QStringLiteral("passwordField"), m_second->password);
+        ui().click(QStringLiteral("loginButton"));
+        app_steps::submitMasterPassword(ui(), MasterPasswordScreen::Create, m_secondMaster);
+        confirmFirstTheme();
+        QCOMPARE(currentUid(), m_second->userId());
+        QTRY_COMPARE_WITH_TIMEOUT(app().savedAccounts->accounts().size(), qsizetype(2), 10000);
+        // Nothing of the first account's vault or breach results came along.
+        QTRY_VERIFY_WITH_TIMEOUT(app_steps::rowsShown(ui()) <= 0, 10000);
+        QVERIFY(!app().breaches->hasResults());
+
+        // Back and forth by the sheet's rows: the current account is the first row. Each
+        // account asks for its own master password, never for the account password; over
+        // the second one's empty vault the screen can only ask for it twice, as new.
+        for (const QString &target : {m_firstUid, m_second->userId(), m_firstUid}) {
+            const bool first = target == m_firstUid;
+            clickWhenShown(QStringLiteral("railAccount"));
+            clickDrawn(QStringLiteral("accountRow1"));
+            QTRY_COMPARE_WITH_TIMEOUT(currentUid(), target, 15000);
+            app_steps::submitMasterPassword(ui(), first ? MasterPasswordScreen::Unlock : MasterPasswordScreen::Create,
+                first ? m_master : m_secondMaster);
+            QTRY_VERIFY_WITH_TIMEOUT(app().masterPassword->unlocked(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                first ? app_steps::rowsShown(ui()) == 3 : ui().item(QStringLiteral("passwordListDesktop")) != nullptr,
+                20000);
+        }
+    }
+
+    void signOutThenSignInAgain()
+    {
+        clickWhenShown(QStringLiteral("railSignOut"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app().backend->auth().currentSession(), 15000);
+        QVERIFY(!app().masterPassword->unlocked());
+        QTRY_VERIFY_WITH_TIMEOUT(atRest(QStringLiteral("loginButton")), 15000);
+        // The other account stays saved on the device; this one is forgotten.
+        QTRY_COMPARE_WITH_TIMEOUT(app().savedAccounts->accounts().size(), qsizetype(1), 10000);
+
+        ui().fill(QStringLiteral("emailField"), m_email);
+        ui().fill(QStringLiteral("passwordField"), m_password);
+        ui().click(QStringLiteral("loginButton"));
+        // Sign-out deleted the stored copy: the master password is asked again.
+        app_steps::submitMasterPassword(ui(), MasterPasswordScreen::Unlock, m_master);
+        QTRY_COMPARE_WITH_TIMEOUT(app_steps::rowsShown(ui()), 3, 20000);
+        QCOMPARE(currentUid(), m_firstUid);
+    }
+
+    void idleLockThenUnlockAgain()
+    {
+        // The idle timer restarted with the last key; 299 s later the vault is still open.
+        advanceLockClock(299s);
+        QVERIFY(app().masterPassword->unlocked());
+        advanceLockClock(1s);
+        QVERIFY(!app().masterPassword->unlocked());
+        QTRY_VERIFY_WITH_TIMEOUT(!ui().item(QStringLiteral("passwordListDesktop")), 10000);
+        app_steps::submitMasterPassword(ui(), MasterPasswordScreen::Unlock, m_master);
+        QTRY_COMPARE_WITH_TIMEOUT(app_steps::rowsShown(ui()), 3, 20000);
+        QVERIFY(app().masterPassword->unlocked());
+    }
+
+    void cleanupTestCase()
+    {
+        // The salt reload that follows the last unlock finishes before the shell goes.
+        if (m_shell)
+            QTRY_VERIFY_WITH_TIMEOUT(app().salt->isLoaded(), 10000);
+        m_ui.reset();
+        m_shell.reset();
+        m_second.reset();
+    }
+};
+
+QTEST_MAIN(TestAccountJourney)
+#include "tst_account_journey.moc"
