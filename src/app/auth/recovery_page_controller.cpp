@@ -15,28 +15,14 @@ RecoveryPageController::RecoveryPageController(QObject *parent)
 { }
 
 RecoveryPageController::RecoveryPageController(const AppServices &services, QObject *parent)
-    : AuthFormController(services, parent)
+    : NewPasswordFormController(services, parent)
 { }
-
-void RecoveryPageController::setField(QString &field, QString &error, const QString &value)
-{
-    if (field == value)
-        return;
-    field = value;
-    m_requirements.setTexts(m_password, m_confirmation);
-    emit fieldsChanged();
-    if (!error.isEmpty()) {
-        error.clear();
-        emit errorsChanged();
-    }
-}
 
 bool RecoveryPageController::validate()
 {
     const QString passwordMessage = QStringLiteral("Inserire una password valida");
     bool valid = validateField(m_emailError, FieldValidation::Email, m_email, QStringLiteral("Inserisci email"));
-    valid = validateField(m_passwordError, FieldValidation::Required, m_password, passwordMessage) && valid;
-    valid = validateField(m_confirmationError, FieldValidation::Required, m_confirmation, passwordMessage) && valid;
+    valid = validatePasswordFields(passwordMessage) && valid;
     valid = validateField(m_codeError, FieldValidation::Required, m_code, QStringLiteral("Inserisci codice OTP"))
         && valid;
     emit errorsChanged();
@@ -55,7 +41,7 @@ QCoro::Task<> RecoveryPageController::runVerify()
         co_return;
     const QString email = m_email;
     const QString code = m_code;
-    const QString password = m_password;
+    const QString password = this->password();
     const AppServices services = this->services();
     QPointer<RecoveryPageController> self(this);
     setBusy(true);

@@ -15,21 +15,8 @@ RegisterPageController::RegisterPageController(QObject *parent)
 { }
 
 RegisterPageController::RegisterPageController(const AppServices &services, QObject *parent)
-    : AuthFormController(services, parent)
+    : NewPasswordFormController(services, parent)
 { }
-
-void RegisterPageController::setField(QString &field, QString &error, const QString &value)
-{
-    if (field == value)
-        return;
-    field = value;
-    m_requirements.setTexts(m_password, m_confirmation);
-    emit fieldsChanged();
-    if (!error.isEmpty()) {
-        error.clear();
-        emit errorsChanged();
-    }
-}
 
 bool RegisterPageController::validate()
 {
@@ -40,8 +27,7 @@ bool RegisterPageController::validate()
     valid = validateField(m_usernameError, FieldValidation::Required, m_username,
                 QStringLiteral("Inserisci un nome utente valido"))
         && valid;
-    valid = validateField(m_passwordError, FieldValidation::Required, m_password, passwordMessage) && valid;
-    valid = validateField(m_confirmationError, FieldValidation::Required, m_confirmation, passwordMessage) && valid;
+    valid = validatePasswordFields(passwordMessage) && valid;
     return valid;
 }
 
@@ -68,7 +54,7 @@ QCoro::Task<> RegisterPageController::runRegister()
     if (busy() || !validate() || !passwordsAccepted())
         co_return;
     const QString email = m_email;
-    const QString password = m_password;
+    const QString password = this->password();
     const QString username = m_username;
     const AppServices services = this->services();
     QPointer<RegisterPageController> self(this);
