@@ -3,15 +3,11 @@
 #include "app/shell/navigator.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/icon_preferences_notifier.h"
-#include "app/state/master_password_notifier.h"
-#include "app/state/salt_notifier.h"
 #include "app/vault/category_glyph.h"
+#include "app/vault/decrypted_vault_feed.h"
 #include "app/vault/entry_variant.h"
 #include "app/vault/password_list_model.h"
-#include "backend/supabase/record_streams.h"
-#include "backend/supabase/supa_base.h"
 #include "core/config/build_config.h"
-#include "core/crypto/crypto_exceptions.h"
 #include "core/health/health_score.h"
 #include "core/health/security_health_report.h"
 #include "core/vault/category_icon.h"
@@ -39,71 +35,52 @@ HomepageController::HomepageController(QObject *parent)
 HomepageController::HomepageController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_stream(SupaBase(*services.backend).watchPasswords())
+    , m_feed(std::make_unique<DecryptedVaultFeed>(services))
     , m_latestModel(new PasswordListModel(this))
 {
     followIconPreference();
     connect(
         m_services.iconPreferences, &IconPreferencesNotifier::changed, this, &HomepageController::followIconPreference);
-    connect(m_stream.get(), &PasswordsStream::passwordsChanged, this, [this](const QList<Passwords> &rows) {
-        m_delivered = true;
-        m_rows = rows;
-        m_streamError.reset();
-        refresh();
-    });
-    connect(m_stream.get(), &PasswordsStream::error, this, [this](const QString &text) {
-        m_delivered = true;
-        m_streamError = text;
-        refresh();
-    });
-    connect(m_services.masterPassword, &MasterPasswordNotifier::changed, this, &HomepageController::refresh);
-    connect(m_services.salt, &SaltNotifier::changed, this, &HomepageController::refresh);
+    connect(m_feed.get(), &DecryptedVaultFeed::changed, this, &HomepageController::refresh);
     connect(m_services.breaches, &BreachCheckCache::changed, this, &HomepageController::refresh);
 }
 
 HomepageController::~HomepageController() = default;
 
+HomepageController::State HomepageController::state() const
+{
+    return State(m_feed->state());
+}
+
+bool HomepageController::wrongPassword() const
+{
+    return m_feed->wrongPassword();
+}
+
+QString HomepageController::errorText() const
+{
+    return m_feed->errorText();
+}
+
+const DecryptCache &HomepageController::decryptCache() const
+{
+    return m_feed->decryptCache();
+}
+
 void HomepageController::refresh()
 {
-    m_wrongPassword = false;
-    m_errorText.clear();
-    const std::optional<QString> &master = m_services.masterPassword->masterPassword();
-    const std::optional<QByteArray> &salt = m_services.salt->salt();
-    if (!m_delivered || !master || !salt) {
-        // Locked: the session gate shows the unlock screen in place of the dashboard. The
-        // copies go first, so the cache is the last holder of each text and overwrites it.
-        m_state = Loading;
+    if (m_feed->state() != DecryptedVaultFeed::Ready) {
+        // Locked (the session gate shows the unlock screen in place of the dashboard),
+        // failed or unreadable: no decrypted copy stays here. On a lock the feed's cache,
+        // their last holder once these go, overwrites each text.
         m_latestModel->setEntries({});
         m_latest.clear();
         m_tiles.clear();
-        m_decrypted.clear();
-        m_cache.wipe();
-        emit changed();
-        return;
-    }
-    if (m_streamError) {
-        m_state = Failed;
-        m_errorText = *m_streamError;
-        emit changed();
-        return;
-    }
-    try {
-        // Let go of the last list first: the cache then updates its own in place.
-        m_decrypted = {};
-        m_decrypted = m_cache.decrypt(m_rows, *master, *salt);
-    } catch (const WrongMasterPasswordException &) {
-        m_state = Unreadable;
-        m_wrongPassword = true;
-        emit changed();
-        return;
-    } catch (const std::exception &error) {
-        m_state = Unreadable;
-        m_errorText = QString::fromUtf8(error.what());
         emit changed();
         return;
     }
 
-    QList<Passwords> newestFirst = m_decrypted;
+    QList<Passwords> newestFirst = m_feed->entries();
     vault_view::sortPasswords(newestFirst, false, QStringLiteral("Data"));
     m_latest = newestFirst.mid(0, latestShown);
     m_latestModel->setEntries(m_latest);
@@ -120,7 +97,6 @@ void HomepageController::refresh()
     m_weakCount = int(report.weakPasswords.size());
     m_reusedCount = int(report.reusedCount());
     m_oldCount = int(report.oldPasswords.size());
-    m_state = Ready;
     emit changed();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/shell/app_services.h"
-#include "core/vault/decrypt_passwords.h"
+#include "core/vault/passwords.h"
 
 #include <QColor>
 #include <QList>
@@ -12,13 +12,14 @@
 
 #include <memory>
 
+class DecryptCache;
+class DecryptedVaultFeed;
 class PasswordListModel;
-class PasswordsStream;
 
 // The home dashboard of narrow windows, from the live row stream: the security score and
 // the four issue counts, a tile per category (after "Password salvate"), and the five
-// newest entries. Every delivery decrypts the whole list again (no cache here), and a
-// change of the breach results recomputes the score.
+// newest entries. The decrypted list comes from a DecryptedVaultFeed; a change of the
+// breach results recomputes the score without decrypting again.
 class HomepageController : public QObject
 {
     Q_OBJECT
@@ -59,9 +60,9 @@ public:
     HomepageController(const AppServices &services, QObject *parent = nullptr);
     ~HomepageController() override;
 
-    State state() const { return m_state; }
-    bool wrongPassword() const { return m_wrongPassword; }
-    const QString &errorText() const { return m_errorText; }
+    State state() const;
+    bool wrongPassword() const;
+    QString errorText() const;
     int score() const { return m_score; }
     QString bandLabel() const;
     QColor bandColor() const;
@@ -75,7 +76,7 @@ public:
     PasswordListModel *latest() const { return m_latestModel; }
     int latestCount() const { return int(m_latest.size()); }
     const QList<Passwords> &latestEntries() const { return m_latest; }
-    const DecryptCache &decryptCache() const { return m_cache; }
+    const DecryptCache &decryptCache() const;
 
     // A tile: the vault list of its category ("Password salvate": all of them).
     Q_INVOKABLE void openTile(int index);
@@ -91,16 +92,7 @@ private:
     int breachedCount() const;
 
     AppServices m_services;
-    std::unique_ptr<PasswordsStream> m_stream;
-    bool m_delivered = false;
-    QList<Passwords> m_rows;
-    std::optional<QString> m_streamError;
-
-    State m_state = Loading;
-    bool m_wrongPassword = false;
-    QString m_errorText;
-    DecryptCache m_cache;
-    QList<Passwords> m_decrypted;
+    std::unique_ptr<DecryptedVaultFeed> m_feed;
     int m_score = 100;
     int m_weakCount = 0;
     int m_reusedCount = 0;

@@ -5,7 +5,6 @@
 #include "backend/supabase/record_streams.h"
 #include "backend/supabase/supa_base.h"
 #include "core/crypto/crypto_exceptions.h"
-#include "core/vault/decrypt_passwords.h"
 
 DecryptedVaultFeed::DecryptedVaultFeed(const AppServices &services, QObject *parent)
     : QObject(parent)
@@ -33,17 +32,22 @@ void DecryptedVaultFeed::refresh()
 {
     m_wrongPassword = false;
     m_errorText.clear();
-    m_entries.clear();
+    // Let go of the last list first: the cache then updates its own in place.
+    m_entries = {};
     const std::optional<QString> &master = m_services.masterPassword->masterPassword();
     const std::optional<QByteArray> &salt = m_services.salt->salt();
     if (!m_delivered || !master || !salt) {
         m_state = Loading;
-    } else if (m_streamError) {
+        emit changed();
+        m_cache.wipe();
+        return;
+    }
+    if (m_streamError) {
         m_state = Failed;
         m_errorText = *m_streamError;
     } else {
         try {
-            m_entries = decryptPasswords(m_rows, *master, *salt);
+            m_entries = m_cache.decrypt(m_rows, *master, *salt);
             m_state = Ready;
         } catch (const WrongMasterPasswordException &) {
             m_state = Unreadable;

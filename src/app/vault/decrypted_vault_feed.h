@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/app_services.h"
+#include "core/vault/decrypt_passwords.h"
 #include "core/vault/passwords.h"
 
 #include <QObject>
@@ -10,9 +11,11 @@
 class PasswordsStream;
 
 // The user's rows from the live stream, decrypted with the master password and salt held
-// now, again after every delivery, unlock, lock and salt change. Locked or before the
-// first delivery it is Loading; a failed stream is Failed with the stream's text; rows the
-// password cannot open are Unreadable.
+// now, again after every delivery, unlock, lock and salt change; a delivery decrypts only
+// the rows that changed. Locked or before the first delivery it is Loading; a failed
+// stream is Failed with the stream's text; rows the password cannot open are Unreadable.
+// On a lock the screens hear `changed` first and let their copies go; the cache, then the
+// last holder of each plain text, overwrites it.
 class DecryptedVaultFeed : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,7 @@ public:
     // Failed: the stream's error; Unreadable otherwise: the decryption failure's text.
     const QString &errorText() const { return m_errorText; }
     const QList<Passwords> &entries() const { return m_entries; }
+    const DecryptCache &decryptCache() const { return m_cache; }
 
 signals:
     void changed();
@@ -44,5 +48,6 @@ private:
     State m_state = Loading;
     bool m_wrongPassword = false;
     QString m_errorText;
+    DecryptCache m_cache;
     QList<Passwords> m_entries;
 };
