@@ -75,7 +75,9 @@ void SettingsController::openRename()
 
 void SettingsController::closeRename()
 {
-    if (m_renameSaving)
+    // The dialog calls this as it closes, also when this closed it: saying nothing then
+    // keeps its `visible` binding from being evaluated again inside its own change.
+    if (m_renameSaving || !m_renameOpened)
         return;
     m_renameOpened = false;
     emit renameChanged();
