@@ -2,6 +2,7 @@
 #include "app/home/homepage_controller.h"
 #include "app/vault/password_list_model.h"
 #include "core/crypto/encryption_helper.h"
+#include "core/vault/decrypt_passwords.h"
 
 #include <QSignalSpy>
 #include <QTest>
