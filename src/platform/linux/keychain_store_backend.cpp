@@ -4,15 +4,27 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <memory>
+
 namespace {
 
 const QString serviceName = QStringLiteral("Velandra");
 
-template<typename JobType> JobType *newJob(const QString &key)
+// Deleted from the event loop once the waiting coroutine is done with it (or is destroyed).
+struct DeleteLater
 {
-    auto *job = new JobType(serviceName);
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+template<typename JobType> using OwnedJob = std::unique_ptr<JobType, DeleteLater>;
+
+// Owned by the waiting coroutine, not deleting itself: a job that deletes itself after
+// `finished` may be gone before the queued resume reads its result, when the event loop
+// that delivers the deletion runs before the resume.
+template<typename JobType> OwnedJob<JobType> newJob(const QString &key)
+{
+    OwnedJob<JobType> job(new JobType(serviceName));
     job->setKey(key);
-    job->setAutoDelete(true);
+    job->setAutoDelete(false);
     // The insecure fallback would write values to a plain settings file.
     job->setInsecureFallback(false);
     return job;
@@ -37,9 +49,8 @@ QCoro::Task<void> finished(QKeychain::Job *job)
 
 QCoro::Task<std::optional<QString>> KeychainStoreBackend::readNow(QString key)
 {
-    auto *job = newJob<QKeychain::ReadPasswordJob>(key);
-    co_await finished(job);
-    // The job deletes itself later from the event loop; read it before the next wait.
+    const auto job = newJob<QKeychain::ReadPasswordJob>(key);
+    co_await finished(job.get());
     switch (job->error()) {
     case QKeychain::NoError:
         co_return job->textData();
@@ -52,17 +63,17 @@ QCoro::Task<std::optional<QString>> KeychainStoreBackend::readNow(QString key)
 
 QCoro::Task<void> KeychainStoreBackend::writeNow(QString key, QString value)
 {
-    auto *job = newJob<QKeychain::WritePasswordJob>(key);
+    const auto job = newJob<QKeychain::WritePasswordJob>(key);
     job->setTextData(value);
-    co_await finished(job);
+    co_await finished(job.get());
     if (job->error() != QKeychain::NoError)
         raiseFor(*job);
 }
 
 QCoro::Task<void> KeychainStoreBackend::deleteNow(QString key)
 {
-    auto *job = newJob<QKeychain::DeletePasswordJob>(key);
-    co_await finished(job);
+    const auto job = newJob<QKeychain::DeletePasswordJob>(key);
+    co_await finished(job.get());
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         raiseFor(*job);
 }
