@@ -9,8 +9,9 @@ Item {
     id: content
 
     readonly property color orange700: "#F57C00"
-    readonly property color deepPurple700: "#512DA8"
-    readonly property color blueGrey700: "#455A64"
+    // The darker shades are unreadable on the dark surfaces: their 300 shades there.
+    readonly property color deepPurple: ThemePalette.dark ? "#9575CD" : "#512DA8"
+    readonly property color blueGrey: ThemePalette.dark ? "#90A4AE" : "#455A64"
 
     SecurityHealthController {
         id: health
@@ -59,8 +60,8 @@ Item {
                 Repeater {
                     model: [
                         { icon: "warning", label: "Deboli", count: health.weakCount, shade: content.orange700 },
-                        { icon: "content_copy", label: "Riutilizzate", count: health.reusedCount, shade: content.deepPurple700 },
-                        { icon: "history", label: "Datate", count: health.oldCount, shade: content.blueGrey700 }
+                        { icon: "content_copy", label: "Riutilizzate", count: health.reusedCount, shade: content.deepPurple },
+                        { icon: "history", label: "Datate", count: health.oldCount, shade: content.blueGrey }
                     ]
 
                     GlassPanel {
@@ -68,7 +69,10 @@ Item {
 
                         required property var modelData
 
+                        // The same share of the row each, whatever their labels' widths.
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 100
+                        Layout.minimumWidth: 0
                         implicitHeight: 92
                         radius: 16
                         padding: 12
