@@ -45,7 +45,6 @@ AuroraBackground {
             Layout.bottomMargin: page.selectionMode ? 12 : 0
             radius: 24
             padding: 0
-            backdrop: page.glassBackdrop
 
             Flickable {
                 anchors.fill: parent

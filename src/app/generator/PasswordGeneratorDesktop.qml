@@ -18,7 +18,6 @@ AuroraBackground {
             Layout.fillHeight: true
             visible: !page.selectionMode
             current: ShellController.Generate
-            backdrop: page.glassBackdrop
         }
 
         ColumnLayout {
@@ -52,7 +51,6 @@ AuroraBackground {
                 Layout.fillHeight: true
                 radius: 24
                 padding: 0
-                backdrop: page.glassBackdrop
 
                 Flickable {
                     id: scroller

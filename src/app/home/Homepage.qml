@@ -128,7 +128,6 @@ AuroraBackground {
             implicitHeight: unreadablePanel.implicitHeight + 48
             radius: 20
             padding: 24
-            backdrop: page.glassBackdrop
 
             VaultUnreadable {
                 id: unreadablePanel
@@ -152,7 +151,6 @@ AuroraBackground {
                 band: home.bandLabel
                 bandColor: home.bandColor
                 breachesKnown: home.breachesKnown
-                backdrop: page.glassBackdrop
                 onTapped: shell.openSecurityHealth()
             }
 
@@ -161,7 +159,6 @@ AuroraBackground {
                 implicitHeight: issues.implicitHeight
                 radius: 20
                 padding: 0
-                backdrop: page.glassBackdrop
 
                 Column {
                     id: issues
@@ -238,7 +235,6 @@ AuroraBackground {
                 implicitHeight: latestColumn.implicitHeight
                 radius: 20
                 padding: 0
-                backdrop: page.glassBackdrop
 
                 Column {
                     id: latestColumn

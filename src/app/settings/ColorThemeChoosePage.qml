@@ -33,7 +33,6 @@ AuroraBackground {
             radius: 24
             padding: 24
             glow: true
-            backdrop: page.glassBackdrop
 
             ColumnLayout {
                 id: column

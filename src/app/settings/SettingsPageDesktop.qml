@@ -14,7 +14,6 @@ AuroraBackground {
         DesktopNavRail {
             Layout.fillHeight: true
             current: ShellController.Settings
-            backdrop: page.glassBackdrop
         }
 
         ColumnLayout {
@@ -36,7 +35,6 @@ AuroraBackground {
                 Layout.fillHeight: true
                 radius: 24
                 padding: 20
-                backdrop: page.glassBackdrop
 
                 SettingsContent {
                     anchors.fill: parent

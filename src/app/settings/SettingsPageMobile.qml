@@ -28,7 +28,6 @@ AuroraBackground {
             Layout.rightMargin: 12
             radius: 24
             padding: 14
-            backdrop: page.glassBackdrop
 
             SettingsContent {
                 anchors.fill: parent

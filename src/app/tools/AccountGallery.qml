@@ -18,7 +18,6 @@ AuroraBackground {
             Layout.preferredHeight: column.implicitHeight + 32
             radius: 20
             padding: 16
-            backdrop: gallery.glassBackdrop
 
             ColumnLayout {
                 id: column

@@ -16,7 +16,6 @@ AuroraBackground {
         DesktopNavRail {
             Layout.fillHeight: true
             current: ShellController.Generate
-            backdrop: gallery.glassBackdrop
         }
 
         ColumnLayout {
@@ -47,7 +46,6 @@ AuroraBackground {
                 band: "Buono"
                 bandColor: "#7CB342"
                 breachesKnown: false
-                backdrop: gallery.glassBackdrop
             }
 
             GlassPanel {
@@ -55,7 +53,6 @@ AuroraBackground {
                 implicitHeight: issues.implicitHeight
                 radius: 20
                 padding: 0
-                backdrop: gallery.glassBackdrop
 
                 Column {
                     id: issues

@@ -19,10 +19,10 @@ AuroraBackground {
         RowLayout {
             spacing: 14
 
-            StatCard { Layout.preferredWidth: 150; icon: "vpn_key"; label: "Password salvate"; countText: "31"; selected: true; backdrop: gallery.glassBackdrop }
-            StatCard { Layout.preferredWidth: 150; icon: "mail"; label: "Email"; countText: "4"; backdrop: gallery.glassBackdrop }
-            HomepageTile { Layout.preferredWidth: 150; Layout.preferredHeight: 150; label: "Password salvate"; count: 31; icon: "vpn_key"; backdrop: gallery.glassBackdrop }
-            HomepageTile { Layout.preferredWidth: 150; Layout.preferredHeight: 150; label: "Social"; count: 5; icon: "people"; backdrop: gallery.glassBackdrop }
+            StatCard { Layout.preferredWidth: 150; icon: "vpn_key"; label: "Password salvate"; countText: "31"; selected: true }
+            StatCard { Layout.preferredWidth: 150; icon: "mail"; label: "Email"; countText: "4" }
+            HomepageTile { Layout.preferredWidth: 150; Layout.preferredHeight: 150; label: "Password salvate"; count: 31; icon: "vpn_key" }
+            HomepageTile { Layout.preferredWidth: 150; Layout.preferredHeight: 150; label: "Social"; count: 5; icon: "people" }
         }
 
         RowLayout {
@@ -56,7 +56,6 @@ AuroraBackground {
             Layout.preferredHeight: 128
             radius: 20
             padding: 0
-            backdrop: gallery.glassBackdrop
 
             Column {
                 id: rows
@@ -73,7 +72,6 @@ AuroraBackground {
             Layout.preferredHeight: 96
             radius: 20
             padding: 12
-            backdrop: gallery.glassBackdrop
 
             DetailField { id: detail; width: parent.width; label: "Username"; icon: "person"; value: "anna.rossi@example.org" }
         }

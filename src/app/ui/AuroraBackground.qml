@@ -9,15 +9,10 @@ Item {
     id: aurora
 
     default property alias content: contentLayer.data
-    // What a GlassPanel on this background blurs: the base and the blobs without the content,
-    // so a panel never blurs itself (its own text and border) into a halo around it.
-    readonly property Item glassBackdrop: sky
     readonly property real downscale: 8
     readonly property real sigma: 90
 
     Item {
-        id: sky
-
         anchors.fill: parent
 
         Rectangle {

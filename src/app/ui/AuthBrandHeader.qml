@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velandra
 
 // The title block of the sign-in, registration and unlock screens: a lock badge on the
@@ -19,7 +18,7 @@ Column {
         width: header.badgeSize
         height: header.badgeSize
 
-        RectangularGlow {
+        SoftGlow {
             anchors.fill: badge
             anchors.topMargin: 6
             glowRadius: 10
@@ -27,24 +26,13 @@ Column {
             color: Qt.alpha(ThemePalette.primary, 0.4)
         }
 
-        // A diagonal gradient, top left to bottom right, cut to the badge's rounded square.
-        LinearGradient {
+        DiagonalGradient {
             id: badge
 
-            readonly property real radius: header.badgeSize * 0.3
-
             anchors.fill: parent
-            start: Qt.point(0, 0)
-            end: Qt.point(width, height)
-            gradient: Gradient {
-                GradientStop { position: 0; color: ThemePalette.primary }
-                GradientStop { position: 1; color: ThemePalette.shiftHue(ThemePalette.primary, -70) }
-            }
-            source: Rectangle {
-                width: header.badgeSize
-                height: header.badgeSize
-                radius: header.badgeSize * 0.3
-            }
+            radius: header.badgeSize * 0.3
+            startColor: ThemePalette.primary
+            endColor: ThemePalette.shiftHue(ThemePalette.primary, -70)
         }
 
         Icon {

@@ -44,7 +44,6 @@ Item {
             height: form.implicitHeight + 2 * panel.padding
             radius: 24
             padding: frame.width < 480 ? 22 : 32
-            backdrop: aurora.glassBackdrop
 
             Column {
                 id: form

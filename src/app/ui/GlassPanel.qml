@@ -1,9 +1,8 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velandra
 
-// A frosted panel: what is behind it blurred, a translucent fill, a 1-pixel border, the
-// theme's glass shadows and, on request, a glow of the primary colour.
+// A glass panel: a translucent fill over the screen's background, a 1-pixel border, the
+// theme's glass shadow and, on request, a glow of the primary colour.
 Item {
     id: panel
 
@@ -12,30 +11,33 @@ Item {
     property real padding: 16
     property bool glow: false
     property real glowStrength: 1
-    // The item drawn behind the panel (the glassBackdrop of the screen's AuroraBackground);
-    // when set, the part of it under the panel is blurred into the panel's background. It
-    // must not hold the panel itself, or the panel's own text is blurred into a halo.
-    property Item backdrop: null
 
     implicitWidth: contentItem.childrenRect.width + 2 * panel.padding
     implicitHeight: contentItem.childrenRect.height + 2 * panel.padding
 
-    RectangularGlow {
+    // The theme's shadow and the optional glow, both cut away under the panel: its fill is
+    // translucent and shows the screen's background through, as frosted glass over the
+    // aurora's already blurred lights would.
+    SoftGlow {
         id: shadow
 
-        readonly property real spread: ThemePalette.glassShadowSpread
+        readonly property real spreadSize: ThemePalette.glassShadowSpread
 
         visible: ThemePalette.glassShadowColor.a > 0
-        x: -shadow.spread
-        y: ThemePalette.glassShadowOffsetY - shadow.spread
-        width: panel.width + 2 * shadow.spread
-        height: panel.height + 2 * shadow.spread
+        x: -shadow.spreadSize
+        y: ThemePalette.glassShadowOffsetY - shadow.spreadSize
+        width: panel.width + 2 * shadow.spreadSize
+        height: panel.height + 2 * shadow.spreadSize
         glowRadius: ThemePalette.glassShadowBlur / 2
         cornerRadius: panel.radius + shadow.glowRadius
         color: ThemePalette.glassShadowColor
+        cutout: Qt.rect(-shadow.x, -shadow.y, panel.width, panel.height)
+        cutoutRadius: panel.radius
     }
 
-    RectangularGlow {
+    SoftGlow {
+        id: highlight
+
         visible: panel.glow
         x: 8
         y: 8
@@ -45,52 +47,8 @@ Item {
         cornerRadius: panel.radius + 20
         color: ThemePalette.glowColor
         opacity: Math.min(1, panel.glowStrength)
-    }
-
-    // The backdrop under the panel, blurred, then cut to the panel's rounded shape.
-    Item {
-        id: frosted
-
-        anchors.fill: parent
-        visible: false
-
-        ShaderEffectSource {
-            id: behind
-
-            anchors.fill: parent
-            visible: false
-            sourceItem: panel.backdrop
-            recursive: false
-            sourceRect: {
-                if (!panel.backdrop)
-                    return Qt.rect(0, 0, 0, 0);
-                // Re-evaluated when the panel moves or resizes.
-                void (panel.x + panel.y + panel.width + panel.height);
-                const origin = panel.mapToItem(panel.backdrop, 0, 0);
-                return Qt.rect(origin.x, origin.y, panel.width, panel.height);
-            }
-        }
-
-        FastBlur {
-            anchors.fill: parent
-            source: behind
-            radius: 48
-        }
-    }
-
-    Rectangle {
-        id: shape
-
-        anchors.fill: parent
-        radius: panel.radius
-        visible: false
-    }
-
-    OpacityMask {
-        anchors.fill: parent
-        visible: panel.backdrop !== null
-        source: frosted
-        maskSource: shape
+        cutout: Qt.rect(-highlight.x, -highlight.y, panel.width, panel.height)
+        cutoutRadius: panel.radius
     }
 
     Rectangle {

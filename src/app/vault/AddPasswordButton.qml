@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Velandra
 
 // "Nuova password": a 44-high button with a diagonal gradient from the primary colour to
@@ -18,25 +17,17 @@ Item {
     Keys.onEnterPressed: button.clicked()
     Keys.onSpacePressed: button.clicked()
 
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: parent
         glowRadius: 10
         cornerRadius: 22
         color: Qt.alpha(ThemePalette.primary, 0.4)
     }
-    LinearGradient {
+    DiagonalGradient {
         anchors.fill: parent
-        start: Qt.point(0, 0)
-        end: Qt.point(button.width, button.height)
-        source: Rectangle {
-            width: button.width
-            height: button.height
-            radius: 12
-        }
-        gradient: Gradient {
-            GradientStop { position: 0; color: ThemePalette.primary }
-            GradientStop { position: 1; color: ThemePalette.shiftHue(ThemePalette.primary, -25) }
-        }
+        radius: 12
+        startColor: ThemePalette.primary
+        endColor: ThemePalette.shiftHue(ThemePalette.primary, -25)
     }
     Rectangle {
         anchors.fill: parent

@@ -9,7 +9,6 @@ Item {
     id: strip
 
     required property VaultListController controller
-    property Item backdrop
 
     implicitHeight: 120
 
@@ -49,7 +48,6 @@ Item {
                 label: "Password salvate"
                 countText: strip.controller.totalCount
                 selected: strip.controller.category === "Tutto"
-                backdrop: strip.backdrop
                 onTapped: strip.controller.chooseCategory("Tutto")
             }
             Repeater {
@@ -68,7 +66,6 @@ Item {
                     countText: card.modelData.count
                     selected: card.modelData.label === strip.controller.category
                     // qmllint disable unqualified
-                    backdrop: strip.backdrop
                     // qmllint enable unqualified
                     onTapped: card.chosen(card.modelData.label)
                 }

@@ -33,7 +33,6 @@ Item {
                 DesktopNavRail {
                     Layout.fillHeight: true
                     current: ShellController.Vault
-                    backdrop: screen.glassBackdrop
                 }
 
                 ColumnLayout {
@@ -70,7 +69,6 @@ Item {
                     CategoryCards {
                         Layout.fillWidth: true
                         controller: listController
-                        backdrop: screen.glassBackdrop
                     }
 
                     RowLayout {
@@ -101,7 +99,6 @@ Item {
                         Layout.fillHeight: true
                         radius: 20
                         padding: 6
-                        backdrop: screen.glassBackdrop
 
                         PasswordListBody {
                             anchors.fill: parent

@@ -79,7 +79,6 @@ Item {
                         Layout.fillHeight: true
                         radius: 20
                         padding: 4
-                        backdrop: screen.glassBackdrop
 
                         PasswordListBody {
                             anchors.fill: parent

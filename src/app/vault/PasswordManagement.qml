@@ -31,7 +31,6 @@ AuroraBackground {
             padding: page.width < 480 ? 20 : 28
             glow: true
             glowStrength: 0.6
-            backdrop: page.glassBackdrop
 
             ColumnLayout {
                 width: parent.width

@@ -35,7 +35,6 @@ AuroraBackground {
 
                 GlassPanel {
                     Layout.fillWidth: true
-                    backdrop: gallery.glassBackdrop
                     glow: true
 
                     ColumnLayout {
