@@ -166,6 +166,10 @@ Item {
                 }
             }
 
+            DataSettingsSection {
+                Layout.fillWidth: true
+            }
+
             SettingsSection {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Dialogs
+import Velandra
+
+// "Dati": import from another manager's export or a backup, and the two exports. Files are
+// read and written on this computer; only encrypted entries ever reach the server.
+SettingsSection {
+    id: section
+
+    title: "Dati"
+
+    ImportController {
+        id: importer
+    }
+    ExportController {
+        id: exporter
+    }
+
+    SettingsRow {
+        objectName: "importRow"
+        icon: "file_upload"
+        title: "Importa password"
+        subtitle: "Da Bitwarden, KeePassXC, 1Password, Chrome, Edge, Firefox, Proton Pass, un CSV o un backup di Velandra"
+        accent: true
+        tappable: true
+        onTapped: openDialog.open()
+    }
+    SettingsRow {
+        objectName: "backupExportRow"
+        icon: "enhanced_encryption"
+        title: "Esporta backup cifrato"
+        subtitle: "Un file protetto da una password a tua scelta, che Velandra sa reimportare"
+        tappable: true
+        onTapped: exporter.openBackupExport()
+    }
+    SettingsRow {
+        objectName: "csvExportRow"
+        icon: "file_download"
+        title: "Esporta in CSV"
+        subtitle: "Le password in chiaro, per passare a un altro gestore"
+        tappable: true
+        onTapped: exporter.openCsvExport()
+    }
+
+    FileDialog {
+        id: openDialog
+
+        title: "Scegli il file da importare"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Esportazioni e backup (*.csv *.json *.vbackup)", "Tutti i file (*)"]
+        onAccepted: importer.openFile(openDialog.selectedFile)
+    }
+    ImportDialog {
+        controller: importer
+    }
+    ExportDialog {
+        controller: exporter
+    }
+}

@@ -1,0 +1,356 @@
+#include "../support/cuttable_proxy.h"
+#include "../support/signed_in_device.h"
+#include "app/data/export_controller.h"
+#include "app/data/import_controller.h"
+#include "core/io/csv_writer.h"
+#include "core/io/import_file.h"
+#include "core/vault/decrypt_passwords.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString master = QStringLiteral("Trasloco-2026!");
+const QString backupPassword = QStringLiteral("una frase lunga");
+
+QString fixturePath(const QString &name)
+{
+    return QStringLiteral(VELANDRA_IMPORT_FIXTURES "/") + name;
+}
+
+QList<Passwords> sortedPlain(QList<Passwords> entries)
+{
+    for (Passwords &e : entries) {
+        e.id.reset();
+        e.creato.reset();
+    }
+    std::sort(entries.begin(), entries.end(), [](const Passwords &a, const Passwords &b) {
+        return std::tie(a.provider, a.username, a.password, a.notes)
+            < std::tie(b.provider, b.username, b.password, b.notes);
+    });
+    return entries;
+}
+
+QList<Passwords> entriesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return import_file::read(file.readAll()).entries;
+}
+
+} // namespace
+
+// The "Dati" dialogs' controllers against the real server: each manager's export through
+// the importer into a real account, read back decrypted; a run stopped part-way and the run
+// after it; the backup and the CSV out of one account and into another.
+class TestDataTransfer : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CuttableProxy> m_proxy;
+    std::unique_ptr<SignedInDevice> m_device;
+    QTemporaryDir m_dir;
+
+    QList<Passwords> vaultOf(SignedInDevice &device)
+    {
+        return sortedPlain(decryptPasswords(runTask(device.account.supa.allPasswords()), master, *device.salt.salt()));
+    }
+
+    // Opens the file in a new dialog and waits for its preview (or its question).
+    void open(ImportController &dialog, const QString &path, const QString &format = QString())
+    {
+        dialog.openFile(QUrl::fromLocalFile(path), format);
+        runTask(dialog.settled());
+    }
+
+    void importWhole(ImportController &dialog)
+    {
+        QCOMPARE(dialog.stage(), ImportController::Preview);
+        dialog.startImport();
+        QCOMPARE(dialog.stage(), ImportController::Running);
+        runTask(dialog.settled());
+        QCOMPARE(dialog.stage(), ImportController::Finished);
+        QVERIFY2(dialog.resultComplete(), qPrintable(dialog.resultDetail()));
+    }
+
+    QString writeChromeFile(int rows)
+    {
+        QList<QStringList> records {{"name", "url", "username", "password", "note"}};
+        for (int i = 0; i < rows; ++i)
+            records.append({QStringLiteral("Sito %1").arg(i), QStringLiteral("https://s%1.example").arg(i),
+                QStringLiteral("utente%1").arg(i), QStringLiteral("segreta-%1").arg(i), QString()});
+        const QString path = m_dir.filePath(QStringLiteral("chrome-%1.csv").arg(rows));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv::write(records)) < 0)
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        const BackendServer server = BackendServer::fromFixture();
+        m_proxy = std::make_unique<CuttableProxy>(server.url);
+        m_device = std::make_unique<SignedInDevice>(m_proxy->url());
+        m_device->registerAndUnlock(master);
+    }
+
+    void cleanup()
+    {
+        m_device.reset();
+        m_proxy.reset();
+    }
+
+    void importsEachFormatIntoTheVault_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("label"); // the format the dialog shows as recognised
+        QTest::addColumn<int>("count");
+        QTest::newRow("Bitwarden CSV") << "bitwarden.csv"
+                                       << "Bitwarden (CSV)" << 3;
+        QTest::newRow("Bitwarden JSON") << "bitwarden.json"
+                                        << "Bitwarden (JSON non cifrato)" << 3;
+        QTest::newRow("KeePassXC") << "keepassxc.csv"
+                                   << "KeePassXC" << 3;
+        QTest::newRow("1Password") << "1password.csv"
+                                   << "1Password" << 2;
+        QTest::newRow("Chrome / Edge") << "chrome.csv"
+                                       << "Chrome / Edge" << 2;
+        QTest::newRow("Firefox") << "firefox.csv"
+                                 << "Firefox" << 2;
+        QTest::newRow("Proton Pass") << "protonpass.csv"
+                                     << "Proton Pass" << 3;
+    }
+
+    void importsEachFormatIntoTheVault()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, label);
+        QFETCH(int, count);
+        ImportController dialog(m_device->services());
+        open(dialog, fixturePath(file));
+        QVERIFY(dialog.opened());
+        QCOMPARE(dialog.error(), QString());
+        QCOMPARE(dialog.formatLabels().value(dialog.formatIndex()), label);
+        QCOMPARE(dialog.toAddCount(), count);
+        QCOMPARE(dialog.duplicateCount(), 0);
+
+        // The preview shows the entries as stored, never their passwords.
+        const QList<Passwords> expected = entriesOf(fixturePath(file));
+        const QVariantList preview = dialog.previewRows();
+        QCOMPARE(preview.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const QVariantMap row = preview[i].toMap();
+            QCOMPARE(row.value("provider").toString(), expected[i].provider);
+            QCOMPARE(row.value("category").toString(), expected[i].category);
+            QCOMPARE(row.value("hasPassword").toBool(), !expected[i].password.isEmpty());
+            QVERIFY(!row.contains("password"));
+        }
+
+        importWhole(dialog);
+        QCOMPARE(dialog.stored(), count);
+        QCOMPARE(vaultOf(*m_device), sortedPlain(expected));
+
+        // The same file again adds nothing.
+        open(dialog, fixturePath(file));
+        QCOMPARE(dialog.toAddCount(), 0);
+        QCOMPARE(dialog.duplicateCount(), count);
+        dialog.startImport();
+        QCOMPARE(dialog.stage(), ImportController::Preview);
+    }
+
+    void genericMappingTakesTheChosenColumns()
+    {
+        ImportController dialog(m_device->services());
+        open(dialog, fixturePath(QStringLiteral("generic.csv")));
+        // No known header: the user's mapping, starting with nothing chosen.
+        QVERIFY(dialog.generic());
+        QCOMPARE(
+            dialog.columnChoices(), (QStringList {"(nessuna)", "Servizio", "Utente", "Segreto", "Commento", "Tipo"}));
+        QVERIFY(dialog.error().contains(QStringLiteral("formato non riconosciuto")));
+        dialog.startImport();
+        QCOMPARE(dialog.stage(), ImportController::Preview);
+
+        const int choices[] = {1, 2, 3, 4, 5};
+        for (int field = ImportController::Provider; field <= ImportController::Category; ++field) {
+            dialog.chooseColumn(field, choices[field]);
+            runTask(dialog.settled());
+        }
+        QCOMPARE(dialog.mapping(), (QList<int> {1, 2, 3, 4, 5}));
+        QCOMPARE(dialog.error(), QString());
+        QCOMPARE(dialog.toAddCount(), 2);
+        importWhole(dialog);
+        const QList<Passwords> vault = vaultOf(*m_device);
+        QCOMPARE(vault.size(), 2);
+        QCOMPARE(vault[0].provider, QStringLiteral("Altro sito"));
+        QCOMPARE(vault[0].password, QStringLiteral("pw7"));
+        QCOMPARE(vault[0].notes, QStringLiteral("a, b"));
+        QCOMPARE(vault[0].category, QStringLiteral("Banca"));
+        QCOMPARE(vault[1].username, QStringLiteral("lia"));
+        QCOMPARE(vault[1].category, QStringLiteral("Lavoro"));
+    }
+
+    void aFileOfAnotherFormatIsRefusedWhole()
+    {
+        ImportController dialog(m_device->services());
+        open(dialog, fixturePath(QStringLiteral("chrome.csv")), QStringLiteral("firefox"));
+        QVERIFY2(dialog.error().startsWith(QStringLiteral("Riga 1: ")), qPrintable(dialog.error()));
+        QCOMPARE(dialog.toAddCount(), 0);
+        dialog.startImport();
+        QCOMPARE(dialog.stage(), ImportController::Preview);
+        QVERIFY(vaultOf(*m_device).isEmpty());
+
+        // Choosing the right format reads it.
+        dialog.chooseFormat(int(import_format::all().indexOf(ImportFormat::ChromeEdge)));
+        runTask(dialog.settled());
+        QCOMPARE(dialog.error(), QString());
+        QCOMPARE(dialog.toAddCount(), 2);
+    }
+
+    void aRunStoppedPartWayIsCompletedByTheNext_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("the network fails") << false << "Importazione interrotta"
+                                           << "Voci importate: 200 di 450.";
+        QTest::newRow("the user cancels") << true << "Importazione annullata"
+                                          << "Voci importate prima dell'annullamento: 200 di 450.";
+    }
+
+    void aRunStoppedPartWayIsCompletedByTheNext()
+    {
+        QFETCH(bool, cancel);
+        const QString path = writeChromeFile(450);
+        ImportController dialog(m_device->services());
+        open(dialog, path);
+        QCOMPARE(dialog.toAddCount(), 450);
+
+        // After the first batch of 200, the next one is cut on the network or cancelled;
+        // the dialog cannot be closed meanwhile.
+        bool closeRefused = false;
+        connect(&dialog, &ImportController::changed, this, [&] {
+            if (dialog.stage() != ImportController::Running || dialog.stored() != 200 || dialog.cancelling())
+                return;
+            if (cancel) {
+                dialog.cancel();
+            } else {
+                m_proxy->refuse("POST /rest/v1/passwords");
+                dialog.close();
+                closeRefused = dialog.opened();
+            }
+        });
+        dialog.startImport();
+        runTask(dialog.settled());
+        disconnect(&dialog, nullptr, this, nullptr);
+        QCOMPARE(closeRefused, !cancel);
+        QCOMPARE(dialog.stage(), ImportController::Finished);
+        QVERIFY(!dialog.resultComplete());
+        QTEST(dialog.resultTitle(), "title");
+        QFETCH(QString, detail);
+        QVERIFY2(dialog.resultDetail().startsWith(detail), qPrintable(dialog.resultDetail()));
+        QCOMPARE(vaultOf(*m_device).size(), 200);
+
+        // The same file again stores only what is missing.
+        m_proxy->restore();
+        dialog.close();
+        open(dialog, path);
+        QCOMPARE(dialog.duplicateCount(), 200);
+        QCOMPARE(dialog.toAddCount(), 250);
+        importWhole(dialog);
+        QCOMPARE(vaultOf(*m_device), sortedPlain(entriesOf(path)));
+    }
+
+    void backupRoundTripsIntoAnotherAccount()
+    {
+        ImportController first(m_device->services());
+        open(first, fixturePath(QStringLiteral("protonpass.csv")));
+        importWhole(first);
+        const QList<Passwords> original = vaultOf(*m_device);
+
+        ExportController exporter(m_device->services());
+        exporter.setBackupIterations(10000);
+        exporter.openBackupExport();
+        QCOMPARE(exporter.kind(), ExportController::Backup);
+        const QString path = m_dir.filePath(QStringLiteral("vault.vbackup"));
+        const QUrl url = QUrl::fromLocalFile(path);
+
+        // Too short or typed differently: nothing is written.
+        exporter.writeBackup(url, QStringLiteral("corta"), QStringLiteral("corta"));
+        QCOMPARE(exporter.passwordError(), QStringLiteral("Almeno 8 caratteri."));
+        exporter.writeBackup(url, backupPassword, backupPassword + u'!');
+        QCOMPARE(exporter.passwordError(), QString());
+        QCOMPARE(exporter.confirmationError(), QStringLiteral("Le due password non coincidono."));
+        QVERIFY(!exporter.busy());
+        QVERIFY(!QFile::exists(path));
+
+        exporter.writeBackup(url, backupPassword, backupPassword);
+        QVERIFY(exporter.busy());
+        runTask(exporter.settled());
+        QCOMPARE(exporter.error(), QString());
+        QCOMPARE(exporter.kind(), ExportController::None);
+        QCOMPARE(m_device->notices.lastText(), QStringLiteral("Voci esportate: 3, in vault.vbackup."));
+        // Read and write for the owner, nothing for the group or others.
+        QCOMPARE(QFile::permissions(path) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+
+        // Another account: a wrong password imports nothing, the right one everything.
+        SignedInDevice other;
+        other.registerAndUnlock(master);
+        ImportController dialog(other.services());
+        open(dialog, path);
+        QCOMPARE(dialog.stage(), ImportController::BackupPassword);
+        QVERIFY(dialog.backup());
+        dialog.openBackup(QStringLiteral("password sbagliata"));
+        runTask(dialog.settled());
+        QCOMPARE(dialog.stage(), ImportController::BackupPassword);
+        QCOMPARE(dialog.backupPasswordError(), QStringLiteral("Password del backup errata."));
+        dialog.startImport();
+        QVERIFY(vaultOf(other).isEmpty());
+
+        dialog.openBackup(backupPassword);
+        runTask(dialog.settled());
+        QCOMPARE(dialog.toAddCount(), 3);
+        importWhole(dialog);
+        QCOMPARE(vaultOf(other), original);
+    }
+
+    void plainCsvNeedsTheWordAndReadsBack()
+    {
+        ImportController first(m_device->services());
+        open(first, fixturePath(QStringLiteral("bitwarden.csv")));
+        importWhole(first);
+
+        ExportController exporter(m_device->services());
+        exporter.openCsvExport();
+        QCOMPARE(exporter.kind(), ExportController::Csv);
+        const QString path = m_dir.filePath(QStringLiteral("vault.csv"));
+        for (const QString &word : {QStringLiteral(""), QStringLiteral("esporta"), QStringLiteral("ESPORTA ")}) {
+            exporter.setTypedWord(word);
+            QVERIFY(!exporter.csvConfirmed());
+            exporter.writeCsv(QUrl::fromLocalFile(path));
+            QVERIFY(!exporter.busy());
+        }
+        QVERIFY(!QFile::exists(path));
+
+        exporter.setTypedWord(QStringLiteral("ESPORTA"));
+        QVERIFY(exporter.csvConfirmed());
+        exporter.writeCsv(QUrl::fromLocalFile(path));
+        runTask(exporter.settled());
+        QCOMPARE(exporter.error(), QString());
+        // Read and write for the owner, nothing for the group or others.
+        QCOMPARE(QFile::permissions(path) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ImportedFile exported = import_file::read(file.readAll());
+        QCOMPARE(exported.format, ImportFormat::VelandraCsv);
+        QCOMPARE(sortedPlain(exported.entries), vaultOf(*m_device));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataTransfer)
+#include "tst_data_transfer.moc"
