@@ -84,7 +84,7 @@ Popup {
             font.pixelSize: 13
             wrapMode: Text.Wrap
         }
-        ProgressBar {
+        AppProgressBar {
             Layout.fillWidth: true
             visible: dialog.controller.busy
             indeterminate: true

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Velandra
 
@@ -34,7 +33,7 @@ GlassPanel {
             font.pixelSize: 13
             wrapMode: Text.Wrap
         }
-        ProgressBar {
+        AppProgressBar {
             Layout.fillWidth: true
             visible: card.controller.checking
             indeterminate: card.controller.checkTotal === 0

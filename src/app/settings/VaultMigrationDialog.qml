@@ -86,7 +86,7 @@ Popup {
             }
         }
 
-        ProgressBar {
+        AppProgressBar {
             Layout.fillWidth: true
             visible: contentColumn.running
             // Indeterminate while the keys warm up, before the first row.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Dialogs
 import Velandra
 
 // The settings page with one of the "Dati" dialogs over it, to look at with
@@ -6,6 +7,8 @@ import Velandra
 // "run" (the preview, then "Importa": the shot catches the progress if `file` is large
 // enough), "result" (the run's report), "backup" or "csv" (the export dialogs), opened by
 // `--invoke openDialog` as the rows open them. A backup `file` asks for its password.
+// "picker" shows the file picker the import row opens, "list" a drop-down of the dialogs
+// opened.
 Item {
     id: screen
 
@@ -13,7 +16,12 @@ Item {
     property string file
 
     function openDialog() {
-        if (screen.dialog === "backup") {
+        if (screen.dialog === "picker") {
+            picker.open();
+        } else if (screen.dialog === "list") {
+            formats.visible = true;
+            formats.popup.open();
+        } else if (screen.dialog === "backup") {
             exporter.openBackupExport();
         } else if (screen.dialog === "csv") {
             exporter.openCsvExport();
@@ -39,6 +47,22 @@ Item {
     }
     ImportDialog {
         controller: importer
+    }
+    FileDialog {
+        id: picker
+
+        title: "Scegli il file da importare"
+        nameFilters: ["Esportazioni e backup (*.csv *.json *.vbackup)", "Tutti i file (*)"]
+    }
+    AppComboBox {
+        id: formats
+
+        x: 420
+        y: 200
+        width: 320
+        visible: false
+        model: importer.formatLabels
+        currentIndex: 2
     }
     ExportDialog {
         controller: exporter
