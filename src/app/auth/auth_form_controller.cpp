@@ -20,6 +20,27 @@ void AuthFormController::setBusy(bool busy)
     emit busyChanged();
 }
 
+void AuthFormController::setField(QString &field, QString &error, const QString &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit fieldsChanged();
+    if (!error.isEmpty()) {
+        error.clear();
+        emit errorsChanged();
+    }
+}
+
+bool AuthFormController::validateEmailAndCode(
+    const QString &email, QString &emailError, const QString &code, QString &codeError)
+{
+    const bool emailValid = validateField(emailError, FieldValidation::Email, email, QStringLiteral("Inserisci email"));
+    const bool codeValid
+        = validateField(codeError, FieldValidation::Required, code, QStringLiteral("Inserisci codice OTP"));
+    return emailValid && codeValid;
+}
+
 bool AuthFormController::validateField(QString &error, int kind, const QString &text, const QString &emptyMessage)
 {
     const QString message = FieldValidation::validate(FieldValidation::Kind(kind), text, emptyMessage);

@@ -26,6 +26,8 @@ public:
 
 signals:
     void busyChanged();
+    // A field's text changed.
+    void fieldsChanged();
     // A field's validation message changed.
     void errorsChanged();
 
@@ -35,8 +37,13 @@ protected:
     void setBusy(bool busy);
     const AppServices &services() const { return m_services; }
 
+    // Sets a field; an edit clears the message the last attempt left under it.
+    void setField(QString &field, QString &error, const QString &value);
     // Sets `error` to the field's message; true when the field is valid.
     bool validateField(QString &error, int kind, const QString &text, const QString &emptyMessage);
+    // The e-mail address and the mailed one-time code of the confirmation and recovery
+    // screens, each with its message; true when both are valid.
+    bool validateEmailAndCode(const QString &email, QString &emailError, const QString &code, QString &codeError);
 
     // After a sign-in: a signed-out page pushed over the screens (adding an account, signing
     // in again after a refused switch) closes with what was opened over it, and the screen

@@ -1,6 +1,5 @@
 #include "app/auth/email_confirmation_controller.h"
 
-#include "app/auth/field_validation.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
 #include "backend/client/backend_exceptions.h"
@@ -17,29 +16,9 @@ EmailConfirmationController::EmailConfirmationController(const AppServices &serv
     : AuthFormController(services, parent)
 { }
 
-void EmailConfirmationController::setEmail(const QString &value)
-{
-    if (m_email == value)
-        return;
-    m_email = value;
-    emit fieldsChanged();
-}
-
-void EmailConfirmationController::setCode(const QString &value)
-{
-    if (m_code == value)
-        return;
-    m_code = value;
-    emit fieldsChanged();
-}
-
 bool EmailConfirmationController::validate()
 {
-    const bool emailValid
-        = validateField(m_emailError, FieldValidation::Email, m_email, QStringLiteral("Inserisci email"));
-    const bool codeValid
-        = validateField(m_codeError, FieldValidation::Required, m_code, QStringLiteral("Inserisci codice OTP"));
-    return emailValid && codeValid;
+    return validateEmailAndCode(m_email, m_emailError, m_code, m_codeError);
 }
 
 void EmailConfirmationController::verify()

@@ -21,9 +21,9 @@ public:
     EmailConfirmationController(const AppServices &services, QObject *parent);
 
     QString email() const { return m_email; }
-    void setEmail(const QString &value);
+    void setEmail(const QString &value) { setField(m_email, m_emailError, value); }
     QString code() const { return m_code; }
-    void setCode(const QString &value);
+    void setCode(const QString &value) { setField(m_code, m_codeError, value); }
     QString emailError() const { return m_emailError; }
     QString codeError() const { return m_codeError; }
 
@@ -31,9 +31,6 @@ public:
     Q_INVOKABLE void verify();
     // The same action as a task that completes with it, for a caller that awaits it.
     QCoro::Task<> runVerify();
-
-signals:
-    void fieldsChanged();
 
 private:
     bool validate();

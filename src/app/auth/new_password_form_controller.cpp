@@ -4,19 +4,10 @@
 
 NewPasswordFormController::NewPasswordFormController(const AppServices &services, QObject *parent)
     : AuthFormController(services, parent)
-{ }
-
-void NewPasswordFormController::setField(QString &field, QString &error, const QString &value)
 {
-    if (field == value)
-        return;
-    field = value;
-    m_requirements.setTexts(m_password, m_confirmation);
-    emit fieldsChanged();
-    if (!error.isEmpty()) {
-        error.clear();
-        emit errorsChanged();
-    }
+    // The requirement lines follow every edit, before anything else hears of it.
+    connect(this, &AuthFormController::fieldsChanged, this,
+        [this] { m_requirements.setTexts(m_password, m_confirmation); });
 }
 
 bool NewPasswordFormController::validatePasswordFields(const QString &emptyMessage)

@@ -27,14 +27,9 @@ public:
     QString confirmationError() const { return m_confirmationError; }
     PasswordRequirements *requirements() { return &m_requirements; }
 
-signals:
-    void fieldsChanged();
-
 protected:
     NewPasswordFormController(const AppServices &services, QObject *parent);
 
-    // Sets a field; an edit clears the message the last attempt left under it.
-    void setField(QString &field, QString &error, const QString &value);
     // Both password fields are filled; each empty one shows `emptyMessage`.
     bool validatePasswordFields(const QString &emptyMessage);
 

@@ -1,6 +1,5 @@
 #include "app/auth/recovery_page_controller.h"
 
-#include "app/auth/field_validation.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
 #include "backend/client/backend_exceptions.h"
@@ -21,12 +20,10 @@ RecoveryPageController::RecoveryPageController(const AppServices &services, QObj
 bool RecoveryPageController::validate()
 {
     const QString passwordMessage = QStringLiteral("Inserire una password valida");
-    bool valid = validateField(m_emailError, FieldValidation::Email, m_email, QStringLiteral("Inserisci email"));
-    valid = validatePasswordFields(passwordMessage) && valid;
-    valid = validateField(m_codeError, FieldValidation::Required, m_code, QStringLiteral("Inserisci codice OTP"))
-        && valid;
+    const bool passwordsValid = validatePasswordFields(passwordMessage);
+    const bool emailAndCodeValid = validateEmailAndCode(m_email, m_emailError, m_code, m_codeError);
     emit errorsChanged();
-    return valid;
+    return passwordsValid && emailAndCodeValid;
 }
 
 void RecoveryPageController::verify()

@@ -243,6 +243,12 @@ private slots:
         QTEST(confirmation.codeError(), "codeError");
         QVERIFY(!confirmation.busy());
         QCOMPARE(screen.notices.shownCount(), 0);
+
+        // A message stays only until its field is edited again.
+        confirmation.setEmail(QStringLiteral("anna@example.com"));
+        confirmation.setCode(QStringLiteral("654321"));
+        QCOMPARE(confirmation.emailError(), QString());
+        QCOMPARE(confirmation.codeError(), QString());
     }
 
     void confirmationOutcome_data()
