@@ -8,6 +8,7 @@
 #include "app/state/secure_session_storage.h"
 #include "app/state/theme_notifier.h"
 #include "app/state/tray_window_notifier.h"
+#include "app/tray/tray_support.h"
 #include "app/ui/theme_palette.h"
 #include "app/unlock/desktop_lifecycle.h"
 #include "app/unlock/input_activity_filter.h"
@@ -29,6 +30,11 @@ bool isAutostartLaunch(const QStringList &arguments)
     return arguments.contains(QStringLiteral("--autostart"), Qt::CaseSensitive);
 }
 
+bool isPopupLaunch(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--popup"), Qt::CaseSensitive);
+}
+
 AppShell::AppShell(QObject *parent)
     : AppShell(LockClock {}, parent)
 { }
@@ -39,8 +45,10 @@ AppShell::AppShell(LockClock lockClock, QObject *parent)
 { }
 
 // The engine goes first: its QML still reaches the state objects while it is torn down.
+// The tray goes before it, as it watches the window.
 AppShell::~AppShell()
 {
+    m_tray.reset();
     m_engine.reset();
 }
 
@@ -92,7 +100,13 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
     m_owned->makeStoredState();
     m_owned->publish();
 
-    co_return loadWindow(isAutostartLaunch(arguments));
+    // A first launch by the popup shortcut starts hidden too, and then shows the popup.
+    const bool popup = isPopupLaunch(arguments);
+    if (!loadWindow(isAutostartLaunch(arguments) || popup))
+        co_return false;
+    if (popup)
+        co_await m_tray->showCompactPopup();
+    co_return true;
 }
 
 bool AppShell::loadWindow(bool autostart)
@@ -108,8 +122,12 @@ bool AppShell::loadWindow(bool autostart)
         return false;
     StartupTrace::mark("qml-loaded");
     StartupTrace::watchWindow(*m_window);
-    rememberPlacement(*m_window);
+    rememberPlacement(*m_window, [this] { return m_tray && m_tray->popupStyled(); });
     startVaultLock();
+    const AppServices &services = m_owned->services();
+    m_tray = std::make_unique<TraySupport>(TraySupport::Parts {
+        *m_window, *services.navigator, *services.trayWindow, *services.masterPassword, m_owned->timers(), {}, {}});
+    m_tray->init();
     // A launch at desktop sign-in stays out of sight until the user asks for the window.
     if (autostart) {
         m_owned->services().trayWindow->setInTray(true);
@@ -122,10 +140,22 @@ bool AppShell::loadWindow(bool autostart)
     return true;
 }
 
+void AppShell::activate(const QStringList &arguments)
+{
+    if (m_tray && isPopupLaunch(arguments))
+        (void)m_tray->showCompactPopup();
+    else
+        bringToFront();
+}
+
 void AppShell::bringToFront()
 {
     if (!m_window)
         return;
+    if (m_tray) {
+        (void)m_tray->showFullWindow();
+        return;
+    }
     m_window->show();
     if (m_window->windowStates().testFlag(Qt::WindowMinimized))
         m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);

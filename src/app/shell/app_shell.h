@@ -16,11 +16,16 @@ class QQuickWindow;
 class DesktopLifecycle;
 class InputActivityFilter;
 class SessionLockMonitor;
+class TraySupport;
 class VaultLock;
 
 // True exactly when one argument is "--autostart" (whole, case-sensitive): the launch at
 // sign-in to the desktop, which starts hidden.
 bool isAutostartLaunch(const QStringList &arguments);
+
+// True exactly when one argument is "--popup": open the tray's compact popup (a desktop
+// shortcut bound to `velandra --popup` reaches the running copy this way).
+bool isPopupLaunch(const QStringList &arguments);
 
 // The time the vault lock's idle and background rules read. Left empty: the event loop's
 // timers and the wall clock; a test hands in a clock it moves itself.
@@ -48,6 +53,12 @@ public:
 
     // Another launch asked to see the application: show the window and bring it forward.
     void bringToFront();
+    // Another launch handed over its arguments: "--popup" opens the compact popup, anything
+    // else brings the window forward.
+    void activate(const QStringList &arguments);
+
+    // The tray and the window's modes; null before start() made the window.
+    TraySupport *tray() const { return m_tray.get(); }
 
 private:
     bool loadWindow(bool autostart);
@@ -61,4 +72,5 @@ private:
     std::unique_ptr<InputActivityFilter> m_inputActivity;
     std::unique_ptr<DesktopLifecycle> m_lifecycle;
     std::unique_ptr<SessionLockMonitor> m_sessionLock;
+    std::unique_ptr<TraySupport> m_tray;
 };

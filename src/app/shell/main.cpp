@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
 
     AppRoot::loadFonts();
     AppShell shell;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::bringToFront);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::activate);
     QTimer::singleShot(0, &shell, [&shell] {
         (void)[](AppShell & shell)->QCoro::Task<void>
         {

@@ -67,15 +67,17 @@ bool WindowPlacement::restoreOnto(QWindow &window) const
     return false;
 }
 
-void rememberPlacement(QWindow &window)
+void rememberPlacement(QWindow &window, std::function<bool()> paused)
 {
+    if (!paused)
+        paused = [] { return false; };
     {
         QSettings settings;
         WindowPlacement::load(settings).restoreOnto(window);
     }
     auto normal = std::make_shared<QRect>(window.geometry());
-    auto track = [&window, normal] {
-        if (window.windowStates() == Qt::WindowNoState && window.isVisible())
+    auto track = [&window, normal, paused] {
+        if (window.windowStates() == Qt::WindowNoState && window.isVisible() && !paused())
             *normal = window.geometry();
     };
     for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
@@ -84,8 +86,8 @@ void rememberPlacement(QWindow &window)
         QSettings settings;
         WindowPlacement::of(window, *normal).save(settings);
     };
-    QObject::connect(&window, &QWindow::visibleChanged, &window, [save](bool visible) {
-        if (!visible)
+    QObject::connect(&window, &QWindow::visibleChanged, &window, [save, paused](bool visible) {
+        if (!visible && !paused())
             save();
     });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window, save);

@@ -7,6 +7,7 @@
 
 // Whether no window of the application shows: hidden to the tray, the compact popup
 // dismissed, or launched with --autostart. The unlock screen and the vault lock follow it.
+// The compact popup's controls ask the tray for the full window or to go away through it.
 class TrayWindowNotifier : public QObject
 {
     Q_OBJECT
@@ -30,8 +31,15 @@ public:
     // Notifies only when the value changes.
     void setInTray(bool inTray);
 
+    // Asks the tray for the full window (which also dismisses the compact popup).
+    Q_INVOKABLE void openFullWindow() { emit fullWindowRequested(); }
+    // Asks the tray to dismiss the compact popup, returning the application to the tray.
+    Q_INVOKABLE void dismissCompactPopup() { emit compactDismissRequested(); }
+
 signals:
     void inTrayChanged();
+    void fullWindowRequested();
+    void compactDismissRequested();
 
 private:
     bool m_inTray = false;

@@ -1,0 +1,102 @@
+#include "app/tray/compact_list_controller.h"
+
+#include "app/shell/notices.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/salt_notifier.h"
+#include "app/state/tray_window_notifier.h"
+#include "app/unlock/key_warm_up.h"
+#include "app/vault/decrypted_vault_feed.h"
+#include "core/vault/vault_view.h"
+#include "platform/secret_clipboard.h"
+
+CompactListController::CompactListController(QObject *parent)
+    : CompactListController(AppServices::current(), parent)
+{ }
+
+CompactListController::CompactListController(const AppServices &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_feed(std::make_unique<DecryptedVaultFeed>(services))
+{
+    if (const std::optional<QByteArray> &salt = m_services.salt->salt()) {
+        m_warmUp = warmUpFor(*m_services.masterPassword, *salt);
+        connect(m_warmUp.get(), &KeyWarmUp::settledNow, this, &CompactListController::refresh);
+    }
+    connect(m_feed.get(), &DecryptedVaultFeed::changed, this, &CompactListController::refresh);
+    refresh();
+}
+
+CompactListController::~CompactListController()
+{
+    m_dismiss.cancel();
+}
+
+bool CompactListController::wrongPassword() const
+{
+    return m_state == Unreadable && m_feed->wrongPassword();
+}
+
+QString CompactListController::errorText() const
+{
+    return m_state == Unreadable ? m_feed->errorText() : QString();
+}
+
+void CompactListController::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    emit queryChanged();
+    refresh();
+}
+
+void CompactListController::refresh()
+{
+    State state = Ready;
+    if (!m_warmUp || !m_warmUp->settled())
+        state = Warming;
+    else if (m_feed->state() == DecryptedVaultFeed::Loading || m_feed->state() == DecryptedVaultFeed::Failed)
+        state = Loading;
+    else if (m_feed->state() == DecryptedVaultFeed::Unreadable)
+        state = Unreadable;
+
+    QList<Passwords> shown;
+    if (state == Ready) {
+        shown = searchPasswords(m_feed->entries(), m_query);
+        sortPasswords(shown, true, QStringLiteral("Provider"));
+    }
+    m_model.setEntries(std::move(shown));
+    m_state = state;
+    emit stateChanged();
+}
+
+void CompactListController::copyUsername(int row)
+{
+    use(row, true);
+}
+
+void CompactListController::copyPassword(int row)
+{
+    use(row, false);
+}
+
+bool CompactListController::copyFirst(bool username)
+{
+    if (m_state != Ready || m_model.rowCount() == 0)
+        return false;
+    use(0, username);
+    return true;
+}
+
+void CompactListController::use(int row, bool username)
+{
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    const Passwords &entry = m_model.entries().at(row);
+    m_services.clipboard->copyWithAutoClear(username ? entry.username : entry.password);
+    m_services.notices->show(
+        username ? QStringLiteral("Username copiato") : QStringLiteral("Password copiata"), noticeMs);
+    m_dismiss.cancel();
+    TrayWindowNotifier *tray = m_services.trayWindow;
+    m_dismiss = m_services.timers->schedule(dismissDelay, [tray] { tray->dismissCompactPopup(); });
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/shell/app_services.h"
+#include "app/vault/password_list_model.h"
+#include "platform/scheduler.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+#include <chrono>
+#include <memory>
+
+class DecryptedVaultFeed;
+class KeyWarmUp;
+
+// The compact popup's list of the open vault: a progress ring until the keys are warm
+// (the warm-up is shared, so reopening the popup for the same password does not derive
+// them again) and until the rows have come, then the entries that match the search, by
+// provider from A to Z. A copy puts the username or password on the clipboard (cleared
+// later like every copy), says so briefly and then sends the popup away.
+class CompactListController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool wrongPassword READ wrongPassword NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(PasswordListModel *model READ model CONSTANT)
+    Q_PROPERTY(bool noResults READ noResults NOTIFY stateChanged)
+
+public:
+    static constexpr int noticeMs = 900;
+    static constexpr std::chrono::milliseconds dismissDelay {500};
+
+    enum State {
+        Warming, // the keys are being derived
+        Loading, // the rows have not come (or the stream failed)
+        Unreadable, // the rows do not decrypt
+        Ready,
+    };
+    Q_ENUM(State)
+
+    explicit CompactListController(QObject *parent = nullptr);
+    CompactListController(const AppServices &services, QObject *parent = nullptr);
+    ~CompactListController() override;
+
+    State state() const { return m_state; }
+    bool wrongPassword() const;
+    QString errorText() const;
+    const QString &query() const { return m_query; }
+    void setQuery(const QString &query);
+    PasswordListModel *model() { return &m_model; }
+    bool noResults() const { return m_state == Ready && m_model.rowCount() == 0; }
+
+    Q_INVOKABLE void copyUsername(int row);
+    Q_INVOKABLE void copyPassword(int row);
+    // Enter in the search field: the first match's password (or its username); false when
+    // nothing matches.
+    Q_INVOKABLE bool copyFirst(bool username);
+
+signals:
+    void stateChanged();
+    void queryChanged();
+
+private:
+    void refresh();
+    void use(int row, bool username);
+
+    AppServices m_services;
+    std::shared_ptr<KeyWarmUp> m_warmUp;
+    std::unique_ptr<DecryptedVaultFeed> m_feed;
+    PasswordListModel m_model;
+    State m_state = Warming;
+    QString m_query;
+    ScheduledCall m_dismiss;
+};

@@ -1,0 +1,272 @@
+#include "app/tray/tray_support.h"
+
+#include "app/shell/navigator.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/tray_window_notifier.h"
+#include "app/tray/compact_placement.h"
+#include "app/tray/scheduled_wait.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+// .ico on Windows, where the notification area picks the size it needs from the file.
+#ifdef Q_OS_WIN
+const QString kLockedIcon = QStringLiteral(":/tray/tray_locked.ico");
+const QString kUnlockedIcon = QStringLiteral(":/tray/tray_unlocked.ico");
+#else
+const QString kLockedIcon = QStringLiteral(":/tray/tray_locked.svg");
+const QString kUnlockedIcon = QStringLiteral(":/tray/tray_unlocked.svg");
+#endif
+
+constexpr Qt::WindowFlags kPopupFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+constexpr int kMaxWindowSize = (1 << 24) - 1; // QWIDGETSIZE_MAX, without the widgets header
+
+QScreen *screenAt(const QPoint &point)
+{
+    QScreen *screen = QGuiApplication::screenAt(point);
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+QRect workAreaOf(QScreen *screen)
+{
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+bool headlessPlatform()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+} // namespace
+
+TraySupport::TraySupport(Parts parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+    , m_window(&m_parts.window)
+    , m_icon(std::make_unique<QSystemTrayIcon>())
+    , m_menu(std::make_unique<QMenu>())
+{
+    if (!m_parts.trayAvailable)
+        m_parts.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    if (!m_parts.quit)
+        m_parts.quit = [] { QCoreApplication::exit(0); };
+    m_clicks = std::make_unique<TrayClickMachine>(*m_parts.timers,
+        TrayClickMachine::Actions {
+            [this] { return m_compactShowing; },
+            [this] { return showCompactPopup(); },
+            [this]() -> QCoro::Task<void> {
+                dismissCompactPopup();
+                co_return;
+            },
+            [this] { return showFullWindow(); },
+        });
+}
+
+TraySupport::~TraySupport()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+void TraySupport::init()
+{
+    if (m_initialized)
+        return;
+    m_initialized = true;
+    // The window's close button hides it; the process lives on in the tray.
+    m_window->installEventFilter(this);
+    connect(m_window, &QWindow::activeChanged, this, &TraySupport::onWindowActiveChanged);
+    // A hidden window is not a closed one: only "Esci" or a close without a tray ends it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    m_icon->setToolTip(QStringLiteral("Velandra"));
+    setMenu();
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this, &TraySupport::onActivated);
+    connect(&m_parts.masterPassword, &MasterPasswordNotifier::changed, this, &TraySupport::updateIcon);
+    // The popup's own controls ask through the shared notifier.
+    connect(&m_parts.trayWindow, &TrayWindowNotifier::fullWindowRequested, this, [this] { (void)showFullWindow(); });
+    connect(&m_parts.trayWindow, &TrayWindowNotifier::compactDismissRequested, this, &TraySupport::dismissCompactPopup);
+    updateIcon();
+    // Shown also while no tray is there yet: at desktop sign-in the tray often appears
+    // after the autostarted application, and the icon then joins it. Headless platforms
+    // (tests, tools) have no tray ever, and Qt only warns there.
+    if (!headlessPlatform())
+        m_icon->show();
+}
+
+void TraySupport::setMenu()
+{
+    QAction *open = m_menu->addAction(QStringLiteral("Apri Velandra"));
+    connect(open, &QAction::triggered, this, [this] { (void)showFullWindow(); });
+    m_menu->addSeparator();
+    QAction *quit = m_menu->addAction(QStringLiteral("Esci"));
+    connect(quit, &QAction::triggered, this, [this] { m_parts.quit(); });
+    m_icon->setContextMenu(m_menu.get());
+}
+
+void TraySupport::updateIcon()
+{
+    const QString &file = m_parts.masterPassword.unlocked() ? kUnlockedIcon : kLockedIcon;
+    if (file == m_iconFile)
+        return;
+    m_iconFile = file;
+    m_icon->setIcon(QIcon(file));
+}
+
+void TraySupport::onActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    // Qt reports the second press of a double click as DoubleClick instead of Trigger; the
+    // click machine tells the two apart by its own window. The menu opens by itself.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        m_clicks->press();
+}
+
+QCoro::Task<void> TraySupport::ensureRestoredFromMinimized()
+{
+    QPointer<TraySupport> self(this);
+    if (!m_window || !m_window->windowStates().testFlag(Qt::WindowMinimized))
+        co_return;
+    m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
+    // The window manager takes its time; give up quietly after a second.
+    for (int tries = 0; tries < restorePollTries; ++tries) {
+        if (!self || !m_window || !m_window->windowStates().testFlag(Qt::WindowMinimized))
+            co_return;
+        co_await waitFor(*m_parts.timers, restorePollInterval);
+    }
+}
+
+QPoint TraySupport::computeCompactPosition() const
+{
+    const QRect iconBounds = m_icon->geometry();
+    const QPoint placed = CompactPlacement::computeCompactPosition(iconBounds, workAreaOf(screenAt(QCursor::pos())));
+    QScreen *screen = screenAt(iconBounds.width() > 0 ? iconBounds.center() : QCursor::pos());
+    return CompactPlacement::keepOnScreen(placed, iconBounds, screen ? screen->geometry() : QRect());
+}
+
+void TraySupport::applyPopupStyles()
+{
+    m_popupStyled = true;
+    m_fullMinimumSize = m_window->minimumSize();
+    m_fullMaximumSize = m_window->maximumSize();
+    m_window->setFlags(m_window->flags() | kPopupFlags);
+    m_window->setWindowStates(Qt::WindowNoState);
+    m_window->setMinimumSize(CompactPlacement::popupSize);
+    m_window->setMaximumSize(CompactPlacement::popupSize);
+    m_window->setGeometry(QRect(computeCompactPosition(), CompactPlacement::popupSize));
+}
+
+void TraySupport::undoPopupStyles()
+{
+    m_window->setFlags(m_window->flags() & ~kPopupFlags);
+    m_window->setMaximumSize(m_fullMaximumSize.isValid() ? m_fullMaximumSize : QSize(kMaxWindowSize, kMaxWindowSize));
+    m_window->setMinimumSize(m_fullMinimumSize);
+    m_popupStyled = false;
+}
+
+QCoro::Task<void> TraySupport::showCompactPopup()
+{
+    QPointer<TraySupport> self(this);
+    if (m_compactShowing || !m_window)
+        co_return;
+    co_await ensureRestoredFromMinimized();
+    if (!self || m_compactShowing || !m_window)
+        co_return;
+    if (!m_savedBounds)
+        m_savedBounds = m_window->geometry();
+    // A shown window changes its kind only while unmapped on some window systems.
+    if (m_window->isVisible())
+        m_window->hide();
+    m_popupRoute = m_parts.navigator.push(QStringLiteral("CompactVaultView"), {}, Navigator::Instant);
+    applyPopupStyles();
+    m_compactShowing = true;
+    m_popupWasActive = false;
+    m_parts.trayWindow.setInTray(false);
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+void TraySupport::dismissCompactPopup()
+{
+    if (!m_compactShowing || !m_window)
+        return;
+    m_compactShowing = false;
+    if (m_parts.navigator.contains(m_popupRoute))
+        m_parts.navigator.popTo(m_popupRoute);
+    m_parts.trayWindow.setInTray(true);
+    m_window->hide();
+    // Size and place stay as they are while hidden; showFullWindow puts the full window's back.
+    undoPopupStyles();
+}
+
+QCoro::Task<void> TraySupport::showFullWindow()
+{
+    QPointer<TraySupport> self(this);
+    dismissCompactPopup();
+    co_await ensureRestoredFromMinimized();
+    if (!self || !m_window)
+        co_return;
+    m_parts.trayWindow.setInTray(false);
+    if (m_savedBounds)
+        m_window->setGeometry(*m_savedBounds);
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+QCoro::Task<void> TraySupport::hideToTray()
+{
+    dismissCompactPopup();
+    m_parts.trayWindow.setInTray(true);
+    if (m_window)
+        m_window->hide();
+    co_return;
+}
+
+void TraySupport::onWindowClose()
+{
+    if (m_parts.trayAvailable()) {
+        (void)hideToTray();
+        return;
+    }
+    // No tray to come back from: the window was the only way in, so the vault does not
+    // stay open behind a process nobody can reach.
+    m_parts.masterPassword.softLock();
+    m_parts.quit();
+}
+
+void TraySupport::onWindowActiveChanged()
+{
+    if (!m_compactShowing || !m_window)
+        return;
+    if (m_window->isActive()) {
+        m_popupWasActive = true;
+        return;
+    }
+    // Clicking anywhere outside the popup closes it.
+    if (m_popupWasActive)
+        dismissCompactPopup();
+}
+
+bool TraySupport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            onWindowClose();
+            return true;
+        }
+        // Escape closes the popup; the key still reaches the page.
+        if (event->type() == QEvent::KeyPress && m_compactShowing
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            dismissCompactPopup();
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+
+#include <memory>
+
+// A key combination that reaches the application wherever the keyboard focus is (the
+// compact popup's shortcut). X11: a passive key grab on the root window; Windows:
+// RegisterHotKey. A Wayland session lets no application claim keys: there the user binds
+// `velandra --popup` in the desktop's own shortcut settings instead.
+class GlobalShortcut : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Claims the combination (one key with modifiers) in place of the one before. False
+    // when the desktop refuses it: taken by another application, a key this platform
+    // cannot name, or a session where applications cannot claim keys at all.
+    virtual bool setShortcut(const QKeySequence &sequence) = 0;
+
+signals:
+    void activated();
+};
+
+std::unique_ptr<GlobalShortcut> createGlobalShortcut();

@@ -1,0 +1,237 @@
+#include "../support/signed_in_device.h"
+#include "app/tray/compact_list_controller.h"
+#include "app/tray/compact_unlock_controller.h"
+#include "app/tray/compact_vault_controller.h"
+#include "core/crypto/encryption_helper.h"
+#include "platform/secret_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kMaster = QStringLiteral("Abcdef1!x");
+
+Passwords entry(const QString &provider, const QString &username, const QString &password)
+{
+    return Passwords {std::nullopt, username, provider, password, QStringLiteral("Nessuna nota"),
+        QStringLiteral("Login"), std::nullopt};
+}
+
+// A signed-in device as start-up builds it, with the clipboard on the test's clock.
+struct PopupDevice : SignedInDevice
+{
+    std::shared_ptr<ManualScheduler> clipboardTime = std::make_shared<ManualScheduler>();
+    SecretClipboard clipboard {QGuiApplication::clipboard(), clipboardTime};
+
+    PopupDevice()
+    {
+        if (!masterPassword.isLoaded())
+            QSignalSpy(&masterPassword, &MasterPasswordNotifier::changed).wait(10000);
+    }
+
+    AppServices popupServices()
+    {
+        AppServices all = services();
+        all.clipboard = &clipboard;
+        return all;
+    }
+
+    // Registered, with three entries, locked.
+    void registerWithEntries()
+    {
+        account.register_();
+        runTask(salt.reload());
+        const QByteArray key = *salt.salt();
+        for (const Passwords &row : {entry(QStringLiteral("Posta"), QStringLiteral("anna"), QStringLiteral("p0sta!A")),
+                 entry(QStringLiteral("banca"), QStringLiteral("anna.rossi"), QStringLiteral("b4nca!B")),
+                 entry(QStringLiteral("Cloud"), QStringLiteral("ar"), QStringLiteral("cl0ud!C"))})
+            runTask(account.supa.insertPassword(row, kMaster, key));
+    }
+
+    QStringList providers(CompactListController &list)
+    {
+        QStringList names;
+        for (const Passwords &row : list.model()->entries())
+            names << row.provider;
+        return names;
+    }
+};
+
+bool eventually(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 20000);
+}
+
+} // namespace
+
+// The compact popup's content against the real server and keyring: which panel it shows,
+// the unlock by password and by biometrics, the list with its search and its copies.
+class TestCompactPopup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { EncryptionHelper::clearKeyCache(); }
+
+    void viewFollowsTheAccount()
+    {
+        PopupDevice device;
+        CompactVaultController view(device.popupServices());
+        QCOMPARE(view.view(), CompactVaultController::SignedOut);
+
+        // Signed in, but the account has no preferences row: no key to be found.
+        device.account.signUpAndConfirm();
+        runTask(device.salt.reload());
+        QCOMPARE(view.view(), CompactVaultController::NoSalt);
+
+        runTask(device.account.supa.ensureUserPreferencies());
+        runTask(device.salt.reload());
+        QCOMPARE(view.view(), CompactVaultController::Locked);
+        QCOMPARE(view.salt(), *device.salt.salt());
+
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        QCOMPARE(view.view(), CompactVaultController::Unlocked);
+        device.masterPassword.softLock();
+        QCOMPARE(view.view(), CompactVaultController::Locked);
+
+        device.salt.clear();
+        QCOMPARE(view.view(), CompactVaultController::Loading);
+    }
+
+    void unlockWithTheMasterPassword()
+    {
+        PopupDevice device;
+        device.registerWithEntries();
+        CompactUnlockController unlock(device.popupServices());
+        unlock.setSalt(*device.salt.salt());
+        unlock.start();
+        runTask(unlock.started());
+        QVERIFY(!unlock.biometricOffered());
+
+        unlock.setPassword(QStringLiteral("Wrong-pass1!"));
+        unlock.submit();
+        QVERIFY(unlock.submitting());
+        unlock.submit(); // ignored while the first check runs
+        QVERIFY(eventually([&] { return !unlock.submitting(); }));
+        QCOMPARE(unlock.error(), QStringLiteral("Master password errata. Riprova."));
+        QVERIFY(!device.masterPassword.unlocked());
+        unlock.setPassword(QStringLiteral("Wrong-pass1!x"));
+        QCOMPARE(unlock.error(), QString());
+
+        unlock.setPassword(kMaster);
+        unlock.submit();
+        QVERIFY(eventually([&] { return !unlock.submitting(); }));
+        QCOMPARE(unlock.error(), QString());
+        QVERIFY(device.masterPassword.unlocked());
+    }
+
+    void biometricPromptOpensByItself_data()
+    {
+        QTest::addColumn<bool>("recognised");
+        QTest::newRow("recognised: unlocked") << true;
+        QTest::newRow("cancelled: still locked, no message") << false;
+    }
+
+    void biometricPromptOpensByItself()
+    {
+        QFETCH(bool, recognised);
+        PopupDevice device;
+        device.registerWithEntries();
+        runTask(device.masterPassword.setBiometricEnabled(true));
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        device.masterPassword.softLock();
+        device.biometric.answer = recognised;
+
+        CompactUnlockController unlock(device.popupServices());
+        unlock.setSalt(*device.salt.salt());
+        QVERIFY(unlock.biometricOffered());
+        unlock.start();
+        runTask(unlock.started());
+        QVERIFY(eventually([&] { return !unlock.biometricBusy(); }));
+        QCOMPARE(device.biometric.prompts, QStringList {"Sblocca il tuo vault Velandra"});
+        QCOMPARE(device.masterPassword.unlocked(), recognised);
+        QCOMPARE(unlock.error(), QString());
+    }
+
+    void noStoredCopyNoPrompt()
+    {
+        PopupDevice device;
+        device.registerWithEntries();
+        runTask(device.masterPassword.setBiometricEnabled(true));
+        CompactUnlockController unlock(device.popupServices());
+        unlock.start();
+        runTask(unlock.started());
+        QVERIFY(unlock.biometricOffered());
+        QVERIFY(device.biometric.prompts.isEmpty());
+    }
+
+    void listSearchesAndCopies()
+    {
+        PopupDevice device;
+        device.registerWithEntries();
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        CompactListController list(device.popupServices());
+        QVERIFY(eventually([&] { return list.state() == CompactListController::Ready && list.model()->rowCount() == 3; }));
+        // By provider, A to Z, whatever the case.
+        QCOMPARE(device.providers(list), (QStringList {"banca", "Cloud", "Posta"}));
+
+        list.setQuery(QStringLiteral("anna"));
+        QCOMPARE(device.providers(list), (QStringList {"banca", "Posta"}));
+        list.setQuery(QStringLiteral("nessuno"));
+        QVERIFY(list.noResults());
+        QVERIFY(!list.copyFirst(false));
+
+        list.setQuery(QStringLiteral("pos"));
+        QSignalSpy dismissals(&device.tray, &TrayWindowNotifier::compactDismissRequested);
+        QSignalSpy notices(&device.notices, &Notices::noticeShown);
+        QVERIFY(list.copyFirst(false));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("p0sta!A"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.constFirst().at(0).toString(), QStringLiteral("Password copiata"));
+        QCOMPARE(notices.constFirst().at(1).toInt(), 900);
+        device.time.advance(499ms);
+        QCOMPARE(dismissals.size(), 0);
+        device.time.advance(1ms);
+        QCOMPARE(dismissals.size(), 1);
+
+        list.copyUsername(0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("anna"));
+        QCOMPARE(device.notices.lastText(), QStringLiteral("Username copiato"));
+        device.clipboardTime->advance(SecretClipboard::clearDelay);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    void reopeningNeedsNoNewWarmUp()
+    {
+        PopupDevice device;
+        device.registerWithEntries();
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        auto first = std::make_unique<CompactListController>(device.popupServices());
+        QCOMPARE(first->state(), CompactListController::Warming);
+        QVERIFY(eventually([&] { return first->state() == CompactListController::Ready; }));
+        first.reset();
+
+        CompactListController second(device.popupServices());
+        QVERIFY(second.state() != CompactListController::Warming);
+    }
+
+    void rowsThePasswordCannotOpen()
+    {
+        PopupDevice device;
+        device.registerWithEntries();
+        // Held without the check the unlock makes.
+        runTask(device.masterPassword.setMasterPassword(QStringLiteral("Another-1!pass")));
+        CompactListController list(device.popupServices());
+        QVERIFY(eventually([&] { return list.state() == CompactListController::Unreadable; }));
+        QVERIFY(list.wrongPassword());
+        QVERIFY(!list.copyFirst(false));
+    }
+};
+
+QTEST_MAIN(TestCompactPopup)
+#include "tst_compact_popup.moc"

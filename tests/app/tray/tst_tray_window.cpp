@@ -1,0 +1,162 @@
+#include "../../support/manual_scheduler.h"
+#include "../../support/wait_for.h"
+#include "app/shell/navigator.h"
+#include "app/state/breach_check_cache.h"
+#include "app/state/master_password_notifier.h"
+#include "app/state/tray_window_notifier.h"
+#include "app/tray/compact_placement.h"
+#include "app/tray/tray_support.h"
+#include "platform/secure_storage_service.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
+
+// The window's modes on a real window (offscreen): the popup's styles and page, what
+// closing does with and without a tray, the full window's bounds coming back, the icon
+// following the lock.
+class TestTrayWindow : public QObject
+{
+    Q_OBJECT
+
+    BreachCheckCache m_breaches {nullptr};
+    std::unique_ptr<MasterPasswordNotifier> m_notifier;
+    std::unique_ptr<TrayWindowNotifier> m_trayWindow;
+    std::unique_ptr<Navigator> m_navigator;
+    std::unique_ptr<QWindow> m_window;
+    std::unique_ptr<TraySupport> m_tray;
+    bool m_trayAvailable = true;
+    int m_quits = 0;
+
+    static constexpr QRect fullBounds {100, 80, 1000, 700};
+
+private slots:
+    void init()
+    {
+        m_notifier = std::make_unique<MasterPasswordNotifier>(m_breaches,
+            std::make_unique<MasterPasswordStorage>(createStorageService(), [] { return QStringLiteral("user-t"); }),
+            [] { return []() -> QCoro::Task<bool> { co_return false; }(); });
+        QTRY_VERIFY_WITH_TIMEOUT(m_notifier->isLoaded(), 10000);
+        m_trayWindow = std::make_unique<TrayWindowNotifier>(nullptr);
+        m_navigator = std::make_unique<Navigator>(nullptr);
+        m_navigator->replaceAll(QStringLiteral("AuthGate"), {}, Navigator::Instant);
+        m_window = std::make_unique<QWindow>();
+        m_window->setMinimumSize({360, 560});
+        m_window->setGeometry(fullBounds);
+        m_window->show();
+        m_trayAvailable = true;
+        m_quits = 0;
+        m_tray = std::make_unique<TraySupport>(TraySupport::Parts {*m_window, *m_navigator, *m_trayWindow, *m_notifier,
+            std::make_shared<ManualScheduler>(), [this] { ++m_quits; }, [this] { return m_trayAvailable; }});
+        m_tray->init();
+    }
+
+    void cleanup()
+    {
+        m_tray.reset();
+        m_window.reset();
+        m_notifier.reset();
+    }
+
+    void closingHidesToTheTray()
+    {
+        QVERIFY(!m_window->close());
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_trayWindow->inTray());
+        QCOMPARE(m_quits, 0);
+    }
+
+    void closingWithoutATrayLocksAndQuits()
+    {
+        m_trayAvailable = false;
+        runTask(m_notifier->setMasterPassword(QStringLiteral("Mp-tray-1")));
+        m_window->close();
+        QCOMPARE(m_quits, 1);
+        QVERIFY(!m_notifier->unlocked());
+    }
+
+    void popupTakesTheWindowAndGivesItBack()
+    {
+        runTask(m_tray->showCompactPopup());
+        QVERIFY(m_tray->compactShowing());
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_trayWindow->inTray());
+        QCOMPARE(m_window->size(), CompactPlacement::popupSize);
+        const Qt::WindowFlags popupFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+        QCOMPARE(m_window->flags() & popupFlags, popupFlags);
+        QCOMPARE(m_navigator->pages(), (QStringList {"AuthGate", "CompactVaultView"}));
+        QCOMPARE(m_tray->savedBounds(), std::optional<QRect>(fullBounds));
+
+        m_tray->dismissCompactPopup();
+        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_trayWindow->inTray());
+        QCOMPARE(m_navigator->pages(), QStringList {"AuthGate"});
+        QCOMPARE(m_window->flags() & popupFlags, Qt::WindowFlags());
+        QCOMPARE(m_window->minimumSize(), QSize(360, 560));
+
+        // A second popup, then the double click: the full window as it was before the first.
+        runTask(m_tray->showCompactPopup());
+        runTask(m_tray->showFullWindow());
+        QVERIFY(!m_tray->compactShowing());
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_trayWindow->inTray());
+        QCOMPARE(m_window->geometry(), fullBounds);
+        QCOMPARE(m_navigator->pages(), QStringList {"AuthGate"});
+    }
+
+    void escapeAndFocusLossDismissThePopup()
+    {
+        runTask(m_tray->showCompactPopup());
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window.get(), &escape);
+        QVERIFY(!m_tray->compactShowing());
+
+        // Another window takes the focus from the popup.
+        runTask(m_tray->showCompactPopup());
+        QTRY_VERIFY(m_window->isActive());
+        QWindow other;
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(!m_tray->compactShowing());
+        QVERIFY(m_trayWindow->inTray());
+    }
+
+    void popupRequestsFromItsPage()
+    {
+        runTask(m_tray->showCompactPopup());
+        m_trayWindow->dismissCompactPopup();
+        QVERIFY(!m_tray->compactShowing());
+        runTask(m_tray->showCompactPopup());
+        m_trayWindow->openFullWindow();
+        QVERIFY(!m_tray->compactShowing());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->geometry(), fullBounds);
+    }
+
+    void iconFollowsTheLock()
+    {
+        QCOMPARE(m_tray->iconFile(), QStringLiteral(":/tray/tray_locked.svg"));
+        QVERIFY(!m_tray->icon().icon().isNull());
+        runTask(m_notifier->setMasterPassword(QStringLiteral("Mp-tray-1")));
+        QCOMPARE(m_tray->iconFile(), QStringLiteral(":/tray/tray_unlocked.svg"));
+        QVERIFY(!m_tray->icon().icon().isNull());
+        m_notifier->softLock();
+        QCOMPARE(m_tray->iconFile(), QStringLiteral(":/tray/tray_locked.svg"));
+        QCOMPARE(m_tray->icon().toolTip(), QStringLiteral("Velandra"));
+    }
+
+    void menuItems()
+    {
+        QStringList items;
+        for (QAction *action : m_tray->menu().actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(items, (QStringList {"Apri Velandra", "-", "Esci"}));
+        m_tray->menu().actions().constLast()->trigger();
+        QCOMPARE(m_quits, 1);
+    }
+};
+
+QTEST_MAIN(TestTrayWindow)
+#include "tst_tray_window.moc"
