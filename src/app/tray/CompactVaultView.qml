@@ -23,7 +23,6 @@ Item {
         anchors.margins: 8
         radius: 20
         padding: 16
-        backdrop: aurora.glassBackdrop
 
         Loader {
             anchors.fill: parent
