@@ -15,8 +15,10 @@
 #include "app/unlock/vault_lock.h"
 #include "backend/client/backend_client.h"
 #include "core/config/build_config.h"
+#include "core/logging/log_categories.h"
 #include "platform/autostart_service.h"
 #include "platform/biometric_service.h"
+#include "platform/global_shortcut.h"
 #include "platform/secret_clipboard.h"
 #include "platform/secure_storage_service.h"
 #include "platform/session_lock_monitor.h"
@@ -48,6 +50,7 @@ AppShell::AppShell(LockClock lockClock, QObject *parent)
 // The tray goes before it, as it watches the window.
 AppShell::~AppShell()
 {
+    m_popupShortcut.reset();
     m_tray.reset();
     m_engine.reset();
 }
@@ -128,6 +131,10 @@ bool AppShell::loadWindow(bool autostart)
     m_tray = std::make_unique<TraySupport>(TraySupport::Parts {
         *m_window, *services.navigator, *services.trayWindow, *services.masterPassword, m_owned->timers(), {}, {}});
     m_tray->init();
+    m_popupShortcut = createGlobalShortcut();
+    connect(m_popupShortcut.get(), &GlobalShortcut::activated, m_tray.get(), &TraySupport::toggleCompactPopup);
+    if (!m_popupShortcut->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+V"))))
+        qCInfo(lcApp) << "Scorciatoia del popup non disponibile: Ctrl+Alt+V";
     // A launch at desktop sign-in stays out of sight until the user asks for the window.
     if (autostart) {
         m_owned->services().trayWindow->setInTray(true);

@@ -14,6 +14,7 @@ class Scheduler;
 class QQmlApplicationEngine;
 class QQuickWindow;
 class DesktopLifecycle;
+class GlobalShortcut;
 class InputActivityFilter;
 class SessionLockMonitor;
 class TraySupport;
@@ -73,4 +74,5 @@ private:
     std::unique_ptr<DesktopLifecycle> m_lifecycle;
     std::unique_ptr<SessionLockMonitor> m_sessionLock;
     std::unique_ptr<TraySupport> m_tray;
+    std::unique_ptr<GlobalShortcut> m_popupShortcut;
 };

@@ -77,12 +77,21 @@ Item {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
             delegate: CompactPasswordRow {
-                required property int index
+                id: row
 
-                width: rows.width
-                last: index === rows.count - 1
-                onCopyUsername: entries.copyUsername(index)
-                onCopyPassword: entries.copyPassword(index)
+                required property int index
+                // Reached through the row: Qt 6.4's qmllint flags outer ids inside delegate
+                // handlers (and, wrongly, here, where QML resolves it).
+                // qmllint disable unqualified
+                readonly property CompactListController controller: entries
+                readonly property ListView view: rows
+                // qmllint enable unqualified
+
+                objectName: "compactRow"
+                width: row.view.width
+                last: row.index === row.view.count - 1
+                onCopyUsername: row.controller.copyUsername(row.index)
+                onCopyPassword: row.controller.copyPassword(row.index)
             }
         }
     }

@@ -62,8 +62,8 @@ void CompactListController::refresh()
 
     QList<Passwords> shown;
     if (state == Ready) {
-        shown = searchPasswords(m_feed->entries(), m_query);
-        sortPasswords(shown, true, QStringLiteral("Provider"));
+        shown = vault_view::searchPasswords(m_feed->entries(), m_query);
+        vault_view::sortPasswords(shown, true, QStringLiteral("Provider"));
     }
     m_model.setEntries(std::move(shown));
     m_state = state;

@@ -206,6 +206,14 @@ void TraySupport::dismissCompactPopup()
     undoPopupStyles();
 }
 
+void TraySupport::toggleCompactPopup()
+{
+    if (m_compactShowing)
+        dismissCompactPopup();
+    else
+        (void)showCompactPopup();
+}
+
 QCoro::Task<void> TraySupport::showFullWindow()
 {
     QPointer<TraySupport> self(this);

@@ -58,6 +58,8 @@ public:
     QCoro::Task<void> hideToTray();
     QCoro::Task<void> showCompactPopup();
     void dismissCompactPopup();
+    // The popup's shortcut: opens the popup, or dismisses it when it shows.
+    void toggleCompactPopup();
 
     bool compactShowing() const { return m_compactShowing; }
     // The window wears the popup's styles (from just before it shows as the popup until

@@ -22,6 +22,8 @@ QVariant PasswordListModel::data(const QModelIndex &index, int role) const
         return entry.provider;
     case NotesRole:
         return entry.notes;
+    case UsernameRole:
+        return entry.username;
     case CategoryRole:
         return entry.category;
     case CategoryIconRole:
@@ -43,6 +45,7 @@ QHash<int, QByteArray> PasswordListModel::roleNames() const
         {CategoryRole, "category"},
         {CategoryIconRole, "categoryIcon"},
         {SiteIconRole, "siteIcon"},
+        {UsernameRole, "username"},
     };
 }
 

@@ -21,6 +21,7 @@ public:
         CategoryRole,
         CategoryIconRole, // the icon font glyph of the category
         SiteIconRole, // the site icon's address, or empty: no request is made then
+        UsernameRole,
     };
     Q_ENUM(Role)
 

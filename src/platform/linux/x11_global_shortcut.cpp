@@ -5,12 +5,11 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <xcb/xcb.h>
-
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -65,10 +64,11 @@ uint16_t modifiersOf(Qt::KeyboardModifiers modifiers)
 // a grab of their own for the shortcut to work whatever they are set to.
 constexpr std::array<uint16_t, 4> kLockVariants {
     0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-constexpr uint16_t kRelevantModifiers
-    = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr uint16_t kRelevantModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
-class X11GlobalShortcut final : public GlobalShortcut, public QAbstractNativeEventFilter
+class X11GlobalShortcut final
+    : public GlobalShortcut
+    , public QAbstractNativeEventFilter
 {
 public:
     X11GlobalShortcut()
@@ -104,8 +104,8 @@ public:
         // Set first, so a failure part-way releases the grabs already made.
         m_grabbed = true;
         for (uint16_t variant : kLockVariants) {
-            const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, m_modifiers | variant,
-                m_keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            const xcb_void_cookie_t cookie = xcb_grab_key_checked(
+                m_connection, 1, m_root, m_modifiers | variant, m_keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
                 std::free(error);
                 // Another client holds it.
