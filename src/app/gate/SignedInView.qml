@@ -39,6 +39,7 @@ Loader {
 
         MasterPasswordGate {
             salt: host.signedIn.salt
+            startupProbe: host.signedIn.takeStartupProbe()
         }
     }
 

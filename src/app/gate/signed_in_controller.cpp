@@ -4,10 +4,12 @@
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "app/unlock/key_warm_up.h"
+#include "app/unlock/vault_probe.h"
 #include "backend/supabase/record_streams.h"
 #include "backend/supabase/supa_base.h"
 #include "core/logging/log_categories.h"
 
+#include <QJSEngine>
 #include <QTimer>
 
 SignedInController::SignedInController(QString userId, const AppServices &services, QObject *parent)
@@ -16,6 +18,9 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
     , m_services(services)
 {
     StartupTrace::mark("signed-in");
+    m_startupProbe = new VaultProbe(*m_services.backend, this);
+    // Handed to QML by takeStartupProbe(); this controller keeps it.
+    QJSEngine::setObjectOwnership(m_startupProbe, QJSEngine::CppOwnership);
     m_preferences = SupaBase(*m_services.backend).getUser();
     connect(m_preferences.get(), &UserStream::userChanged, this, [this](const std::optional<Users> &user) {
         if (!m_delivered)
@@ -44,6 +49,11 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
 }
 
 SignedInController::~SignedInController() = default;
+
+VaultProbe *SignedInController::takeStartupProbe()
+{
+    return std::exchange(m_startupProbe, nullptr);
+}
 
 SignedInController::View SignedInController::view() const
 {
@@ -138,6 +148,8 @@ void SignedInController::evaluate()
         break;
     }
     m_step = step;
+    if (view() != Loading && view() != Unlock)
+        m_startupProbe = nullptr;
     m_message = message;
     emit changed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/app_services.h"
+#include "app/unlock/vault_probe.h"
 #include "core/vault/users.h"
 
 #include <QByteArray>
@@ -68,6 +69,11 @@ public:
 
     Q_INVOKABLE void retry();
 
+    // The probe of the vault asked when the user signed in, for the unlock screen that shows
+    // next; null once taken, or when the first screen after the wait is not the unlock screen
+    // (a later one asks afresh: the vault may have changed by then).
+    Q_INVOKABLE VaultProbe *takeStartupProbe();
+
 signals:
     void changed();
     // The user has no preferences row: the gate creates it (once at a time).
@@ -87,6 +93,7 @@ private:
     std::optional<QString> m_provisioningError;
     bool m_provisioningStarted = false;
     std::shared_ptr<KeyWarmUp> m_warmUp;
+    VaultProbe *m_startupProbe = nullptr;
     Step m_step = AwaitingPreferences;
     QString m_message;
 };

@@ -8,6 +8,7 @@ AuthFrame {
     id: page
 
     property alias salt: gate.salt
+    property alias startupProbe: gate.startupProbe
 
     maxPanelWidth: 520
 

@@ -39,6 +39,14 @@ void MasterPasswordGateController::setSalt(const QByteArray &salt)
     emit saltChanged();
 }
 
+void MasterPasswordGateController::setStartupProbe(VaultProbe *probe)
+{
+    if (probe == m_probe)
+        return;
+    m_probe = probe;
+    emit startupProbeChanged();
+}
+
 void MasterPasswordGateController::start()
 {
     if (m_started)
@@ -109,17 +117,14 @@ QCoro::Task<void> MasterPasswordGateController::probeVault()
         settleOne();
         co_return;
     }
-    SupaBase supaBase(*m_services.backend);
-    try {
-        const std::optional<QString> field = co_await supaBase.anyEncryptedField();
-        if (!self)
-            co_return;
-        m_vaultHasData = field.has_value();
+    if (!m_probe)
+        m_probe = new VaultProbe(*m_services.backend, this);
+    const std::optional<bool> hasData = co_await m_probe->vaultHasData();
+    if (!self)
+        co_return;
+    if (hasData) {
+        m_vaultHasData = *hasData;
         StartupTrace::mark("vault-probed");
-    } catch (const std::exception &error) {
-        logFailure("Impossibile determinare lo stato del vault", error);
-        if (!self)
-            co_return;
     }
     m_probed = true;
     emit stateChanged();

@@ -2,10 +2,12 @@
 
 #include "app/auth/password_requirements.h"
 #include "app/shell/app_services.h"
+#include "app/unlock/vault_probe.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 
@@ -27,6 +29,9 @@ class MasterPasswordGateController : public QObject
     Q_PROPERTY(QString confirmationError READ confirmationError NOTIFY passwordChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
     Q_PROPERTY(bool probed READ probed NOTIFY stateChanged)
+    // The session gate's probe, asked when the user signed in; without one the screen asks
+    // its own when it starts.
+    Q_PROPERTY(VaultProbe *startupProbe READ startupProbe WRITE setStartupProbe NOTIFY startupProbeChanged)
     Q_PROPERTY(bool unlockMode READ unlockMode NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
     Q_PROPERTY(bool biometricsOffered READ biometricsOffered NOTIFY stateChanged)
@@ -53,6 +58,8 @@ public:
     const QString &confirmationError() const { return m_confirmationError; }
     bool busy() const { return m_busy; }
     bool probed() const { return m_probed; }
+    VaultProbe *startupProbe() const { return m_probe; }
+    void setStartupProbe(VaultProbe *probe);
     bool unlockMode() const { return m_probed && m_vaultHasData; }
     const QString &errorMessage() const { return m_errorMessage; }
     bool biometricsOffered() const { return m_biometricsOffered; }
@@ -74,6 +81,7 @@ signals:
     void passwordChanged();
     void stateChanged();
     void startupSettled();
+    void startupProbeChanged();
 
 private:
     QCoro::Task<void> probeVault();
@@ -95,6 +103,7 @@ private:
     QString m_confirmationError;
     PasswordRequirements m_requirements;
     bool m_busy = false;
+    QPointer<VaultProbe> m_probe;
     bool m_vaultHasData = false;
     bool m_probed = false;
     // Enter was pressed before the probe answered.

@@ -97,6 +97,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Locked, 15000);
         QVERIFY(!trail.steps.contains(SignedInController::Provisioning));
         QVERIFY(!gate.provisioning());
+        // The look at the vault asked at sign-in goes to the first unlock screen, once.
+        VaultProbe *probe = signedIn->takeStartupProbe();
+        QVERIFY(probe);
+        QCOMPARE(signedIn->takeStartupProbe(), nullptr);
+        QCOMPARE(runTask(probe->vaultHasData()), std::optional<bool>(false));
 
         runTask(device.masterPassword.setMasterPassword(kMaster));
         QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Unlocked, 20000);
@@ -184,6 +189,8 @@ private slots:
         QCOMPARE(signedIn->view(), SignedInController::Message);
         QVERIFY2(signedIn->message().startsWith(message), qPrintable(signedIn->message()));
         QVERIFY(signedIn->canRetry());
+        // The unlock screen after the retry may come much later: it looks at the vault afresh.
+        QCOMPARE(signedIn->takeStartupProbe(), nullptr);
 
         setSalt(salt);
         signedIn->retry();

@@ -5,6 +5,7 @@
 #include "app/state/tray_window_notifier.h"
 #include "app/unlock/master_password_check.h"
 #include "app/unlock/master_password_gate_controller.h"
+#include "app/unlock/vault_probe.h"
 #include "core/crypto/encryption_helper.h"
 #include "platform/secure_storage_service.h"
 
@@ -169,6 +170,32 @@ private slots:
         QCOMPARE(screen->errorMessage(), QStringLiteral("Master password errata. Riprova."));
         screen->setPassword(QStringLiteral("Wrong1!pas"));
         QCOMPARE(screen->errorMessage(), QString());
+    }
+
+    // A probe asked when the user signed in picks the mode without a request of the
+    // screen's own. Its answer may be stale by the time the screen submits (an entry added
+    // meanwhile from another device): the submit checks against a field fetched afresh, so
+    // a different password is refused instead of becoming a second master password.
+    void startupProbeSetsTheModeAndSubmitChecksAfresh()
+    {
+        UnlockFixture fixture;
+        VaultProbe probe(fixture.account.client, nullptr);
+        QCOMPARE(runTask(probe.vaultHasData()), std::optional<bool>(false));
+        fixture.addEntry();
+
+        MasterPasswordGateController screen(fixture.services());
+        screen.setSalt(fixture.account.salt());
+        screen.setStartupProbe(&probe);
+        screen.start();
+        runTask(screen.started());
+        QVERIFY(!screen.unlockMode());
+        screen.setPassword(QStringLiteral("Other1!pass"));
+        screen.setConfirmation(QStringLiteral("Other1!pass"));
+        screen.submit();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.busy(), 20000);
+        QCOMPARE(screen.errorMessage(), QStringLiteral("Master password errata. Riprova."));
+        QVERIFY(!fixture.notifier->unlocked());
+        QCOMPARE(fixture.storedCopy(), std::nullopt);
     }
 
     // Enter pressed before the look at the vault has answered waits for it: an empty vault
