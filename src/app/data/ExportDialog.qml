@@ -10,6 +10,8 @@ DataDialogFrame {
 
     required property ExportController controller
     readonly property bool backup: dialog.controller.kind === ExportController.Backup
+    // A command-line export names its file: no picker.
+    readonly property bool targetGiven: dialog.controller.targetPath !== ""
 
     visible: dialog.controller.kind !== ExportController.None
     locked: dialog.controller.busy
@@ -34,7 +36,17 @@ DataDialogFrame {
             return;
         if (!dialog.backup && !dialog.controller.csvConfirmed)
             return;
-        saveDialog.open();
+        if (dialog.targetGiven)
+            dialog.write(dialog.controller.targetFile);
+        else
+            saveDialog.open();
+    }
+
+    function write(file: url) {
+        if (dialog.backup)
+            dialog.controller.writeBackup(file, password.text, confirmation.text);
+        else
+            dialog.controller.writeCsv(file);
     }
 
     FileDialog {
@@ -44,12 +56,7 @@ DataDialogFrame {
         fileMode: FileDialog.SaveFile
         defaultSuffix: dialog.backup ? "vbackup" : "csv"
         nameFilters: dialog.backup ? ["Backup di Velandra (*.vbackup)"] : ["CSV (*.csv)"]
-        onAccepted: {
-            if (dialog.backup)
-                dialog.controller.writeBackup(saveDialog.selectedFile, password.text, confirmation.text);
-            else
-                dialog.controller.writeCsv(saveDialog.selectedFile);
-        }
+        onAccepted: dialog.write(saveDialog.selectedFile)
     }
 
     ColumnLayout {
@@ -76,6 +83,15 @@ DataDialogFrame {
             color: ThemePalette.onSurface
             font.pixelSize: 14
             wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "exportTarget"
+            Layout.fillWidth: true
+            visible: dialog.targetGiven
+            text: "File: " + dialog.controller.targetPath
+            color: ThemePalette.onSurfaceVariant
+            font.pixelSize: 13
+            wrapMode: Text.WrapAnywhere
         }
         CustomTextField {
             id: password
@@ -157,7 +173,7 @@ DataDialogFrame {
             CustomButton {
                 objectName: "exportChooseFileButton"
                 Layout.preferredWidth: 180
-                text: "Scegli il file…"
+                text: dialog.targetGiven ? "Esporta" : "Scegli il file…"
                 busy: dialog.controller.busy
                 enabled: !dialog.controller.busy && (dialog.backup || dialog.controller.csvConfirmed)
                 onClicked: dialog.chooseFile()

@@ -42,7 +42,7 @@ ExportController::ExportController(const AppServices &services, QObject *parent)
     , m_services(services)
 { }
 
-bool ExportController::open(Kind kind)
+bool ExportController::open(Kind kind, const QUrl &target)
 {
     if (!m_services.masterPassword->unlocked() || !m_services.salt->hasSalt()) {
         m_services.notices->show(QStringLiteral("Sblocca il vault prima di esportarlo."), 4000);
@@ -51,6 +51,7 @@ bool ExportController::open(Kind kind)
     if (m_busy)
         return false;
     m_kind = kind;
+    m_targetFile = target;
     m_passwordError.clear();
     m_confirmationError.clear();
     m_error.clear();
@@ -59,14 +60,14 @@ bool ExportController::open(Kind kind)
     return true;
 }
 
-void ExportController::openBackupExport()
+void ExportController::openBackupExport(const QUrl &target)
 {
-    open(Backup);
+    open(Backup, target);
 }
 
-void ExportController::openCsvExport()
+void ExportController::openCsvExport(const QUrl &target)
 {
-    open(Csv);
+    open(Csv, target);
 }
 
 bool ExportController::checkBackupPasswords(const QString &password, const QString &confirmation)

@@ -25,6 +25,9 @@ class ExportController : public QObject
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString confirmationWord READ confirmationWord CONSTANT)
     Q_PROPERTY(int minPasswordLength READ minPasswordLength CONSTANT)
+    // The file a command-line export named: the dialog writes there instead of asking.
+    Q_PROPERTY(QUrl targetFile READ targetFile NOTIFY changed)
+    Q_PROPERTY(QString targetPath READ targetPath NOTIFY changed)
 
 public:
     enum Kind {
@@ -45,14 +48,17 @@ public:
     QString confirmationError() const { return m_confirmationError; }
     bool csvConfirmed() const { return m_csvConfirmed; }
     QString error() const { return m_error; }
+    QUrl targetFile() const { return m_targetFile; }
+    QString targetPath() const { return m_targetFile.toLocalFile(); }
     static QString confirmationWord() { return QStringLiteral("ESPORTA"); }
     static int minPasswordLength() { return minBackupPasswordLength; }
 
     // The fewer iterations a test derives the backup's keys with; the vault's otherwise.
     void setBackupIterations(int iterations) { m_backupIterations = iterations; }
 
-    Q_INVOKABLE void openBackupExport();
-    Q_INVOKABLE void openCsvExport();
+    // `target`: the file a command-line export named; empty: the dialog asks where to save.
+    Q_INVOKABLE void openBackupExport(const QUrl &target = QUrl());
+    Q_INVOKABLE void openCsvExport(const QUrl &target = QUrl());
     // Checks the two typed passwords and says what is wrong under the fields; true when
     // the dialog may go on to ask where to save.
     Q_INVOKABLE bool checkBackupPasswords(const QString &password, const QString &confirmation);
@@ -71,7 +77,7 @@ signals:
     void settledNow();
 
 private:
-    bool open(Kind kind);
+    bool open(Kind kind, const QUrl &target);
     QCoro::Task<void> write(QString path, std::optional<QString> backupPassword);
 
     AppServices m_services;
@@ -79,6 +85,7 @@ private:
     bool m_busy = false;
     bool m_csvConfirmed = false;
     int m_backupIterations = 600000;
+    QUrl m_targetFile;
     QString m_passwordError;
     QString m_confirmationError;
     QString m_error;

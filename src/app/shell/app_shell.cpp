@@ -1,5 +1,6 @@
 #include "app/shell/app_shell.h"
 
+#include "app/data/data_command_inbox.h"
 #include "app/shell/app_root.h"
 #include "app/shell/navigator.h"
 #include "app/shell/owned_services.h"
@@ -23,6 +24,7 @@
 #include "platform/secure_storage_service.h"
 #include "platform/session_lock_monitor.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -107,9 +109,18 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
     const bool popup = isPopupLaunch(arguments);
     if (!loadWindow(isAutostartLaunch(arguments) || popup))
         co_return false;
+    m_dataCommands = std::make_unique<DataCommandInbox>(services);
     if (popup)
         co_await m_tray->showCompactPopup();
+    else
+        receiveCommand(arguments);
     co_return true;
+}
+
+void AppShell::receiveCommand(const QStringList &arguments)
+{
+    if (m_dataCommands)
+        m_dataCommands->receive(arguments, QDir::currentPath());
 }
 
 bool AppShell::loadWindow(bool autostart)
@@ -149,10 +160,12 @@ bool AppShell::loadWindow(bool autostart)
 
 void AppShell::activate(const QStringList &arguments)
 {
-    if (m_tray && isPopupLaunch(arguments))
+    if (m_tray && isPopupLaunch(arguments)) {
         (void)m_tray->showCompactPopup();
-    else
-        bringToFront();
+        return;
+    }
+    bringToFront();
+    receiveCommand(arguments);
 }
 
 void AppShell::bringToFront()

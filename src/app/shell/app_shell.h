@@ -13,6 +13,7 @@ class OwnedServices;
 class Scheduler;
 class QQmlApplicationEngine;
 class QQuickWindow;
+class DataCommandInbox;
 class DesktopLifecycle;
 class GlobalShortcut;
 class InputActivityFilter;
@@ -55,13 +56,15 @@ public:
     // Another launch asked to see the application: show the window and bring it forward.
     void bringToFront();
     // Another launch handed over its arguments: "--popup" opens the compact popup, anything
-    // else brings the window forward.
+    // else brings the window forward, and an --import or --export asks there.
     void activate(const QStringList &arguments);
 
     // The tray and the window's modes; null before start() made the window.
     TraySupport *tray() const { return m_tray.get(); }
 
 private:
+    // An import or export asked for on a launch's command line: confirmed in the window.
+    void receiveCommand(const QStringList &arguments);
     bool loadWindow(bool autostart);
     void startVaultLock();
 
@@ -75,4 +78,5 @@ private:
     std::unique_ptr<SessionLockMonitor> m_sessionLock;
     std::unique_ptr<TraySupport> m_tray;
     std::unique_ptr<GlobalShortcut> m_popupShortcut;
+    std::unique_ptr<DataCommandInbox> m_dataCommands;
 };

@@ -2,13 +2,17 @@
 #include "app/shell/app_shell.h"
 #include "app/shell/startup_trace.h"
 #include "core/crypto/self_test.h"
+#include "core/io/data_command.h"
 #include "core/logging/log_categories.h"
 #include "platform/process_hardening.h"
 #include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 
@@ -31,22 +35,32 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Velandra"));
     QApplication::setApplicationVersion(QStringLiteral(VELANDRA_VERSION));
 
+    // A malformed --import or --export is told here, in the terminal it was typed in.
+    QStringList arguments = QApplication::arguments();
+    try {
+        (void)data_command::parse(arguments, QDir::currentPath());
+    } catch (const std::invalid_argument &refused) {
+        std::fprintf(stderr, "velandra: %s\n", refused.what());
+        return 2;
+    }
+    // The running copy has a working folder of its own.
+    arguments = data_command::withAbsoluteFile(arguments, QDir::currentPath());
+
     // A second launch (by hand while autostart already ran it) shows the running copy.
     SingleInstance instance(QStringLiteral("velandra"));
-    if (!instance.claim(QApplication::arguments()))
+    if (!instance.claim(arguments))
         return 0;
 
     AppRoot::loadFonts();
     AppShell shell;
     QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::activate);
-    QTimer::singleShot(0, &shell, [&shell] {
-        (void)[](AppShell & shell)->QCoro::Task<void>
+    QTimer::singleShot(0, &shell, [&shell, arguments] {
+        (void)[](AppShell & shell, QStringList arguments)->QCoro::Task<void>
         {
-            QStringList arguments = QApplication::arguments();
             if (!co_await shell.start(std::move(arguments)))
                 QCoreApplication::exit(1);
         }
-        (shell);
+        (shell, arguments);
     });
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "../support/cuttable_proxy.h"
 #include "../support/signed_in_device.h"
+#include "app/data/data_command_inbox.h"
 #include "app/data/export_controller.h"
 #include "app/data/import_controller.h"
 #include "core/io/csv_writer.h"
@@ -317,6 +318,34 @@ private slots:
         QCOMPARE(dialog.toAddCount(), 3);
         importWhole(dialog);
         QCOMPARE(vaultOf(other), original);
+    }
+
+    void aCommandLineImportWaitsForTheOpenVault()
+    {
+        SignedInDevice locked;
+        locked.account.register_();
+        DataCommandInbox inbox(locked.services());
+        const QStringList arguments {"velandra", "--import", "chrome.csv", "--format", "chrome"};
+        inbox.receive(arguments, QStringLiteral(VELANDRA_IMPORT_FIXTURES));
+        QCOMPARE(locked.navigator.depth(), 0);
+        QCOMPARE(locked.notices.lastText(),
+            QStringLiteral("Sblocca il vault: poi Velandra ti chiederà di confermare l'importazione di chrome.csv."));
+
+        // Unlocked, the sheet asks before anything is read.
+        runTask(locked.salt.reload());
+        runTask(locked.masterPassword.setMasterPassword(master));
+        QCOMPARE(locked.navigator.pages(), QStringList {"DataCommandSheet"});
+        const Navigator::Route &route = locked.navigator.routes().last();
+        QVERIFY(route.dialog);
+        QCOMPARE(route.properties.value("kind").toString(), QStringLiteral("import"));
+        QCOMPARE(route.properties.value("path").toString(), fixturePath(QStringLiteral("chrome.csv")));
+        QCOMPARE(route.properties.value("format").toString(), QStringLiteral("chrome"));
+        QVERIFY(!inbox.pending());
+        QVERIFY(vaultOf(locked).isEmpty());
+
+        // With the vault open an export is asked for at once; a .csv file is the plain one.
+        inbox.receive({"velandra", "--export", "/tmp/vault.csv"}, QString());
+        QCOMPARE(locked.navigator.routes().last().properties.value("kind").toString(), QStringLiteral("csv"));
     }
 
     void plainCsvNeedsTheWordAndReadsBack()
