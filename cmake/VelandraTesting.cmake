@@ -46,9 +46,14 @@ endmacro()
 # Sanitizer options for every test, the servers the tests start included: CTest reads this
 # file before it runs anything, so plain `ctest` in a sanitizer tree gets them too. A
 # server killed at the end of a test never reaches its exit report, so a race there must
-# stop it at once; options already in the environment win.
+# stop it at once; options already in the environment win. Qt, GLib and xcb are not built
+# with the sanitizer: their own locks (futexes) are invisible to it, so the libc calls they
+# make (memcpy, free, read and write on their wake-up descriptors) would race with each
+# other in every report. Those calls go unchecked; their pthread synchronisation still
+# counts, and every access our own code makes is still checked (except inside a callback
+# that such a library call runs before it returns).
 if(VELANDRA_SANITIZE MATCHES "thread")
-  set(_tsan "halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp")
+  set(_tsan "halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp")
   file(WRITE "${CMAKE_BINARY_DIR}/sanitizer-environment.cmake"
     "if(NOT DEFINED ENV{TSAN_OPTIONS})\n  set(ENV{TSAN_OPTIONS} \"${_tsan}\")\nendif()\n")
   set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES
