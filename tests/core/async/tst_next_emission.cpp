@@ -3,7 +3,8 @@
 #include <QTest>
 
 // A coroutine waiting for a signal resumes once per wait, however often the signal fires
-// before the event loop turns, and never after it has finished.
+// before the event loop turns, and never after it has finished; a wait on an object that
+// goes first ends without running what follows it.
 class TestNextEmission : public QObject
 {
     Q_OBJECT
@@ -37,18 +38,52 @@ private slots:
         QVERIFY(waiting.isReady());
     }
 
-    void anObjectGoneBeforeEmittingNeverResumes()
+    // The wait ends with SenderGone, so neither the code after it runs nor its frame (and
+    // the frames waiting on it) stays behind; LeakSanitizer checks the latter.
+    void anObjectGoneBeforeEmittingAbandonsTheWait()
     {
         auto source = std::make_unique<QObject>();
         int resumed = 0;
+        int abandoned = 0;
         auto waiter = [&](QObject *object) -> QCoro::Task<void> {
-            co_await nextEmission(object, &QObject::objectNameChanged);
-            ++resumed;
+            try {
+                co_await nextEmission(object, &QObject::objectNameChanged);
+                ++resumed;
+            } catch (const SenderGone &) {
+                ++abandoned;
+            }
         };
         QCoro::Task<void> waiting = waiter(source.get());
         source.reset();
+        QCOMPARE(abandoned, 0);
         QCoreApplication::processEvents();
         QCOMPARE(resumed, 0);
+        QCOMPARE(abandoned, 1);
+        QVERIFY(waiting.isReady());
+    }
+
+    // An emission followed by the object's end before the loop turns is one ordinary resume.
+    void anObjectGoneRightAfterEmittingResumesOnce()
+    {
+        auto source = std::make_unique<QObject>();
+        int resumed = 0;
+        int abandoned = 0;
+        auto waiter = [&](QObject *object) -> QCoro::Task<void> {
+            try {
+                co_await nextEmission(object, &QObject::objectNameChanged);
+                ++resumed;
+            } catch (const SenderGone &) {
+                ++abandoned;
+            }
+        };
+        QCoro::Task<void> waiting = waiter(source.get());
+        source->setObjectName(QStringLiteral("last words"));
+        source.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(resumed, 1);
+        QCOMPARE(abandoned, 0);
+        QVERIFY(waiting.isReady());
     }
 };
 
