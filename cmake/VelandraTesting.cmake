@@ -44,14 +44,22 @@ macro(_velandra_test_properties name)
 endmacro()
 
 # Sanitizer options for every test, the servers the tests start included: CTest reads this
-# file before it runs anything, so plain `ctest` in a sanitizer tree gets them too. A
-# server killed at the end of a test never reaches its exit report, so a race there must
-# stop it at once; options already in the environment win. Qt, GLib and xcb are not built
-# with the sanitizer: their own locks (futexes) are invisible to it, so the libc calls they
-# make (memcpy, free, read and write on their wake-up descriptors) would race with each
-# other in every report. Those calls go unchecked; their pthread synchronisation still
-# counts, and every access our own code makes is still checked (except inside a callback
-# that such a library call runs before it returns).
+# file before it runs anything, so plain `ctest` in a sanitizer tree gets them too; options
+# already in the environment win. UBSan stops at its first report, the recoverable vptr
+# check of the server included.
+if(VELANDRA_SANITIZE MATCHES "undefined")
+  file(WRITE "${CMAKE_BINARY_DIR}/sanitizer-environment.cmake"
+    "if(NOT DEFINED ENV{UBSAN_OPTIONS})\n  set(ENV{UBSAN_OPTIONS} \"halt_on_error=1:print_stacktrace=1\")\nendif()\n")
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES
+    "${CMAKE_BINARY_DIR}/sanitizer-environment.cmake")
+endif()
+# A server killed at the end of a test never reaches its exit report, so a race there must
+# stop it at once. Qt, GLib and xcb are not built with the sanitizer: their own locks
+# (futexes) are invisible to it, so the libc calls they make (memcpy, free, read and write
+# on their wake-up descriptors) would race with each other in every report. Those calls go
+# unchecked; their pthread synchronisation still counts, and every access our own code
+# makes is still checked (except inside a callback that such a library call runs before it
+# returns).
 if(VELANDRA_SANITIZE MATCHES "thread")
   set(_tsan "halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp")
   file(WRITE "${CMAKE_BINARY_DIR}/sanitizer-environment.cmake"

@@ -5,11 +5,13 @@
 #include "support/server_process.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -200,6 +202,31 @@ private:
     int m_fd;
 };
 
+// Adds to UBSAN_OPTIONS for the servers started while it lives, and puts it back after.
+class ExtraUbsanOptions
+{
+public:
+    explicit ExtraUbsanOptions(const std::string &options)
+    {
+        const char *current = std::getenv("UBSAN_OPTIONS");
+        if (current)
+            m_saved = current;
+        ::setenv("UBSAN_OPTIONS", (m_saved ? *m_saved + ":" + options : options).c_str(), 1);
+    }
+    ~ExtraUbsanOptions()
+    {
+        if (m_saved)
+            ::setenv("UBSAN_OPTIONS", m_saved->c_str(), 1);
+        else
+            ::unsetenv("UBSAN_OPTIONS");
+    }
+    ExtraUbsanOptions(const ExtraUbsanOptions &) = delete;
+    ExtraUbsanOptions &operator=(const ExtraUbsanOptions &) = delete;
+
+private:
+    std::optional<std::string> m_saved;
+};
+
 rlim_t openDescriptors(pid_t pid)
 {
     const auto entries = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd");
@@ -211,6 +238,9 @@ rlim_t openDescriptors(pid_t pid)
 // waited as soon as descriptors are free again.
 TEST(Limits, RunningOutOfDescriptorsPausesAcceptingAndRecovers)
 {
+    // In the sanitizer build, UBSan's check of a virtual call needs a free descriptor of its
+    // own, which this server will not have (see the file).
+    const ExtraUbsanOptions withoutDescriptors("suppressions=" VELANDRA_UBSAN_WITHOUT_DESCRIPTORS);
     ServerProcess server;
     ASSERT_EQ(httpRequest(server.port(), "GET", "/health").status, 200);
     // The server raised its soft limit to the hard one at start; both go down to three
