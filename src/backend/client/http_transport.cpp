@@ -1,9 +1,11 @@
 #include "backend/client/http_transport.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkRequest>
+#include "core/async/next_emission.h"
 
-#include <memory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 constexpr int kTransferTimeoutMs = 30000;
@@ -23,10 +25,17 @@ QCoro::Task<HttpResponse> HttpTransport::send(
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        body ? m_network.sendCustomRequest(request, method, *body) : m_network.sendCustomRequest(request, method),
-        [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    // The manager deletes its replies when it goes first (the transport destroyed with a
+    // request in flight): the wait then ends with SenderGone, and nothing deletes the reply
+    // twice.
+    const QPointer<QNetworkReply> reply(
+        body ? m_network.sendCustomRequest(request, method, *body) : m_network.sendCustomRequest(request, method));
+    const auto disposeOfReply = qScopeGuard([&reply] {
+        if (reply)
+            reply->deleteLater();
+    });
+    if (!reply->isFinished())
+        co_await nextEmission(reply.data(), &QNetworkReply::finished);
 
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
