@@ -4,11 +4,13 @@
 
 namespace {
 
-// One queue for the whole process: all instances reach the same store.
+// One queue for the whole process: all instances reach the same store. Never destroyed: an
+// operation still running at exit releases its turn into it, and those queued behind it
+// stay referenced rather than lost.
 StoreTurnQueue &storeQueue()
 {
-    static StoreTurnQueue queue;
-    return queue;
+    static StoreTurnQueue *const queue = new StoreTurnQueue;
+    return *queue;
 }
 
 // Free functions rather than members: the operation may outlive the instance that started
