@@ -26,8 +26,8 @@ QCoro::Task<HttpResponse> HttpTransport::send(
         request.setRawHeader(name, value);
 
     // The manager deletes its replies when it goes first (the transport destroyed with a
-    // request in flight): the wait then ends with SenderGone, and nothing deletes the reply
-    // twice.
+    // request in flight, which finishes it first): the wait then ends with SenderGone, and
+    // nothing deletes the reply twice.
     const QPointer<QNetworkReply> reply(
         body ? m_network.sendCustomRequest(request, method, *body) : m_network.sendCustomRequest(request, method));
     const auto disposeOfReply = qScopeGuard([&reply] {

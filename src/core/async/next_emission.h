@@ -23,9 +23,10 @@ class SenderGone
 // Qt still delivers a queued call after its connection is cut: a signal emitted twice before
 // the event loop turns resumes the coroutine a second time after it has finished, in freed
 // memory. Here the connections are direct, the first of the emission and the object's
-// destruction claims the wait and cuts both, and exactly one resume is queued. A
-// coroutine left waiting on a destroyed object would never be resumed nor freed, with every
-// coroutine waiting on it; so destruction resumes it too, with SenderGone.
+// destruction claims the wait, and exactly one resume is queued. A coroutine left waiting
+// on a destroyed object would never be resumed nor freed, with every coroutine waiting on
+// it; so destruction resumes it too, with SenderGone, and so does a destruction between the
+// emission and the resume, since the code after the wait would use the object.
 template<typename T, typename Signal> class NextEmission
 {
 public:
@@ -41,9 +42,14 @@ public:
         auto wait = std::make_shared<Wait>();
         wait->waiting = waiting;
         wait->emitted = QObject::connect(
-            m_object, m_signal, m_object, [wait](auto &&...) { wait->end(false); }, Qt::DirectConnection);
+            m_object, m_signal, m_object, [wait](auto &&...) { Wait::end(wait); }, Qt::DirectConnection);
         wait->destroyed = QObject::connect(
-            m_object, &QObject::destroyed, m_object, [wait] { wait->end(true); }, Qt::DirectConnection);
+            m_object, &QObject::destroyed, m_object,
+            [wait] {
+                wait->gone = true;
+                Wait::end(wait);
+            },
+            Qt::DirectConnection);
         m_wait = wait;
     }
 
@@ -60,19 +66,21 @@ private:
         QMetaObject::Connection emitted;
         QMetaObject::Connection destroyed;
         std::atomic<bool> claimed {false};
-        bool gone = false;
+        std::atomic<bool> gone {false};
 
-        void end(bool objectGone)
+        static void end(const std::shared_ptr<Wait> &wait)
         {
             // An emission from another thread may meet another one, or the destruction.
-            if (claimed.exchange(true))
+            if (wait->claimed.exchange(true))
                 return;
-            gone = objectGone;
-            QObject::disconnect(emitted);
-            QObject::disconnect(destroyed);
-            const std::coroutine_handle<> resumed = waiting;
+            QObject::disconnect(wait->emitted);
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [resumed] { resumed.resume(); }, Qt::QueuedConnection);
+                QCoreApplication::instance(),
+                [wait] {
+                    QObject::disconnect(wait->destroyed);
+                    wait->waiting.resume();
+                },
+                Qt::QueuedConnection);
         }
     };
 

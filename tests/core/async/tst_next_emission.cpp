@@ -39,9 +39,18 @@ private slots:
     }
 
     // The wait ends with SenderGone, so neither the code after it runs nor its frame (and
-    // the frames waiting on it) stays behind; LeakSanitizer checks the latter.
-    void anObjectGoneBeforeEmittingAbandonsTheWait()
+    // the frames waiting on it) stays behind; LeakSanitizer checks the latter. So it does
+    // when the object goes after emitting but before the resume: what follows would use it.
+    void anObjectGoneBeforeTheResumeAbandonsTheWait_data()
     {
+        QTest::addColumn<bool>("emitsFirst");
+        QTest::newRow("before emitting") << false;
+        QTest::newRow("right after emitting") << true;
+    }
+
+    void anObjectGoneBeforeTheResumeAbandonsTheWait()
+    {
+        QFETCH(bool, emitsFirst);
         auto source = std::make_unique<QObject>();
         int resumed = 0;
         int abandoned = 0;
@@ -54,35 +63,14 @@ private slots:
             }
         };
         QCoro::Task<void> waiting = waiter(source.get());
+        if (emitsFirst)
+            source->setObjectName(QStringLiteral("last words"));
         source.reset();
         QCOMPARE(abandoned, 0);
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QCOMPARE(resumed, 0);
         QCOMPARE(abandoned, 1);
-        QVERIFY(waiting.isReady());
-    }
-
-    // An emission followed by the object's end before the loop turns is one ordinary resume.
-    void anObjectGoneRightAfterEmittingResumesOnce()
-    {
-        auto source = std::make_unique<QObject>();
-        int resumed = 0;
-        int abandoned = 0;
-        auto waiter = [&](QObject *object) -> QCoro::Task<void> {
-            try {
-                co_await nextEmission(object, &QObject::objectNameChanged);
-                ++resumed;
-            } catch (const SenderGone &) {
-                ++abandoned;
-            }
-        };
-        QCoro::Task<void> waiting = waiter(source.get());
-        source->setObjectName(QStringLiteral("last words"));
-        source.reset();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        QCOMPARE(resumed, 1);
-        QCOMPARE(abandoned, 0);
         QVERIFY(waiting.isReady());
     }
 };
