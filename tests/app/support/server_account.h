@@ -5,6 +5,7 @@
 #include "../../support/wait_for.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
+#include "unwinds_abandoned_waits.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -14,7 +15,7 @@
 #include <memory>
 
 // A fresh account on the velandra-server of the CTest fixture, with its own client.
-struct ServerAccount
+struct ServerAccount : UnwindsAbandonedWaits
 {
     BackendServer server = BackendServer::fromFixture();
     std::unique_ptr<SessionStorage> storage;

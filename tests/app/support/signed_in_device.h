@@ -15,12 +15,11 @@
 #include "fake_biometric_service.h"
 #include "platform/secure_storage_service.h"
 #include "server_account.h"
-#include "unwinds_abandoned_waits.h"
 
 // The device as the application builds it at start, over one account's client: the real
 // keyring, the salt and master-password state, the process-wide account guard, and the
 // navigator and notices the screens speak to.
-struct SignedInDevice : UnwindsAbandonedWaits
+struct SignedInDevice
 {
     // `through`: another address of the server (a proxy in front of it).
     explicit SignedInDevice(const QUrl &through = {})
