@@ -246,7 +246,9 @@ TEST(Limits, RunningOutOfDescriptorsPausesAcceptingAndRecovers)
     // The server raised its soft limit to the hard one at start; both go down to three
     // more than it holds, so the third connection takes the last descriptor.
     const rlim_t spare = 3;
-    const rlimit tight {openDescriptors(server.pid()) + spare, openDescriptors(server.pid()) + spare};
+    // Counted once: a second count could differ and leave the soft limit above the hard one.
+    const rlim_t limit = openDescriptors(server.pid()) + spare;
+    const rlimit tight {limit, limit};
     ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &tight, nullptr), 0);
     std::vector<std::unique_ptr<HealthConnection>> connections;
     for (rlim_t i = 0; i < spare + 3; ++i)
