@@ -126,6 +126,8 @@ private slots:
     {
         qputenv("VELANDRA_BACKEND_URL", m_server.url.toString().toUtf8());
         qputenv("VELANDRA_PUBLISHABLE_KEY", m_server.key.toUtf8());
+        // Start-up checks for updates: nothing answers here, so none is offered.
+        qputenv("VELANDRA_UPDATE_MANIFEST_URL", "http://127.0.0.1:1/app/latest.json");
         qputenv("VELANDRA_PWNED_RANGE_URL", m_range.rangeBase().toUtf8());
         // The second account exists on the server, not yet on this device.
         m_second = std::make_unique<ServerAccount>();

@@ -35,6 +35,8 @@ private slots:
         const BackendServer server = BackendServer::fromFixture();
         qputenv("VELANDRA_BACKEND_URL", server.url.toString().toUtf8());
         qputenv("VELANDRA_PUBLISHABLE_KEY", server.key.toUtf8());
+        // Start-up checks for updates: nothing answers here, so none is offered.
+        qputenv("VELANDRA_UPDATE_MANIFEST_URL", "http://127.0.0.1:1/app/latest.json");
         const QString email
             = QStringLiteral("e2e%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
 

@@ -24,4 +24,9 @@ ApplicationWindow {
 
     Toast {
     }
+
+    UpdateConfirmationDialog {
+    }
+    UpdateProgressDialog {
+    }
 }

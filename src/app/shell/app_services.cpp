@@ -11,7 +11,7 @@ AppServices &published()
 } // namespace
 
 // A service added to the struct must be added to missing() too.
-static_assert(sizeof(AppServices) == 16 * sizeof(void *));
+static_assert(sizeof(AppServices) == 17 * sizeof(void *));
 
 QStringList AppServices::missing() const
 {
@@ -32,6 +32,7 @@ QStringList AppServices::missing() const
         {accountChange, "accountChange"},
         {clipboard, "clipboard"},
         {timers, "timers"},
+        {updates, "updates"},
     };
     QStringList names;
     for (const auto &[service, name] : services) {

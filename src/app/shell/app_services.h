@@ -20,6 +20,7 @@ class SavedAccountsNotifier;
 class ThemeNotifier;
 class ThemePalette;
 class TrayWindowNotifier;
+class UpdateFlow;
 
 // The service context: every long-lived object a screen works with, made by start-up
 // (AppShell) and published once. The one way to reach a shared object:
@@ -52,6 +53,8 @@ struct AppServices
     // The event loop's timers for the screens' short waits (copy feedback); tests hand in
     // a scheduler whose time they move themselves.
     Scheduler *timers = nullptr;
+    // Offers and installs newer releases: the start-up check and the update dialogs.
+    UpdateFlow *updates = nullptr;
 
     // The names of the services left null.
     QStringList missing() const;

@@ -14,6 +14,7 @@
 #include "app/unlock/desktop_lifecycle.h"
 #include "app/unlock/input_activity_filter.h"
 #include "app/unlock/vault_lock.h"
+#include "app/update/update_flow.h"
 #include "backend/client/backend_client.h"
 #include "core/config/build_config.h"
 #include "core/logging/log_categories.h"
@@ -114,6 +115,8 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
         co_await m_tray->showCompactPopup();
     else
         receiveCommand(arguments);
+    // Not waited for: the offer opens over whatever screen shows when the check ends.
+    services.updates->checkOnStartup(QPointer<QObject>(m_window));
     co_return true;
 }
 

@@ -14,6 +14,7 @@
 #include "app/state/theme_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/ui/theme_palette.h"
+#include "app/update/update_flow.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
 #include "platform/autostart_service.h"
@@ -32,6 +33,7 @@ OwnedServices::OwnedServices(const QUrl &backendUrl, const QString &publishableK
     , m_navigator(std::make_unique<Navigator>(nullptr))
     , m_notices(std::make_unique<Notices>(nullptr))
     , m_timers(eventLoopScheduler())
+    , m_updates(std::make_unique<UpdateFlow>(UpdateFlowParts::forThisProcess(), nullptr))
 {
     m_services.backend = m_backend.get();
     m_services.navigator = m_navigator.get();
@@ -43,6 +45,7 @@ OwnedServices::OwnedServices(const QUrl &backendUrl, const QString &publishableK
     m_services.biometric = m_device.biometric.get();
     m_services.clipboard = &secretClipboard();
     m_services.timers = m_timers.get();
+    m_services.updates = m_updates.get();
 }
 
 OwnedServices::~OwnedServices() = default;

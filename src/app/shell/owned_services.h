@@ -65,5 +65,6 @@ private:
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<Notices> m_notices;
     std::shared_ptr<Scheduler> m_timers;
+    std::unique_ptr<UpdateFlow> m_updates;
     AppServices m_services;
 };

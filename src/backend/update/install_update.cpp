@@ -57,7 +57,8 @@ QCoro::Task<QString> installUpdate(PlatformUpdateInfo entry, UpdateProgressCallb
             fraction = double(received) / double(*total);
         onProgress({UpdateStage::Downloading, fraction, std::nullopt});
     };
-    co_await downloadToFile(QUrl(entry.url), archivePath, reportDownload);
+    const QUrl archiveUrl(entry.url);
+    co_await downloadToFile(archiveUrl, archivePath, reportDownload);
     logUpdateEvent(logPath, QStringLiteral("Download completato (%1 byte)").arg(QFileInfo(archivePath).size()));
 
     // Nothing of the archive is unpacked, let alone run, before it is known to be ours.

@@ -46,6 +46,8 @@ private slots:
         m_server = BackendServer::fromFixture();
         qputenv("VELANDRA_BACKEND_URL", m_server.url.toString().toUtf8());
         qputenv("VELANDRA_PUBLISHABLE_KEY", m_server.key.toUtf8());
+        // Start-up checks for updates: nothing answers here, so none is offered.
+        qputenv("VELANDRA_UPDATE_MANIFEST_URL", "http://127.0.0.1:1/app/latest.json");
     }
 
     void autostartFlag_data()

@@ -5,6 +5,7 @@
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
 #include "app/state/theme_notifier.h"
+#include "app/update/update_flow.h"
 #include "backend/client/backend_client.h"
 #include "server_account.h"
 #include "support/backend_server.h"
@@ -23,6 +24,7 @@ struct AuthScreenHarness
     Navigator navigator {nullptr};
     Notices notices {nullptr};
     ThemeNotifier theme {backend};
+    UpdateFlow updates {nullptr}; // finds nothing: the window's update dialogs stay shut
 
     AuthScreenHarness(const QUrl &url, const QString &key)
         : backend(BackendEndpoints(url), key, storage)
@@ -38,6 +40,7 @@ struct AuthScreenHarness
         services.navigator = &navigator;
         services.notices = &notices;
         services.theme = &theme;
+        services.updates = &updates;
         return services;
     }
 

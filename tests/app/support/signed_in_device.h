@@ -12,6 +12,7 @@
 #include "app/state/salt_notifier.h"
 #include "app/state/secure_session_storage.h"
 #include "app/state/tray_window_notifier.h"
+#include "app/update/update_flow.h"
 #include "fake_biometric_service.h"
 #include "platform/secure_storage_service.h"
 #include "server_account.h"
@@ -39,6 +40,7 @@ struct SignedInDevice
     Navigator navigator {nullptr};
     Notices notices {nullptr};
     ManualScheduler time;
+    UpdateFlow updates {nullptr}; // finds nothing: the window's update dialogs stay shut
 
     AppServices services()
     {
@@ -54,6 +56,7 @@ struct SignedInDevice
         services.navigator = &navigator;
         services.notices = &notices;
         services.timers = &time;
+        services.updates = &updates;
         return services;
     }
 

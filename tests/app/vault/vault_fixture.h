@@ -9,6 +9,7 @@
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "app/state/secure_session_storage.h"
+#include "app/update/update_flow.h"
 #include "core/crypto/encryption_helper.h"
 #include "platform/secret_clipboard.h"
 #include "platform/secure_storage_service.h"
@@ -35,6 +36,7 @@ struct UnlockedVault
     Notices notices {nullptr};
     std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
     SecretClipboard clipboard {QGuiApplication::clipboard(), clock};
+    UpdateFlow updates {nullptr}; // finds nothing: the window's update dialogs stay shut
 
     UnlockedVault()
     {
@@ -59,6 +61,7 @@ struct UnlockedVault
         services.breaches = &breaches;
         services.iconPreferences = &iconPreferences;
         services.clipboard = &clipboard;
+        services.updates = &updates;
         return services;
     }
 

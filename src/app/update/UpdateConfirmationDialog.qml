@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velandra
+
+// "Aggiornamento disponibile": asks whether to download and install the offered release.
+// Closing it any other way than "Scarica" (Escape, a click outside) is a no.
+Popup {
+    id: dialog
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(460, (parent ? parent.width : 460) - 32)
+    modal: true
+    focus: true
+    padding: 24
+    visible: UpdateFlow.confirmationOpen
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onClosed: UpdateFlow.answerConfirmation(false)
+    onOpened: downloadButton.forceActiveFocus()
+
+    Overlay.modal: Rectangle {
+        color: Qt.alpha("black", 0.45)
+    }
+
+    background: Rectangle {
+        radius: 20
+        color: ThemePalette.surface
+        border.width: 1
+        border.color: ThemePalette.glassBorder
+    }
+
+    ColumnLayout {
+        width: dialog.availableWidth
+        spacing: 14
+        Accessible.role: Accessible.Dialog
+        Accessible.name: title.text
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            Icon {
+                name: "system_update"
+                size: 24
+                color: ThemePalette.primary
+            }
+            Text {
+                id: title
+
+                Layout.fillWidth: true
+                text: "Aggiornamento disponibile"
+                color: ThemePalette.onSurface
+                font.pixelSize: 19
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Text {
+            objectName: "updateOffer"
+            Layout.fillWidth: true
+            text: UpdateFlow.confirmationText
+            color: ThemePalette.onSurface
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+        }
+
+        Text {
+            objectName: "updateNotes"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: UpdateFlow.notes
+            color: ThemePalette.onSurfaceVariant
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Layout.topMargin: 6
+            spacing: 12
+
+            LinkButton {
+                objectName: "updateCancelButton"
+                text: "Annulla"
+                onClicked: UpdateFlow.answerConfirmation(false)
+            }
+            CustomButton {
+                id: downloadButton
+
+                objectName: "updateDownloadButton"
+                Layout.preferredWidth: 140
+                text: "Scarica"
+                onClicked: UpdateFlow.answerConfirmation(true)
+            }
+        }
+    }
+}

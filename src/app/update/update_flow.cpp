@@ -1,0 +1,152 @@
+#include "app/update/update_flow.h"
+
+#include "app/update/update_progress_controller.h"
+#include "backend/update/install_update.h"
+#include "backend/update/update_check.h"
+#include "core/async/next_emission.h"
+#include "core/config/build_config.h"
+#include "core/update/update_failure.h"
+#include "core/update/update_log.h"
+#include "platform/update_handoff_factory.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace {
+
+QCoro::Task<std::optional<PlatformUpdateInfo>> findNothing()
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> installNothing(PlatformUpdateInfo, UpdateProgressCallback, std::function<void()>)
+{
+    throw UpdateFailure(QStringLiteral("Aggiornamento non disponibile in questa sessione."));
+    co_return QString();
+}
+
+QCoro::Task<QString> installWithThisPlatform(
+    PlatformUpdateInfo entry, UpdateProgressCallback onProgress, std::function<void()> onExit)
+{
+    const std::unique_ptr<UpdateHandoff> handoff = createUpdateHandoff();
+    const InstallSettings settings = InstallSettings::forThisProcess();
+    co_return co_await installUpdate(std::move(entry), std::move(onProgress), std::move(onExit), *handoff, settings);
+}
+
+} // namespace
+
+UpdateFlowParts UpdateFlowParts::forThisProcess()
+{
+    return UpdateFlowParts {[] {
+                                return checkForUpdate(QUrl(BuildConfig::instance().updateManifestUrl),
+                                    QCoreApplication::applicationVersion(), kManifestTimeLimit,
+                                    thisPlatformManifestKey());
+                            },
+        &installWithThisPlatform, [] { return QCoreApplication::applicationVersion(); }, &resolveUpdateLogPath,
+        [] { QCoreApplication::exit(0); }};
+}
+
+UpdateFlow::UpdateFlow(QObject *parent)
+    : UpdateFlow(
+        UpdateFlowParts {&findNothing, &installNothing, [] { return QString(); }, [] { return QString(); }, [] {}},
+        parent)
+{ }
+
+UpdateFlow::UpdateFlow(UpdateFlowParts parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+{ }
+
+UpdateFlow::~UpdateFlow() = default;
+
+QString UpdateFlow::confirmationText() const
+{
+    return m_offered ? QStringLiteral("Versione %1 disponibile. Scaricarla e installarla ora?").arg(m_offered->version)
+                     : QString();
+}
+
+QString UpdateFlow::runningVersion() const
+{
+    return m_parts.runningVersion();
+}
+
+QCoro::Task<void> UpdateFlow::checkOnStartup(QPointer<QObject> screen)
+{
+    if (m_checkedOnStartup)
+        co_return;
+    m_checkedOnStartup = true;
+    QPointer<UpdateFlow> self(this);
+    const std::optional<PlatformUpdateInfo> entry = co_await check();
+    if (!self || !entry || !screen)
+        co_return;
+    co_await confirmAndInstallUpdate(*entry, screen);
+}
+
+QCoro::Task<std::optional<PlatformUpdateInfo>> UpdateFlow::check()
+{
+    co_return co_await m_parts.check();
+}
+
+QCoro::Task<void> UpdateFlow::confirmAndInstallUpdate(PlatformUpdateInfo entry, QPointer<QObject> asker)
+{
+    if (m_busy)
+        co_return;
+    m_busy = true;
+    QPointer<UpdateFlow> self(this);
+    m_offered = entry;
+    emit confirmationChanged();
+    co_await nextEmission(this, &UpdateFlow::confirmationAnswered);
+    if (!self)
+        co_return;
+    if (!m_answeredInstall || !asker) {
+        m_busy = false;
+        co_return;
+    }
+
+    m_progress = std::make_unique<UpdateProgressController>();
+    m_logPath = m_parts.logPath();
+    m_progressOpen = true;
+    emit progressChanged();
+    UpdateProgressController *progress = m_progress.get();
+    const UpdateProgressCallback report = [progress](const UpdateProgress &value) { progress->report(value); };
+    const std::function<void()> onExit = [this] {
+        m_progressOpen = false;
+        emit progressChanged();
+        m_parts.endProcess();
+    };
+    try {
+        co_await m_parts.install(entry, report, onExit);
+    } catch (const std::exception &failure) {
+        if (self)
+            m_progress->reportFailure(updateFailureText(failure));
+    }
+    if (self)
+        m_busy = false;
+}
+
+void UpdateFlow::answerConfirmation(bool install)
+{
+    if (!m_offered)
+        return;
+    m_offered.reset();
+    m_answeredInstall = install;
+    emit confirmationChanged();
+    emit confirmationAnswered(install);
+}
+
+void UpdateFlow::closeProgress()
+{
+    if (!m_progressOpen || !m_progress || !m_progress->failed())
+        return;
+    m_progressOpen = false;
+    emit progressChanged();
+}
+
+QString updateFailureText(const std::exception &failure)
+{
+    if (const auto *update = dynamic_cast<const UpdateFailure *>(&failure))
+        return update->message();
+    // "SomethingException: text" and "Exception: text" read as "text".
+    static const QRegularExpression kind(QStringLiteral("^\\w*(Exception|Error): "));
+    return QString::fromUtf8(failure.what()).remove(kind);
+}

@@ -1,0 +1,47 @@
+#include "app/update/update_progress_controller.h"
+
+static_assert(int(UpdateStage::Failed) == int(UpdateProgressController::Failed));
+
+UpdateProgressController::UpdateProgressController(QObject *parent)
+    : QObject(parent)
+{ }
+
+void UpdateProgressController::report(const UpdateProgress &value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit changed();
+}
+
+void UpdateProgressController::reportFailure(const QString &message)
+{
+    report({UpdateStage::Failed, std::nullopt, message});
+}
+
+QString UpdateProgressController::title() const
+{
+    return failed() ? QStringLiteral("Aggiornamento non riuscito") : QStringLiteral("Aggiornamento in corso");
+}
+
+QString UpdateProgressController::stageText() const
+{
+    switch (m_value.stage) {
+    case UpdateStage::Downloading:
+        return QStringLiteral("Download dell'aggiornamento…");
+    case UpdateStage::Extracting:
+        return QStringLiteral("Estrazione dei file…");
+    case UpdateStage::Launching:
+        return QStringLiteral("Riavvio in corso…");
+    case UpdateStage::Failed:
+        break;
+    }
+    return QString();
+}
+
+QString UpdateProgressController::failureText() const
+{
+    if (!failed())
+        return QString();
+    return m_value.message && !m_value.message->isEmpty() ? *m_value.message : QStringLiteral("Errore sconosciuto.");
+}
