@@ -173,13 +173,15 @@ def run_velandra_unlock(build, state, trace_file):
         subprocess.run(["xdotool", "mousemove", "--window", window, "800", "600"], check=True)
         time.sleep(0.5)
         scroll_from = os.path.getsize(trace_file)
+        scroll_cpu = cpu_ms(process.pid)
         subprocess.run(["xdotool", "click", "--repeat", "300", "--delay", "10", "5"], check=True)
         time.sleep(0.3)
+        scroll_cpu = cpu_ms(process.pid) - scroll_cpu
         frames = frame_times(trace_file, scroll_from)
     finally:
         stop(process)
     in_app = marks["vault-list-shown"] - marks.get("unlock-submitted", float("nan"))
-    return marks["vault-list-shown"], in_app, cpu, memory, frames
+    return marks["vault-list-shown"], in_app, cpu, memory, frames, scroll_cpu
 
 
 def run_keepassxc_unlock(kdbx):
@@ -330,6 +332,9 @@ def main():
     print(f"with the list shown, RSS / PSS (MiB): velandra {v_rss / 1024:.1f} / "
           f"{median([r[3][1] for r in v_unlock]) / 1024:.1f}, keepassxc {k_rss / 1024:.1f} / "
           f"{median([r[2][1] for r in k_unlock]) / 1024:.1f}, RSS ratio {v_rss / k_rss:.2f}")
+    # The CPU the 3 s of scrolling cost, whatever the renderer (the software renderer prints
+    # no frame times).
+    print(f"velandra CPU while scrolling the list 3 s: {median([r[5] for r in v_unlock]):.0f} ms")
     frames = sorted(t for r in v_unlock for t in r[4])
     if frames:
         print(f"velandra scrolling the list (all runs): {len(frames)} frames, frame time median "

@@ -194,10 +194,11 @@ Item {
                 width: parent.width
                 height: parent.height * 0.9
                 clip: true
-                // A sheet: rounded top corners over the page it came up from. The linter of
-                // Qt 6.4 cannot resolve ids of this file inside the effect's Component, which
-                // QML itself does.
-                layer.enabled: true
+                // A sheet: rounded top corners over the page it came up from. The software
+                // renderer draws no shader effect (it would draw the sheet not at all), so
+                // there the corners stay square. The linter of Qt 6.4 cannot resolve ids of
+                // this file inside the effect's Component, which QML itself does.
+                layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                 // qmllint disable unqualified
                 layer.effect: OpacityMask {
                     maskSource: Item {

@@ -1,5 +1,6 @@
 #include "app/shell/app_root.h"
 #include "app/shell/app_shell.h"
+#include "app/shell/quick_renderer.h"
 #include "app/shell/startup_trace.h"
 #include "core/crypto/self_test.h"
 #include "core/io/data_command.h"
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    applyQuickRenderer();
     // QApplication rather than QGuiApplication: the tray icon's menu is a widget.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velandra"));
