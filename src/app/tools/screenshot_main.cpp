@@ -8,6 +8,7 @@
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
 #include "app/tools/screenshot_services.h"
+#include "app/tools/update_preview.h"
 #include "app/ui/theme_palette.h"
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
@@ -31,6 +32,10 @@ Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // As the application names itself: the version and data paths the screens show.
+    QApplication::setApplicationName(QStringLiteral("Velandra"));
+    QApplication::setOrganizationName(QStringLiteral("Velandra"));
+    QApplication::setApplicationVersion(QStringLiteral(VELANDRA_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders Velandra's UI to a PNG."));
     parser.addHelpOption();
@@ -64,8 +69,12 @@ int main(int argc, char *argv[])
         QStringLiteral("password"), QStringLiteral("the account's password"), QStringLiteral("password"));
     const QCommandLineOption masterOption(QStringLiteral("master"),
         QStringLiteral("unlock the vault with this master password"), QStringLiteral("password"));
+    const QCommandLineOption updateOption(QStringLiteral("update"),
+        QStringLiteral("the update dialogs over the window: confirm, downloading, unknown-size, extracting, launching "
+                       "or failed"),
+        QStringLiteral("state"));
     parser.addOptions({pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption, propertyOption,
-        invokeOption, backendOption, keyOption, emailOption, passwordOption, masterOption});
+        invokeOption, backendOption, keyOption, emailOption, passwordOption, masterOption, updateOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -96,7 +105,13 @@ int main(int argc, char *argv[])
         }
     }
     services.navigator().replaceAll(AppRoot::initialPage(), {}, Navigator::Instant);
-    services.publish();
+    std::unique_ptr<UpdatePreview> updatePreview;
+    if (parser.isSet(updateOption)) {
+        if (!UpdatePreview::knows(parser.value(updateOption)))
+            parser.showHelp(2);
+        updatePreview = std::make_unique<UpdatePreview>(parser.value(updateOption));
+    }
+    services.publish(updatePreview ? updatePreview->flow() : nullptr);
 
     QQmlApplicationEngine engine;
     AppRoot::prepareEngine(engine);
@@ -133,6 +148,8 @@ int main(int argc, char *argv[])
     window->resize(width, height);
     window->show();
     window->requestActivate();
+    if (updatePreview)
+        updatePreview->start(window);
 
     // Qt Quick moves animations on by one vsync interval per drawn frame, however long a frame
     // takes to draw under Xvfb: the grab waits for enough frames after the page (and what

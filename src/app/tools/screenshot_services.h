@@ -29,7 +29,15 @@ public:
 
     // Signs in, loads the salt and, with a master password, unlocks and warms the keys.
     QCoro::Task<void> signIn(ScreenshotAccount account);
-    void publish() const { m_owned.publish(); }
+    // `updates` in place of the real update flow, when given (the --update states).
+    void publish(UpdateFlow *updates = nullptr) const
+    {
+        if (!updates)
+            return m_owned.publish();
+        AppServices services = m_owned.services();
+        services.updates = updates;
+        AppServices::publish(services);
+    }
 
 private:
     OwnedServices m_owned;
