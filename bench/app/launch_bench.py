@@ -112,7 +112,8 @@ def trace_marks(trace_file, launched):
     found = {}
     for line in open(trace_file, encoding="utf-8", errors="replace"):
         parts = line.split()
-        if len(parts) == 3 and parts[0] == "velandra-startup" and parts[1] not in found:
+        # "velandra-startup NAME EPOCH_MS RSS_KIB"
+        if len(parts) >= 3 and parts[0] == "velandra-startup" and parts[1] not in found:
             found[parts[1]] = int(parts[2]) - launched
     return found
 

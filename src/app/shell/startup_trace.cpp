@@ -6,6 +6,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace {
 
 bool enabled()
@@ -22,12 +26,29 @@ QPointer<QQuickWindow> &watchedWindow()
 
 } // namespace
 
+// The process's resident memory in KiB, 0 where the system does not say.
+static long long residentKib()
+{
+#ifdef Q_OS_LINUX
+    long long size = 0;
+    long long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld %lld", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+#else
+    return 0;
+#endif
+}
+
 void StartupTrace::mark(const char *name)
 {
     if (!enabled())
         return;
-    std::fprintf(
-        stderr, "velandra-startup %s %lld\n", name, static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+    std::fprintf(stderr, "velandra-startup %s %lld %lld\n", name,
+        static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), residentKib());
     std::fflush(stderr);
 }
 
