@@ -18,6 +18,8 @@ public:
     // when the desktop refuses it: taken by another application, a key this platform
     // cannot name, or a session where applications cannot claim keys at all.
     virtual bool setShortcut(const QKeySequence &sequence) = 0;
+    // Whether this session lets applications claim keys at all (not so on Wayland).
+    virtual bool supported() const = 0;
 
 signals:
     void activated();

@@ -164,6 +164,8 @@ Item {
                     checked: MasterPasswordNotifier.lockWhileInTray
                     onToggleRequested: on => settings.setLockWhileInTrayEnabled(on)
                 }
+                PopupShortcutRow {
+                }
                 UpdateSettingsRow {
                 }
             }

@@ -9,6 +9,7 @@
 #include "app/state/secure_session_storage.h"
 #include "app/state/theme_notifier.h"
 #include "app/state/tray_window_notifier.h"
+#include "app/tray/popup_shortcut.h"
 #include "app/tray/tray_support.h"
 #include "app/ui/theme_palette.h"
 #include "app/unlock/desktop_lifecycle.h"
@@ -17,7 +18,6 @@
 #include "app/update/update_flow.h"
 #include "backend/client/backend_client.h"
 #include "core/config/build_config.h"
-#include "core/logging/log_categories.h"
 #include "platform/autostart_service.h"
 #include "platform/biometric_service.h"
 #include "platform/global_shortcut.h"
@@ -145,10 +145,10 @@ bool AppShell::loadWindow(bool autostart)
     m_tray = std::make_unique<TraySupport>(TraySupport::Parts {
         *m_window, *services.navigator, *services.trayWindow, *services.masterPassword, m_owned->timers(), {}, {}});
     m_tray->init();
-    m_popupShortcut = createGlobalShortcut();
-    connect(m_popupShortcut.get(), &GlobalShortcut::activated, m_tray.get(), &TraySupport::toggleCompactPopup);
-    if (!m_popupShortcut->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+V"))))
-        qCInfo(lcApp) << "Scorciatoia del popup non disponibile: Ctrl+Alt+V";
+    m_popupShortcut
+        = std::make_unique<PopupShortcut>(createGlobalShortcut(), createStorageService(), *services.trayWindow);
+    connect(m_popupShortcut.get(), &PopupShortcut::activated, m_tray.get(), &TraySupport::toggleCompactPopup);
+    (void)m_popupShortcut->start();
     // A launch at desktop sign-in stays out of sight until the user asks for the window.
     if (autostart) {
         m_owned->services().trayWindow->setInTray(true);

@@ -15,7 +15,7 @@ class QQmlApplicationEngine;
 class QQuickWindow;
 class DataCommandInbox;
 class DesktopLifecycle;
-class GlobalShortcut;
+class PopupShortcut;
 class InputActivityFilter;
 class SessionLockMonitor;
 class TraySupport;
@@ -77,6 +77,6 @@ private:
     std::unique_ptr<DesktopLifecycle> m_lifecycle;
     std::unique_ptr<SessionLockMonitor> m_sessionLock;
     std::unique_ptr<TraySupport> m_tray;
-    std::unique_ptr<GlobalShortcut> m_popupShortcut;
+    std::unique_ptr<PopupShortcut> m_popupShortcut;
     std::unique_ptr<DataCommandInbox> m_dataCommands;
 };

@@ -7,3 +7,11 @@ void TrayWindowNotifier::setInTray(bool inTray)
     m_inTray = inTray;
     emit inTrayChanged();
 }
+
+void TrayWindowNotifier::reportPopupShortcut(const QString &shortcut, bool claimed, const QString &problem)
+{
+    m_popupShortcut = shortcut;
+    m_popupShortcutClaimed = claimed;
+    m_popupShortcutProblem = problem;
+    emit popupShortcutChanged();
+}

@@ -14,6 +14,12 @@ class TrayWindowNotifier : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool inTray READ inTray NOTIFY inTrayChanged)
+    // The popup's shortcut as the tray holds it ("Ctrl+Alt+V"); empty where nothing runs a
+    // tray (tools, tests that draw pages).
+    Q_PROPERTY(QString popupShortcut READ popupShortcut NOTIFY popupShortcutChanged)
+    // Whether the desktop gave the shortcut to us; otherwise `popupShortcutProblem` says why.
+    Q_PROPERTY(bool popupShortcutClaimed READ popupShortcutClaimed NOTIFY popupShortcutChanged)
+    Q_PROPERTY(QString popupShortcutProblem READ popupShortcutProblem NOTIFY popupShortcutChanged)
 
 public:
     // No default constructor on purpose: Qt 6.4 makes a QML singleton of any
@@ -36,11 +42,24 @@ public:
     // Asks the tray to dismiss the compact popup, returning the application to the tray.
     Q_INVOKABLE void dismissCompactPopup() { emit compactDismissRequested(); }
 
+    const QString &popupShortcut() const { return m_popupShortcut; }
+    bool popupShortcutClaimed() const { return m_popupShortcutClaimed; }
+    const QString &popupShortcutProblem() const { return m_popupShortcutProblem; }
+    // Asks for another shortcut: a key pressed with its modifiers (Qt::Key, Qt::KeyboardModifiers).
+    Q_INVOKABLE void changePopupShortcut(int key, int modifiers) { emit popupShortcutChangeRequested(key, modifiers); }
+    // What the tray's shortcut now is.
+    void reportPopupShortcut(const QString &shortcut, bool claimed, const QString &problem);
+
 signals:
     void inTrayChanged();
     void fullWindowRequested();
     void compactDismissRequested();
+    void popupShortcutChanged();
+    void popupShortcutChangeRequested(int key, int modifiers);
 
 private:
     bool m_inTray = false;
+    QString m_popupShortcut;
+    bool m_popupShortcutClaimed = false;
+    QString m_popupShortcutProblem;
 };

@@ -116,6 +116,8 @@ public:
         return true;
     }
 
+    bool supported() const override { return m_connection != nullptr; }
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
     {
         if (!m_grabbed || eventType != "xcb_generic_event_t")
@@ -153,6 +155,7 @@ class NoGlobalShortcut final : public GlobalShortcut
 {
 public:
     bool setShortcut(const QKeySequence &) override { return false; }
+    bool supported() const override { return false; }
 };
 
 } // namespace

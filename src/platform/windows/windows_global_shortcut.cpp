@@ -42,6 +42,8 @@ public:
         return key && m_window.claim(modifiersOf(combination.keyboardModifiers()), *key);
     }
 
+    bool supported() const override { return true; }
+
 private:
     HotKeyWindow m_window {[this] { emit activated(); }};
 };
