@@ -40,7 +40,11 @@ ExportController::ExportController(QObject *parent)
 ExportController::ExportController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-{ }
+{
+    // The dialog holds the typed backup password: a lock closes it (a write under way
+    // finishes with its own copies).
+    connect(m_services.masterPassword, &MasterPasswordNotifier::locked, this, &ExportController::close);
+}
 
 bool ExportController::open(Kind kind, const QUrl &target)
 {

@@ -67,7 +67,11 @@ ImportController::ImportController(QObject *parent)
 ImportController::ImportController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-{ }
+{
+    // The preview holds plain entries: a lock takes them with the dialog. A run goes on
+    // with its own copies and only reports counts.
+    connect(m_services.masterPassword, &MasterPasswordNotifier::locked, this, &ImportController::close);
+}
 
 QStringList ImportController::formatLabels() const
 {

@@ -213,6 +213,19 @@ private slots:
         QCOMPARE(dialog.toAddCount(), 2);
     }
 
+    void aLockClosesTheDialogsWithWhatTheyHold()
+    {
+        ImportController dialog(m_device->services());
+        open(dialog, fixturePath(QStringLiteral("keepassxc.csv")));
+        QCOMPARE(dialog.previewRows().size(), 3);
+        ExportController exporter(m_device->services());
+        exporter.openBackupExport();
+        m_device->masterPassword.softLock();
+        QVERIFY(!dialog.opened());
+        QVERIFY(dialog.previewRows().isEmpty());
+        QCOMPARE(exporter.kind(), ExportController::None);
+    }
+
     void aRunStoppedPartWayIsCompletedByTheNext_data()
     {
         QTest::addColumn<bool>("cancel");

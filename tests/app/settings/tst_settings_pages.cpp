@@ -1,13 +1,16 @@
 #include "../support/quick_window_driver.h"
 #include "../support/signed_in_device.h"
+#include "app/data/data_command_inbox.h"
 #include "app/shell/app_root.h"
 #include "app/state/autostart_notifier.h"
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/saved_accounts_notifier.h"
 #include "app/state/saved_accounts_storage.h"
 #include "app/ui/theme_palette.h"
+#include "core/io/backup_file.h"
 #include "platform/linux/xdg_autostart.h"
 
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -123,6 +126,39 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_device->navigator.pages(), QStringList {QStringLiteral("AuthGate")}, 15000);
         QVERIFY(!m_device->account.client.auth().currentSession());
+    }
+
+    // A command-line backup: the sheet's "Continua", the password twice and Enter write the
+    // named file, and the sheet goes with the dialog.
+    void commandLineBackupByKeyboard()
+    {
+        Passwords entry;
+        entry.provider = QStringLiteral("Posta");
+        entry.username = QStringLiteral("anna");
+        entry.password = QStringLiteral("segreta");
+        entry.category = QStringLiteral("Email");
+        runTask(m_device->account.supa.insertPassword(entry, QStringLiteral("Finestra-2026!"), *m_device->salt.salt()));
+        const QString path = m_config.filePath(QStringLiteral("vault.vbackup"));
+        openWindow(QStringLiteral("SettingsPage"), 1200);
+        m_device->navigator.presentDialog(QStringLiteral("DataCommandSheet"),
+            DataCommandInbox::sheetProperties(DataCommand {DataCommand::Export, path, QString()}));
+        QTRY_VERIFY(m_ui.item(QStringLiteral("commandContinueButton")));
+        QTRY_VERIFY(m_ui.item(QStringLiteral("commandContinueButton"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(m_ui.input(QStringLiteral("backupPasswordField")));
+        QTRY_VERIFY(m_ui.input(QStringLiteral("backupPasswordField"))->hasActiveFocus());
+        m_ui.type(QStringLiteral("una frase lunga"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(m_ui.input(QStringLiteral("backupConfirmationField"))->hasActiveFocus());
+        m_ui.type(QStringLiteral("una frase lunga"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 15000);
+        QTRY_VERIFY(!m_device->navigator.dialogShown());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<Passwords> read = backup_file::read(file.readAll(), QStringLiteral("una frase lunga"));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().password, entry.password);
     }
 
     // The sheet: the current account first, Tab to the other one, Enter switches to it.
