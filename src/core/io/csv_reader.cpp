@@ -118,7 +118,10 @@ private:
     {
         if (bytes.size() > maxFieldBytes)
             throw ImportError::atLine(m_line, fieldTooLong());
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // Each field is decoded on its own: without ConvertInitialBom the decoder would drop a
+        // U+FEFF starting any field as if it were the file's byte order mark (readAll skips that).
+        QStringDecoder utf8(
+            QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QString text = utf8(bytes);
         if (utf8.hasError())
             throw ImportError::atLine(m_line, QStringLiteral("il testo non è UTF-8 valido."));

@@ -49,6 +49,10 @@ private slots:
         QTest::newRow("blank lines skipped") << QByteArray("a\n\n\r\nb\n\n") << Rows {{"a"}, {"b"}};
         QTest::newRow("UTF-8 text") << QByteArray("caff\xC3\xA8,\xE2\x82\xAC\n") << Rows {{"caffè", "€"}};
         QTest::newRow("spaces kept") << QByteArray(" a , b \n") << Rows {{" a ", " b "}};
+        // Only the file's first three bytes can be its byte order mark.
+        QTest::newRow("U+FEFF starting a field kept") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                    "a,\"\xEF\xBB\xBF\"\n")
+                                                      << Rows {{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFF")}};
     }
 
     void reads()
