@@ -61,9 +61,9 @@ endif()
 # makes is still checked (except inside a callback that such a library call runs before it
 # returns).
 if(VELANDRA_SANITIZE MATCHES "thread")
-  set(_tsan "halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp")
+  set(VELANDRA_TSAN_OPTIONS "halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizers/tsan.supp")
   file(WRITE "${CMAKE_BINARY_DIR}/sanitizer-environment.cmake"
-    "if(NOT DEFINED ENV{TSAN_OPTIONS})\n  set(ENV{TSAN_OPTIONS} \"${_tsan}\")\nendif()\n")
+    "if(NOT DEFINED ENV{TSAN_OPTIONS})\n  set(ENV{TSAN_OPTIONS} \"${VELANDRA_TSAN_OPTIONS}\")\nendif()\n")
   set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY TEST_INCLUDE_FILES
     "${CMAKE_BINARY_DIR}/sanitizer-environment.cmake")
 endif()
