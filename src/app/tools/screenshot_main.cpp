@@ -73,8 +73,11 @@ int main(int argc, char *argv[])
         QStringLiteral("the update dialogs over the window: confirm, downloading, unknown-size, extracting, launching "
                        "or failed"),
         QStringLiteral("state"));
-    parser.addOptions({pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption, propertyOption,
-        invokeOption, backendOption, keyOption, emailOption, passwordOption, masterOption, updateOption});
+    const QCommandLineOption biometricOption(
+        QStringLiteral("biometric"), QStringLiteral("switch biometric unlock on for the signed-in account"));
+    parser.addOptions(
+        {pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption, propertyOption, invokeOption,
+            backendOption, keyOption, emailOption, passwordOption, masterOption, updateOption, biometricOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -94,7 +97,8 @@ int main(int argc, char *argv[])
         parser.isSet(keyOption) ? parser.value(keyOption) : BuildConfig::instance().publishableKey);
     services.palette().apply(parser.value(accentOption), !parser.isSet(lightOption), false);
     if (parser.isSet(emailOption)) {
-        ScreenshotAccount account {parser.value(emailOption), parser.value(passwordOption), std::nullopt};
+        ScreenshotAccount account {
+            parser.value(emailOption), parser.value(passwordOption), std::nullopt, parser.isSet(biometricOption)};
         if (parser.isSet(masterOption))
             account.master = parser.value(masterOption);
         try {

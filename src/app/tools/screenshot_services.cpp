@@ -36,6 +36,8 @@ QCoro::Task<void> ScreenshotServices::signIn(ScreenshotAccount account)
     // As the session gate reports the user: this lock and salt load happen now, not after
     // the unlock below.
     co_await services.accountChange->signedInUserIs(services.backend->auth().currentUser()->id);
+    if (account.biometric)
+        co_await services.masterPassword->setBiometricEnabled(true);
     if (!account.master)
         co_return;
     co_await services.masterPassword->setMasterPassword(*account.master);

@@ -15,6 +15,8 @@ struct ScreenshotAccount
     QString password;
     // Unlocks with it when given; otherwise the vault stays locked.
     std::optional<QString> master;
+    // Biometric unlock switched on (the unlock screens then offer it).
+    bool biometric = false;
 };
 
 // Every service of the application, as start-up makes them, but keeping nothing: the
