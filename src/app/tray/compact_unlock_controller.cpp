@@ -2,11 +2,9 @@
 
 #include "app/shell/failure_log.h"
 #include "app/state/master_password_notifier.h"
-#include "app/unlock/master_password_check.h"
-#include "backend/supabase/supa_base.h"
+#include "app/unlock/unlock_steps.h"
 #include "core/async/next_emission.h"
 #include "core/crypto/secure_memory.h"
-#include "platform/biometric_service.h"
 
 #include <QPointer>
 
@@ -105,13 +103,10 @@ QCoro::Task<void> CompactUnlockController::runSubmit()
     m_submitting = true;
     m_error.clear();
     emit stateChanged();
-    // The SupaBase lives in the function object, which outlives the request it makes.
-    AnyEncryptedField anyField
-        = [supaBase = SupaBase(*m_services.backend)]() mutable { return supaBase.anyEncryptedField(); };
     QString password = m_password;
     QByteArray salt = m_salt;
-    const std::optional<QString> refused = co_await verifyAndSaveMasterPassword(
-        std::move(password), *m_services.masterPassword, std::move(salt), std::move(anyField));
+    const std::optional<QString> refused = co_await verifyTypedMasterPassword(
+        *m_services.backend, *m_services.masterPassword, std::move(password), std::move(salt));
     if (!self)
         co_return;
     m_submitting = false;
@@ -132,16 +127,7 @@ QCoro::Task<void> CompactUnlockController::runBiometricUnlock()
     m_biometricBusy = true;
     m_error.clear();
     emit stateChanged();
-    MasterPasswordNotifier &notifier = *m_services.masterPassword;
-    try {
-        QString reason = QStringLiteral("Sblocca il tuo vault Velandra");
-        const bool recognised = co_await m_services.biometric->authenticate(std::move(reason));
-        if (recognised)
-            co_await notifier.loadMasterPassword();
-    } catch (const std::exception &error) {
-        // A failed prompt or load is silent on screen.
-        logFailure("Sblocco biometrico non riuscito", error);
-    }
+    co_await unlockWithStoredCopy(*m_services.biometric, *m_services.masterPassword);
     if (!self)
         co_return;
     m_biometricBusy = false;

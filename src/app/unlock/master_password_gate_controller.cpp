@@ -6,6 +6,7 @@
 #include "app/state/master_password_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/unlock/master_password_check.h"
+#include "app/unlock/unlock_steps.h"
 #include "backend/supabase/supa_base.h"
 #include "core/async/next_emission.h"
 #include "core/crypto/secure_memory.h"
@@ -187,13 +188,10 @@ QCoro::Task<void> MasterPasswordGateController::runSubmit()
     m_busy = true;
     m_errorMessage.clear();
     emit stateChanged();
-    // The SupaBase lives in the function object, which outlives the request it makes.
-    AnyEncryptedField anyField
-        = [supaBase = SupaBase(*m_services.backend)]() mutable { return supaBase.anyEncryptedField(); };
     QString password = m_password;
     QByteArray salt = m_salt;
-    const std::optional<QString> refused = co_await verifyAndSaveMasterPassword(
-        std::move(password), *m_services.masterPassword, std::move(salt), std::move(anyField));
+    const std::optional<QString> refused = co_await verifyTypedMasterPassword(
+        *m_services.backend, *m_services.masterPassword, std::move(password), std::move(salt));
     if (!self)
         co_return;
     m_busy = false;
@@ -214,16 +212,7 @@ QCoro::Task<void> MasterPasswordGateController::runBiometricUnlock()
     m_biometricRunning = true;
     m_errorMessage.clear();
     emit stateChanged();
-    MasterPasswordNotifier &notifier = *m_services.masterPassword;
-    try {
-        QString reason = QStringLiteral("Sblocca il tuo vault Velandra");
-        const bool passed = co_await m_services.biometric->authenticate(std::move(reason));
-        if (passed && self)
-            co_await notifier.loadMasterPassword();
-    } catch (const std::exception &error) {
-        // A failed prompt or load is silent on screen.
-        logFailure("Sblocco biometrico non riuscito", error);
-    }
+    co_await unlockWithStoredCopy(*m_services.biometric, *m_services.masterPassword);
     if (!self)
         co_return;
     m_biometricRunning = false;
