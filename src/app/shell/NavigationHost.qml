@@ -186,6 +186,17 @@ Item {
                 }
             }
 
+            // The sheet's own surface, so that a page drawing no background of its own (the
+            // account sheet is a translucent panel) stays readable over the page under it.
+            Rectangle {
+                anchors.top: dialogPage.top
+                anchors.horizontalCenter: dialogPage.horizontalCenter
+                width: dialogPage.width
+                height: dialogPage.height + radius
+                radius: host.sheetRadius
+                color: ThemePalette.backgroundBase
+            }
+
             Loader {
                 id: dialogPage
 
