@@ -193,7 +193,9 @@ Item {
                 anchors.horizontalCenter: dialogPage.horizontalCenter
                 width: dialogPage.width
                 height: dialogPage.height + radius
+                // qmllint disable unqualified
                 radius: host.sheetRadius
+                // qmllint enable unqualified
                 color: ThemePalette.backgroundBase
             }
 
