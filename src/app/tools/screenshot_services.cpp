@@ -3,6 +3,7 @@
 #include "app/state/account_change_guard.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
+#include "app/state/tray_window_notifier.h"
 #include "app/tools/memory_secrets.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
@@ -25,6 +26,8 @@ ScreenshotServices::ScreenshotServices(const QUrl &backendUrl, const QString &pu
 {
     // Nothing is kept, so no read of a kept session has to come first.
     m_owned.makeStoredState();
+    // As the application's tray reports its shortcut once claimed (the settings show it).
+    m_owned.services().trayWindow->reportPopupShortcut(QStringLiteral("Ctrl+Alt+V"), true, {});
 }
 
 QCoro::Task<void> ScreenshotServices::signIn(ScreenshotAccount account)

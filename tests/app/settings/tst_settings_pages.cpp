@@ -6,6 +6,7 @@
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/saved_accounts_notifier.h"
 #include "app/state/saved_accounts_storage.h"
+#include "app/state/tray_window_notifier.h"
 #include "app/ui/theme_palette.h"
 #include "core/io/backup_file.h"
 #include "platform/linux/xdg_autostart.h"
@@ -14,6 +15,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -106,6 +108,30 @@ private slots:
         openWindow(QStringLiteral("SettingsPage"), width);
         QTRY_VERIFY(m_ui.item(QStringLiteral("deleteAccountRow")));
         QCOMPARE(m_ui.item(QStringLiteral("signOutRow")) != nullptr, shown);
+    }
+
+    // The popup's shortcut row shows only where a tray runs; tapped, it takes the next
+    // combination pressed (not the modifiers alone), and Escape leaves it as it was.
+    void popupShortcutRowByKeyboard()
+    {
+        openWindow(QStringLiteral("SettingsPage"), 1200);
+        QTRY_VERIFY(m_ui.item(QStringLiteral("deleteAccountRow")));
+        QVERIFY(!m_ui.item(QStringLiteral("popupShortcutRow")));
+        m_device->tray.reportPopupShortcut(QStringLiteral("Ctrl+Alt+V"), true, {});
+        QTRY_VERIFY(m_ui.item(QStringLiteral("popupShortcutRow")));
+
+        QSignalSpy requests(&m_device->tray, &TrayWindowNotifier::popupShortcutChangeRequested);
+        press(QStringLiteral("popupShortcutRow"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTest::keyClick(m_window, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(requests.size(), 0);
+
+        press(QStringLiteral("popupShortcutRow"));
+        QTest::keyClick(m_window, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.constFirst().at(0).toInt(), int(Qt::Key_K));
+        QCOMPARE(requests.constFirst().at(1).toInt(), int(Qt::ControlModifier | Qt::ShiftModifier));
     }
 
     // Rename, then delete the account, without the mouse.
