@@ -5,30 +5,13 @@ import Velandra
 
 // "Aggiornamento disponibile": asks whether to download and install the offered release.
 // Closing it any other way than "Scarica" (Escape, a click outside) is a no.
-Popup {
+UpdateDialogFrame {
     id: dialog
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(460, (parent ? parent.width : 460) - 32)
-    modal: true
-    focus: true
-    padding: 24
     visible: UpdateFlow.confirmationOpen
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onClosed: UpdateFlow.answerConfirmation(false)
     onOpened: downloadButton.forceActiveFocus()
-
-    Overlay.modal: Rectangle {
-        color: Qt.alpha("black", 0.45)
-    }
-
-    background: Rectangle {
-        radius: 20
-        color: ThemePalette.surface
-        border.width: 1
-        border.color: ThemePalette.glassBorder
-    }
 
     ColumnLayout {
         width: dialog.availableWidth

@@ -6,34 +6,17 @@ import Velandra
 // The installation's progress: the stage above a bar, then either the restart or the
 // failure with the log's path. While the installation runs nothing closes it; once it has
 // failed "Chiudi" or Escape does.
-Popup {
+UpdateDialogFrame {
     id: dialog
 
     readonly property UpdateProgressController progress: UpdateFlow.progress
     readonly property bool failed: dialog.progress !== null && dialog.progress.failed
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(460, (parent ? parent.width : 460) - 32)
-    modal: true
-    focus: true
-    padding: 24
     visible: UpdateFlow.progressOpen
     closePolicy: dialog.failed ? Popup.CloseOnEscape : Popup.NoAutoClose
     onClosed: UpdateFlow.closeProgress()
     onOpened: content.forceActiveFocus()
     onFailedChanged: if (dialog.failed) closeButton.forceActiveFocus()
-
-    Overlay.modal: Rectangle {
-        color: Qt.alpha("black", 0.45)
-    }
-
-    background: Rectangle {
-        radius: 20
-        color: ThemePalette.surface
-        border.width: 1
-        border.color: ThemePalette.glassBorder
-    }
 
     ColumnLayout {
         id: content
