@@ -36,6 +36,10 @@ public:
     bool inTray() const { return m_inTray; }
     // Notifies only when the value changes.
     void setInTray(bool inTray);
+    // The window shows as the compact popup (set before inTray turns false for it): the
+    // popup then asks for biometrics itself, and the screen under it does not ask again.
+    bool compactShowing() const { return m_compactShowing; }
+    void setCompactShowing(bool showing) { m_compactShowing = showing; }
 
     // Asks the tray for the full window (which also dismisses the compact popup).
     Q_INVOKABLE void openFullWindow() { emit fullWindowRequested(); }
@@ -59,6 +63,7 @@ signals:
 
 private:
     bool m_inTray = false;
+    bool m_compactShowing = false;
     QString m_popupShortcut;
     bool m_popupShortcutClaimed = false;
     QString m_popupShortcutProblem;

@@ -187,6 +187,7 @@ QCoro::Task<void> TraySupport::showCompactPopup()
     applyPopupStyles();
     m_compactShowing = true;
     m_popupWasActive = false;
+    m_parts.trayWindow.setCompactShowing(true);
     m_parts.trayWindow.setInTray(false);
     m_window->show();
     m_window->raise();
@@ -198,6 +199,7 @@ void TraySupport::dismissCompactPopup()
     if (!m_compactShowing || !m_window)
         return;
     m_compactShowing = false;
+    m_parts.trayWindow.setCompactShowing(false);
     if (m_parts.navigator.contains(m_popupRoute))
         m_parts.navigator.popTo(m_popupRoute);
     m_parts.trayWindow.setInTray(true);

@@ -221,8 +221,9 @@ QCoro::Task<void> MasterPasswordGateController::runBiometricUnlock()
 
 void MasterPasswordGateController::onTrayWindowChanged()
 {
-    if (m_services.trayWindow->inTray() || m_biometricRunning || !m_biometricsOffered
-        || m_services.masterPassword->unlocked())
+    // Under the compact popup, the popup's own panel asks: one prompt, not two.
+    if (m_services.trayWindow->inTray() || m_services.trayWindow->compactShowing() || m_biometricRunning
+        || !m_biometricsOffered || m_services.masterPassword->unlocked())
         return;
     unlockWithBiometrics();
 }

@@ -81,6 +81,7 @@ private slots:
     {
         runTask(m_tray->showCompactPopup());
         QVERIFY(m_tray->compactShowing());
+        QVERIFY(m_trayWindow->compactShowing());
         QVERIFY(m_window->isVisible());
         QVERIFY(!m_trayWindow->inTray());
         QCOMPARE(m_window->size(), CompactPlacement::popupSize);
@@ -90,6 +91,7 @@ private slots:
         QCOMPARE(m_tray->savedBounds(), std::optional<QRect>(fullBounds));
 
         m_tray->dismissCompactPopup();
+        QVERIFY(!m_trayWindow->compactShowing());
         QVERIFY(!m_window->isVisible());
         QVERIFY(m_trayWindow->inTray());
         QCOMPARE(m_navigator->pages(), QStringList {"AuthGate"});

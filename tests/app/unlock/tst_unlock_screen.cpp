@@ -265,7 +265,8 @@ private slots:
     }
 
     // Biometric unlock opens by itself, except while the application sits in the tray,
-    // and then as soon as a window shows; without a stored copy it is not offered.
+    // and then as soon as the full window shows (the compact popup asks by itself); without
+    // a stored copy it is not offered.
     void biometricUnlock()
     {
         UnlockFixture fixture;
@@ -280,6 +281,13 @@ private slots:
         screen = openScreen(fixture);
         QVERIFY(screen->biometricsOffered());
         QVERIFY(fixture.biometric.prompts.isEmpty());
+
+        // Shown as the compact popup, whose own panel asks.
+        fixture.tray.setCompactShowing(true);
+        fixture.tray.setInTray(false);
+        QVERIFY(fixture.biometric.prompts.isEmpty());
+        fixture.tray.setCompactShowing(false);
+        fixture.tray.setInTray(true);
 
         fixture.biometric.answer = false;
         fixture.tray.setInTray(false);
