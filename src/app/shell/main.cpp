@@ -59,8 +59,15 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, &shell, [&shell, arguments] {
         (void)[](AppShell & shell, QStringList arguments)->QCoro::Task<void>
         {
-            if (!co_await shell.start(std::move(arguments)))
-                QCoreApplication::exit(1);
+            // A start-up that fails ends the process with its reason: nobody awaits this task,
+            // so a failure left in it would leave the process running with no window.
+            try {
+                if (co_await shell.start(std::move(arguments)))
+                    co_return;
+            } catch (const std::exception &error) {
+                qCCritical(lcApp).noquote() << "Avvio non riuscito:" << error.what();
+            }
+            QCoreApplication::exit(1);
         }
         (shell, arguments);
     });

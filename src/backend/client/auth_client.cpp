@@ -114,11 +114,21 @@ void throwIfFailed(const HttpResponse &response)
 
 QCoro::Task<> AuthClient::initialize()
 {
-    const std::optional<QString> stored = co_await m_storage.read(m_storageKey);
+    std::optional<QString> stored;
+    bool readable = true;
+    try {
+        stored = co_await m_storage.read(m_storageKey);
+    } catch (const std::exception &error) {
+        // A secure store out of reach (no keyring, no session bus) must not keep the window
+        // from showing: the user starts signed out, and whatever needs the store says so.
+        // The kept session stays where it is for a later start.
+        qCWarning(lcBackend) << "Sessione salvata non leggibile:" << error.what();
+        readable = false;
+    }
     std::optional<AuthSession> restored;
     if (stored)
         restored = AuthSession::fromJson(QJsonDocument::fromJson(stored->toUtf8()).object(), m_now());
-    if (stored && !restored) {
+    if (readable && stored && !restored) {
         qCWarning(lcBackend) << "Sessione salvata illeggibile: rimossa";
         co_await m_storage.remove(m_storageKey);
     }

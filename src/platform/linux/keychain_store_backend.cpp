@@ -2,6 +2,7 @@
 
 #include "core/async/next_emission.h"
 
+#include <QDBusConnection>
 #include <qt6keychain/keychain.h>
 
 #include <memory>
@@ -39,8 +40,18 @@ template<typename JobType> OwnedJob<JobType> newJob(const QString &key)
                                  .toStdString());
 }
 
+// Without a session bus the Secret Service cannot be reached, and libsecret's request then
+// never answers (the start-up waited for ever with no window): refused at once instead.
+void requireSessionBus()
+{
+    if (!QDBusConnection::sessionBus().isConnected())
+        throw SecureStorageError(
+            "Archivio sicuro del dispositivo non disponibile: nessuna sessione D-Bus, quindi nessun portachiavi.");
+}
+
 QCoro::Task<void> finished(QKeychain::Job *job)
 {
+    requireSessionBus();
     job->start();
     co_await nextEmission(job, &QKeychain::Job::finished);
 }

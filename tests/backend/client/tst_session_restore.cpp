@@ -90,6 +90,25 @@ private slots:
         QCOMPARE(late.sessions.first().has_value(), hasSession);
     }
 
+    // A store that cannot be read (no keyring, no session bus) starts the client signed out
+    // instead of failing the start-up, and leaves the kept session alone.
+    void anUnreadableStoreStartsSignedOut()
+    {
+        MemorySessionStorage storage;
+        storage.values.insert(key, QStringLiteral("{}"));
+        storage.unreachable = true;
+        BackendClient client(endpoints, QStringLiteral("sb_publishable_test"), storage);
+        Seen seen;
+        client.auth().onAuthStateChange(this, [&](AuthChangeEvent event, const std::optional<AuthSession> &session) {
+            seen.events.append(event);
+            seen.sessions.append(session);
+        });
+        runTask(client.auth().initialize());
+        QCOMPARE(seen.events, QList<AuthChangeEvent> {AuthChangeEvent::InitialSession});
+        QVERIFY(!seen.sessions.first().has_value());
+        QVERIFY(storage.values.contains(key));
+    }
+
     void sessionSurvivesTheStore()
     {
         const std::optional<AuthSession> session
