@@ -1,19 +1,13 @@
 #pragma once
 
+#include "core/errors/secure_storage_error.h"
+
 #include <QCoroTask>
 #include <QString>
 
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-// A failure of the device's secure store. Its text says what failed and why, never a
-// stored value.
-class SecureStorageError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The only access to the device's secure key-value store. Every instance reaches the same
 // store, and operations of all instances run one after the other in the order they were

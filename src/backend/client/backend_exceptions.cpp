@@ -1,6 +1,7 @@
 #include "backend/client/backend_exceptions.h"
 
 #include "core/errors/failure_info.h"
+#include "core/errors/secure_storage_error.h"
 
 BackendException::BackendException(QString message)
     : m_message(std::move(message))
@@ -34,6 +35,8 @@ FailureInfo failureInfoOf(const std::exception &error)
         return FailureInfo::auth(auth->code(), auth->text());
     if (const auto *backend = dynamic_cast<const BackendException *>(&error))
         return FailureInfo::other(backend->text());
+    if (dynamic_cast<const SecureStorageError *>(&error))
+        return FailureInfo::deviceStore(QString::fromUtf8(error.what()));
     return FailureInfo::other(QString::fromUtf8(error.what()));
 }
 

@@ -71,9 +71,12 @@ QString messageFor(const FailureInfo &failure, std::span<const CodeRow> rows, co
 }
 
 // The sign-up and code tables: every failure that is not an authentication error is a
-// connection problem.
+// connection problem, but for the device's own keyring failing (saving the session it just
+// opened), which would be misread as the network's.
 QString authMessageFor(const FailureInfo &failure, std::span<const CodeRow> rows, const QString &otherwise)
 {
+    if (failure.isDeviceStore)
+        return failure.text;
     return failure.isAuthError ? messageFor(failure, rows, otherwise) : kConnectionError;
 }
 

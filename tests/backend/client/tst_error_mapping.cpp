@@ -1,6 +1,7 @@
 #include "backend/client/backend_exceptions.h"
 #include "backend/client/error_mapping.h"
 #include "core/errors/failure_info.h"
+#include "core/errors/secure_storage_error.h"
 
 #include <QTest>
 
@@ -156,7 +157,13 @@ private slots:
 
         const FailureInfo other = failureInfoOf(std::make_exception_ptr(std::runtime_error("Chiave non valida")));
         QVERIFY(!other.isAuthError);
+        QVERIFY(!other.isDeviceStore);
         QCOMPARE(other.text, QStringLiteral("Chiave non valida"));
+
+        const FailureInfo store
+            = failureInfoOf(std::make_exception_ptr(SecureStorageError("Archivio sicuro non disponibile")));
+        QVERIFY(store.isDeviceStore);
+        QCOMPARE(store.text, QStringLiteral("Archivio sicuro non disponibile"));
 
         QCOMPARE(failureInfoOf(std::make_exception_ptr(42)).text, QStringLiteral("Errore sconosciuto"));
     }

@@ -137,6 +137,15 @@ private slots:
         QFETCH(QString, text);
         QTEST(messageOf(Table(table), FailureInfo {isAuth, code, text}), "message");
     }
+
+    // The keyring failing (saving a session just opened) is said as such on every sign-in
+    // and code screen, not as a network problem.
+    void deviceStoreFailureSaysSo()
+    {
+        const QString store = QStringLiteral("Archivio sicuro del dispositivo non disponibile: nessun portachiavi.");
+        for (Table table : {Table::SignIn, Table::ResetRequest, Table::Register, Table::Confirmation, Table::Recovery})
+            QCOMPARE(messageOf(table, FailureInfo::deviceStore(store)), store);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestErrorMessages)
