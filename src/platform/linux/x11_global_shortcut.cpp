@@ -1,5 +1,6 @@
 #include "core/logging/log_categories.h"
 #include "platform/global_shortcut.h"
+#include "platform/linux/portal_global_shortcut.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
@@ -150,7 +151,7 @@ private:
     bool m_grabbed = false;
 };
 
-// Sessions without X11 (Wayland, offscreen) claim nothing.
+// Sessions where nothing can claim keys: Wayland without the portal, offscreen.
 class NoGlobalShortcut final : public GlobalShortcut
 {
 public:
@@ -164,5 +165,11 @@ std::unique_ptr<GlobalShortcut> createGlobalShortcut()
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return std::make_unique<X11GlobalShortcut>();
+    // On Wayland only the desktop can grant keys, and only where it offers the portal.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        auto portal = std::make_unique<PortalGlobalShortcut>();
+        if (portal->supported())
+            return portal;
+    }
     return std::make_unique<NoGlobalShortcut>();
 }

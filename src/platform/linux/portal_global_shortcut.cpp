@@ -1,0 +1,215 @@
+#include "platform/linux/portal_global_shortcut.h"
+
+#include "core/logging/log_categories.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+const QString kShortcutId = QStringLiteral("popup");
+// Short: asked once at start-up, and a desktop without the portal answers at once.
+constexpr int kProbeTimeoutMs = 2000;
+
+// One entry of BindShortcuts' a(sa{sv}).
+struct PortalShortcut
+{
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PortalShortcut)
+
+PortalGlobalShortcut::PortalGlobalShortcut(const QDBusConnection &bus)
+    : m_bus(bus)
+    , m_available(available(bus))
+{
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
+    if (m_available) {
+        m_bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
+    }
+}
+
+PortalGlobalShortcut::~PortalGlobalShortcut()
+{
+    closeSession();
+}
+
+bool PortalGlobalShortcut::available(const QDBusConnection &bus)
+{
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kInterface << QStringLiteral("version");
+    return bus.call(get, QDBus::Block, kProbeTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
+QString PortalGlobalShortcut::triggerText(const QKeySequence &sequence)
+{
+    if (sequence.count() != 1)
+        return {};
+    const QKeyCombination combination = sequence[0];
+    const Qt::Key key = combination.key();
+    QString name;
+    // Key names are xkb keysym names: latin letters in lower case.
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        name = QChar(u'a' + (key - Qt::Key_A));
+    else if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        name = QChar(u'0' + (key - Qt::Key_0));
+    else if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        name = QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    else if (key == Qt::Key_Space)
+        name = QStringLiteral("space");
+    else
+        return {};
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    QStringList parts;
+    if (modifiers & Qt::ControlModifier)
+        parts << QStringLiteral("CTRL");
+    if (modifiers & Qt::AltModifier)
+        parts << QStringLiteral("ALT");
+    if (modifiers & Qt::ShiftModifier)
+        parts << QStringLiteral("SHIFT");
+    if (modifiers & Qt::MetaModifier)
+        parts << QStringLiteral("LOGO");
+    parts << name;
+    return parts.join(u'+');
+}
+
+bool PortalGlobalShortcut::setShortcut(const QKeySequence &sequence)
+{
+    const QString trigger = triggerText(sequence);
+    if (!m_available || trigger.isEmpty())
+        return false;
+    m_trigger = trigger;
+    // A session binds its shortcuts once; a new choice needs a session of its own.
+    closeSession();
+    const QString sessionToken = QStringLiteral("velandra_session%1").arg(++m_tokens);
+    request(QStringLiteral("CreateSession"), {QVariantMap {{QStringLiteral("session_handle_token"), sessionToken}}},
+        SLOT(onSessionCreated(uint, QVariantMap)));
+    return true;
+}
+
+// Calls a portal method whose answer comes later as the Response signal of a Request
+// object. The signal is subscribed to on the path the portal will use (sender and token)
+// before the call goes out, so an answer sent before the call returns is not missed.
+void PortalGlobalShortcut::request(const QString &method, QVariantList arguments, const char *responseSlot)
+{
+    const QString token = QStringLiteral("velandra%1").arg(++m_tokens);
+    QString sender = m_bus.baseService().mid(1);
+    sender.replace(u'.', u'_');
+    const QString predicted = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    m_bus.connect(kService, predicted, kRequestInterface, QStringLiteral("Response"), this, responseSlot);
+
+    // The options are always the last argument.
+    QVariantMap options = arguments.isEmpty() ? QVariantMap() : arguments.takeLast().toMap();
+    options.insert(QStringLiteral("handle_token"), token);
+    arguments << options;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    call.setArguments(arguments);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, predicted, responseSlot, method](QDBusPendingCallWatcher *finished) {
+            finished->deleteLater();
+            const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+            if (reply.isError()) {
+                qCWarning(lcTray) << "Portal" << method << "refused:" << reply.error().message();
+                m_bus.disconnect(
+                    kService, predicted, kRequestInterface, QStringLiteral("Response"), this, responseSlot);
+                return;
+            }
+            // Portals older than the handle_token convention choose the path themselves.
+            const QString actual = reply.value().path();
+            if (actual != predicted) {
+                m_bus.disconnect(
+                    kService, predicted, kRequestInterface, QStringLiteral("Response"), this, responseSlot);
+                m_bus.connect(kService, actual, kRequestInterface, QStringLiteral("Response"), this, responseSlot);
+            }
+        });
+}
+
+void PortalGlobalShortcut::stopListening()
+{
+    if (calledFromDBus()) {
+        m_bus.disconnect(kService, message().path(), kRequestInterface, QStringLiteral("Response"), this,
+            SLOT(onSessionCreated(uint, QVariantMap)));
+        m_bus.disconnect(kService, message().path(), kRequestInterface, QStringLiteral("Response"), this,
+            SLOT(onBound(uint, QVariantMap)));
+    }
+}
+
+void PortalGlobalShortcut::onSessionCreated(uint response, const QVariantMap &results)
+{
+    stopListening();
+    if (response != 0) {
+        qCWarning(lcTray) << "Portal shortcut session not created, response" << response;
+        return;
+    }
+    // Documented as a string; some portals send an object path.
+    const QVariant handle = results.value(QStringLiteral("session_handle"));
+    m_session = handle.metaType() == QMetaType::fromType<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
+                                                                            : handle.toString();
+    const QList<PortalShortcut> shortcuts {{kShortcutId,
+        {{QStringLiteral("description"), QStringLiteral("Apri il popup di Velandra")},
+            {QStringLiteral("preferred_trigger"), m_trigger}}}};
+    request(QStringLiteral("BindShortcuts"),
+        {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(), QVariantMap()},
+        SLOT(onBound(uint, QVariantMap)));
+}
+
+void PortalGlobalShortcut::onBound(uint response, const QVariantMap &)
+{
+    stopListening();
+    // 1: the user dismissed the desktop's dialog; the shortcut stays unbound until the
+    // next change or start.
+    if (response != 0)
+        qCWarning(lcTray) << "Portal shortcut not bound, response" << response;
+}
+
+// Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options).
+void PortalGlobalShortcut::onActivated(const QDBusMessage &signal)
+{
+    const QVariantList arguments = signal.arguments();
+    if (m_session.isEmpty() || arguments.size() < 2)
+        return;
+    if (arguments.at(0).value<QDBusObjectPath>().path() == m_session && arguments.at(1).toString() == kShortcutId)
+        emit activated();
+}
+
+void PortalGlobalShortcut::closeSession()
+{
+    if (m_session.isEmpty())
+        return;
+    m_bus.call(QDBusMessage::createMethodCall(
+                   kService, m_session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")),
+        QDBus::NoBlock);
+    m_session.clear();
+}
