@@ -9,6 +9,8 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+#include <utility>
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -59,7 +61,7 @@ PortalGlobalShortcut::PortalGlobalShortcut(const QDBusConnection &bus)
 
 PortalGlobalShortcut::~PortalGlobalShortcut()
 {
-    closeSession();
+    closeSession(m_session);
 }
 
 bool PortalGlobalShortcut::available(const QDBusConnection &bus)
@@ -111,9 +113,9 @@ bool PortalGlobalShortcut::setShortcut(const QKeySequence &sequence)
         return false;
     m_trigger = trigger;
     // A session binds its shortcuts once; a new choice needs a session of its own.
-    closeSession();
-    const QString sessionToken = QStringLiteral("velandra_session%1").arg(++m_tokens);
-    request(QStringLiteral("CreateSession"), {QVariantMap {{QStringLiteral("session_handle_token"), sessionToken}}},
+    closeSession(std::exchange(m_session, QString()));
+    m_sessionToken = QStringLiteral("velandra_session%1").arg(++m_tokens);
+    request(QStringLiteral("CreateSession"), {QVariantMap {{QStringLiteral("session_handle_token"), m_sessionToken}}},
         SLOT(onSessionCreated(uint, QVariantMap)));
     return true;
 }
@@ -175,8 +177,15 @@ void PortalGlobalShortcut::onSessionCreated(uint response, const QVariantMap &re
     }
     // Documented as a string; some portals send an object path.
     const QVariant handle = results.value(QStringLiteral("session_handle"));
-    m_session = handle.metaType() == QMetaType::fromType<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
-                                                                            : handle.toString();
+    const QString session = handle.metaType() == QMetaType::fromType<QDBusObjectPath>()
+        ? handle.value<QDBusObjectPath>().path()
+        : handle.toString();
+    // A session asked for before the latest choice: only the newest one binds.
+    if (!session.endsWith(u'/' + m_sessionToken)) {
+        closeSession(session);
+        return;
+    }
+    m_session = session;
     const QList<PortalShortcut> shortcuts {{kShortcutId,
         {{QStringLiteral("description"), QStringLiteral("Apri il popup di Velandra")},
             {QStringLiteral("preferred_trigger"), m_trigger}}}};
@@ -204,12 +213,11 @@ void PortalGlobalShortcut::onActivated(const QDBusMessage &signal)
         emit activated();
 }
 
-void PortalGlobalShortcut::closeSession()
+void PortalGlobalShortcut::closeSession(const QString &session)
 {
-    if (m_session.isEmpty())
+    if (session.isEmpty())
         return;
     m_bus.call(QDBusMessage::createMethodCall(
-                   kService, m_session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")),
+                   kService, session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")),
         QDBus::NoBlock);
-    m_session.clear();
 }

@@ -37,12 +37,13 @@ private slots:
 
 private:
     void request(const QString &method, QVariantList arguments, const char *responseSlot);
-    void closeSession();
+    void closeSession(const QString &session);
     void stopListening();
 
     QDBusConnection m_bus;
     bool m_available = false;
     QString m_trigger;
     QString m_session;
+    QString m_sessionToken;
     int m_tokens = 0;
 };

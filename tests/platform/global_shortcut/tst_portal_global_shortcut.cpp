@@ -225,6 +225,21 @@ private slots:
         settle();
         QCOMPARE(activated.size(), 2);
     }
+
+    // A second choice made before the desktop answered the first: only it gets bound.
+    void aQuickSecondChoiceBindsOnlyItself()
+    {
+        RunningFakePortal running;
+        PortalGlobalShortcut shortcut;
+        QVERIFY(shortcut.setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+V"))));
+        QVERIFY(shortcut.setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+P"))));
+        QTRY_COMPARE(running.portal().bindings().size(), 1);
+        QTRY_COMPARE(running.portal().closed().size(), 1);
+        settle();
+        QCOMPARE(running.portal().bindings().size(), 1);
+        QCOMPARE(running.portal().bindings().at(0).trigger, QStringLiteral("CTRL+ALT+p"));
+        QVERIFY(running.portal().closed().at(0) != running.portal().bindings().at(0).session);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPortalGlobalShortcut)
