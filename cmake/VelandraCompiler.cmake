@@ -5,6 +5,15 @@ if(VELANDRA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${VELANDRA_CCACHE}")
 endif()
 
+# Each test executable links the whole application with its debug information (about
+# 130 MB apiece, 6 GB a build tree); compressed at link time it takes well under half of
+# that on disk, and debuggers and sanitizer reports read it as before.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,--compress-debug-sections=zlib" VELANDRA_LINKER_COMPRESSES_DEBUG)
+if(VELANDRA_LINKER_COMPRESSES_DEBUG)
+  add_link_options("-Wl,--compress-debug-sections=zlib")
+endif()
+
 set(VELANDRA_SANITIZE "" CACHE STRING "Sanitizers to build with, for example address,undefined")
 if(VELANDRA_SANITIZE)
   add_compile_options(-fsanitize=${VELANDRA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
