@@ -19,7 +19,7 @@ const std::vector<TableSchema> &applicationTables()
                 {"creato", T::Text, false, false}}},
         {"preferencies",
             {{"id", T::Integer, false, false}, {"uid", T::Text, true, false}, {"color", T::Text}, {"dark", T::Boolean},
-                {"first", T::Boolean}, {"salt", T::Text}, {"creato", T::Text, false, true}}},
+                {"first", T::Boolean}, {"salt", T::Text}, {"creato", T::Text, false, true}, {"verifier", T::Text}}},
         {"log",
             {{"id", T::Integer, false, false}, {"uid", T::Text, true, true}, {"descrizione", T::Text},
                 {"creato", T::Text, false, false}},

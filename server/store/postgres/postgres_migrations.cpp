@@ -124,6 +124,10 @@ ALTER TABLE one_time_codes ADD COLUMN password_hash TEXT NOT NULL DEFAULT '';
     {3, R"sql(
 ALTER TABLE one_time_codes ADD COLUMN user_metadata TEXT NOT NULL DEFAULT '';
 )sql"},
+    // The master password's check value, beside the salt it was made with.
+    {4, R"sql(
+ALTER TABLE preferencies ADD COLUMN verifier TEXT;
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

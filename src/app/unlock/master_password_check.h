@@ -4,21 +4,20 @@
 #include <QCoroTask>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class MasterPasswordNotifier;
+class SupaBase;
 
 // The master-password rule of a new vault: all four character classes, rated "Strong"
 // or better.
 bool meetsMasterPasswordRule(const QString &password);
 
-// One encrypted field of the user's vault, or none for an empty vault (SupaBase's
-// anyEncryptedField, passed in so the compact popup and the unlock screen share this).
-using AnyEncryptedField = std::function<QCoro::Task<std::optional<QString>>()>;
-
-// Checks a typed master password against one stored field (or, for an empty vault,
-// against the rule) and, when it is right, unlocks with it. Gives none on success, or the
-// message to show. The slow derivation runs on a worker, never on the caller's thread.
+// Checks a typed master password and, when it is right, unlocks with it. Gives none on
+// success, or the message to show. The check value beside the salt decides; an account
+// without one is checked against one stored field and gets its check value now; an
+// account with neither (nothing chosen yet) takes a password that meets the rule and
+// records its check value, so that from then on only that password opens it. The slow
+// derivation runs on a worker, never on the caller's thread.
 QCoro::Task<std::optional<QString>> verifyAndSaveMasterPassword(
-    QString password, MasterPasswordNotifier &notifier, QByteArray salt, AnyEncryptedField anyEncryptedField);
+    QString password, MasterPasswordNotifier &notifier, QByteArray salt, SupaBase &supaBase);

@@ -11,9 +11,9 @@
 #include <QQmlEngine>
 #include <QString>
 
-// The unlock screen: create mode for an empty vault (the user picks a master password
-// that meets the rule), unlock mode once the vault holds a field to check the password
-// against, and the biometric unlock with the stored copy. It never navigates: a
+// The unlock screen: create mode while no master password has been chosen (the user picks
+// one that meets the rule), unlock mode once one has (its check value is stored, or an
+// older account's vault holds an entry), and the biometric unlock with the stored copy. It never navigates: a
 // successful unlock changes MasterPasswordNotifier and the session gate replaces the
 // screen.
 class MasterPasswordGateController : public QObject

@@ -9,9 +9,8 @@
 QCoro::Task<std::optional<QString>> verifyTypedMasterPassword(
     BackendClient &backend, MasterPasswordNotifier &notifier, QString password, QByteArray salt)
 {
-    // The SupaBase lives in the function object, which outlives the request it makes.
-    AnyEncryptedField anyField = [supaBase = SupaBase(backend)]() mutable { return supaBase.anyEncryptedField(); };
-    co_return co_await verifyAndSaveMasterPassword(std::move(password), notifier, std::move(salt), std::move(anyField));
+    SupaBase supaBase(backend);
+    co_return co_await verifyAndSaveMasterPassword(std::move(password), notifier, std::move(salt), supaBase);
 }
 
 QCoro::Task<void> unlockWithStoredCopy(BiometricService &biometric, MasterPasswordNotifier &notifier)

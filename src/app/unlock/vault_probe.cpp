@@ -18,8 +18,9 @@ QCoro::Task<void> VaultProbe::ask(BackendClient &backend)
     SupaBase supaBase(backend);
     std::optional<bool> hasData;
     try {
-        const std::optional<QString> field = co_await supaBase.anyEncryptedField();
-        hasData = field.has_value();
+        // The check value is there for every account that has chosen its password; only
+        // an older account without one is looked at through its rows.
+        hasData = co_await supaBase.getVerifier() || co_await supaBase.anyEncryptedField();
     } catch (const std::exception &error) {
         logFailure("Impossibile determinare lo stato del vault", error);
     }

@@ -8,8 +8,9 @@
 
 class BackendClient;
 
-// Whether the signed-in user's vault holds any entry (one stored field fetched), asked once
-// and answered to whoever waits. The session gate asks as soon as the user is known, beside
+// Whether the signed-in user's master password has been chosen (a check value stored beside
+// the salt, or, for an account older than check values, an entry), asked once and
+// answered to whoever waits. The session gate asks as soon as the user is known, beside
 // the preferences it waits for, so the unlock screen that follows knows its mode without a
 // request of its own: one round trip less between launch and a usable form. The answer only
 // picks the screen's mode; submitting checks against a field fetched afresh.
@@ -22,8 +23,8 @@ class VaultProbe : public QObject
 public:
     VaultProbe(BackendClient &backend, QObject *parent);
 
-    // True when the vault holds an entry, false when it is empty, none when the request
-    // failed (the failure is logged).
+    // True when a master password has been chosen, false when none has, none when the
+    // request failed (the failure is logged).
     QCoro::Task<std::optional<bool>> vaultHasData();
 
 signals:

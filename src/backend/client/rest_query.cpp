@@ -19,7 +19,7 @@ QUrl RestQuery::url(const QUrl &restBase) const
         terms.append("select=" + encoded(columns).replace("%2C", ",").replace("%2A", "*"));
     }
     for (const EqFilter &filter : filters)
-        terms.append(encoded(filter.column) + "=eq." + encoded(filter.value));
+        terms.append(encoded(filter.column) + '=' + encoded(filter.op) + '.' + encoded(filter.value));
     if (limit)
         terms.append("limit=" + QByteArray::number(*limit));
     if (!terms.isEmpty())

@@ -7,11 +7,15 @@
 #include <optional>
 
 // One equality condition of a table request: column = value, the value as text
-// ("42" for an integer column).
+// ("42" for an integer column). isNull() makes the one other condition needed: a write
+// that must not replace a value someone else set first.
 struct EqFilter
 {
     QString column;
     QString value;
+    QString op = QStringLiteral("eq");
+
+    static EqFilter isNull(QString column) { return {std::move(column), QStringLiteral("null"), QStringLiteral("is")}; }
 };
 
 // The address of one table request: /rest/v1/<table>?select=..&<col>=eq.<value>..&limit=N.

@@ -219,6 +219,24 @@ QCoro::Task<std::optional<QByteArray>> SupaBase::getSalt()
     co_return *decoded;
 }
 
+QCoro::Task<std::optional<QString>> SupaBase::getVerifier()
+{
+    const std::optional<QJsonValue> verifier = co_await firstValueOf(kPreferencies, u"verifier"_s);
+    if (!verifier || !verifier->isString())
+        co_return std::nullopt;
+    co_return verifier->toString();
+}
+
+QCoro::Task<bool> SupaBase::storeVerifier(QString verifier, QByteArray salt)
+{
+    const QString uid = currentUserId();
+    const QJsonObject values {{u"verifier"_s, verifier}};
+    const QList<EqFilter> filters {
+        {kUid, uid}, {u"salt"_s, QString::fromLatin1(salt.toBase64())}, EqFilter::isNull(u"verifier"_s)};
+    const QJsonArray changed = co_await m_client.rest().update(kPreferencies, values, filters, true);
+    co_return !changed.isEmpty();
+}
+
 QCoro::Task<QJsonArray> SupaBase::getColor()
 {
     const QString uid = currentUserId();

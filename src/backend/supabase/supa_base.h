@@ -39,6 +39,12 @@ public:
     QCoro::Task<> ensureUserPreferencies();
     QCoro::Task<> registerUserPreferencies();
     QCoro::Task<std::optional<QByteArray>> getSalt();
+    // The master password's check value stored beside the salt; none when the account has
+    // none yet (created before check values existed, or no master password chosen yet).
+    QCoro::Task<std::optional<QString>> getVerifier();
+    // Stores the check value made with `salt`, only where the row has none and still holds
+    // that salt: true when stored, false when another device stored one first.
+    QCoro::Task<bool> storeVerifier(QString verifier, QByteArray salt);
     QCoro::Task<QJsonArray> getColor();
     QCoro::Task<QJsonArray> getDarkMode();
     QCoro::Task<QJsonArray> getFirstTime();

@@ -7,6 +7,7 @@
 #include "app/unlock/master_password_gate_controller.h"
 #include "app/unlock/vault_probe.h"
 #include "core/crypto/encryption_helper.h"
+#include "core/crypto/master_password_verifier.h"
 #include "platform/secure_storage_service.h"
 
 #include <QJsonObject>
@@ -49,8 +50,7 @@ struct UnlockFixture
     }
     std::optional<QString> verify(const QString &password)
     {
-        return runTask(verifyAndSaveMasterPassword(
-            password, *notifier, account.salt(), [this] { return account.supa.anyEncryptedField(); }));
+        return runTask(verifyAndSaveMasterPassword(password, *notifier, account.salt(), account.supa));
     }
     void addEntry()
     {
@@ -138,12 +138,71 @@ private slots:
         BackendClient nowhere(
             BackendEndpoints(QUrl(QStringLiteral("http://127.0.0.1:9"))), fixture.account.server.key, storage);
         SupaBase offline(nowhere);
-        const std::optional<QString> refused = runTask(verifyAndSaveMasterPassword(
-            kMaster, *fixture.notifier, fixture.account.salt(), [&offline] { return offline.anyEncryptedField(); }));
+        const std::optional<QString> refused
+            = runTask(verifyAndSaveMasterPassword(kMaster, *fixture.notifier, fixture.account.salt(), offline));
         QVERIFY2(refused
                 && refused->startsWith(QStringLiteral(
                     "Impossibile contattare il server. Controlla la connessione e riprova.\n(Exception: ")),
             qPrintable(refused.value_or(QString())));
+        QVERIFY(!fixture.notifier->unlocked());
+    }
+
+    // The password chosen for an empty vault is the only one that opens it from then on:
+    // its check value is stored beside the salt, once, and the screen asks to unlock.
+    void emptyVaultRemembersItsPassword()
+    {
+        UnlockFixture fixture;
+        QCOMPARE(fixture.verify(kMaster), std::nullopt);
+        const std::optional<QString> verifier = runTask(fixture.account.supa.getVerifier());
+        QVERIFY(verifier);
+        MasterPasswordVerifier::check(*verifier, kMaster, fixture.account.salt());
+        runTask(fixture.notifier->deleteMasterPassword());
+
+        QCOMPARE(fixture.verify(QStringLiteral("Other1!pass")), QStringLiteral("Master password errata. Riprova."));
+        QVERIFY(!fixture.notifier->unlocked());
+        auto screen = openScreen(fixture);
+        QVERIFY(screen->unlockMode());
+        QVERIFY(!screen->showIndicators());
+        QCOMPARE(fixture.verify(kMaster), std::nullopt);
+        QVERIFY(fixture.notifier->unlocked());
+
+        // Stored once, and only beside the salt it was made with.
+        const QString other = MasterPasswordVerifier::make(QStringLiteral("Other1!pass"), fixture.account.salt());
+        QVERIFY(!runTask(fixture.account.supa.storeVerifier(other, fixture.account.salt())));
+        QCOMPARE(runTask(fixture.account.supa.getVerifier()), verifier);
+    }
+
+    // An account from before check values gets one at its next right unlock (a wrong one
+    // records nothing); after that an emptied vault still refuses another password.
+    void accountWithoutVerifierGetsOneAtUnlock()
+    {
+        UnlockFixture fixture;
+        fixture.addEntry();
+        QCOMPARE(runTask(fixture.account.supa.getVerifier()), std::nullopt);
+        QCOMPARE(fixture.verify(QStringLiteral("Wrong1!pass")), QStringLiteral("Master password errata. Riprova."));
+        QCOMPARE(runTask(fixture.account.supa.getVerifier()), std::nullopt);
+
+        QCOMPARE(fixture.verify(kMaster), std::nullopt);
+        const std::optional<QString> verifier = runTask(fixture.account.supa.getVerifier());
+        QVERIFY(verifier);
+        MasterPasswordVerifier::check(*verifier, kMaster, fixture.account.salt());
+
+        const QList<Passwords> rows = runTask(fixture.account.supa.allPasswords());
+        runTask(fixture.account.supa.deletePassword(rows.first()));
+        runTask(fixture.notifier->deleteMasterPassword());
+        QCOMPARE(fixture.verify(QStringLiteral("Other1!pass")), QStringLiteral("Master password errata. Riprova."));
+        QCOMPARE(fixture.verify(kMaster), std::nullopt);
+    }
+
+    // A check value that is not one of ours (another text under the right keys) is reported
+    // as damaged, not taken as a right or a wrong password.
+    void foreignVerifierIsDamaged()
+    {
+        UnlockFixture fixture;
+        const QString foreign = EncryptionHelper::encryptData(QStringLiteral("x"), kMaster, fixture.account.salt());
+        QVERIFY(runTask(fixture.account.supa.storeVerifier(foreign, fixture.account.salt())));
+        QCOMPARE(fixture.verify(kMaster),
+            QStringLiteral("Il record salvato nel database risulta danneggiato e non può essere verificato."));
         QVERIFY(!fixture.notifier->unlocked());
     }
 
