@@ -230,15 +230,14 @@ private slots:
         QVERIFY(!app().breaches->hasResults());
 
         // Back and forth by the sheet's rows: the current account is the first row. Each
-        // account asks for its own master password, never for the account password; over
-        // the second one's empty vault the screen can only ask for it twice, as new.
+        // account asks for its own master password, never for the account password, also
+        // the second one over its empty vault.
         for (const QString &target : {m_firstUid, m_second->userId(), m_firstUid}) {
             const bool first = target == m_firstUid;
             clickWhenShown(QStringLiteral("railAccount"));
             clickDrawn(QStringLiteral("accountRow1"));
             QTRY_COMPARE_WITH_TIMEOUT(currentUid(), target, 15000);
-            app_steps::submitMasterPassword(ui(), first ? MasterPasswordScreen::Unlock : MasterPasswordScreen::Create,
-                first ? m_master : m_secondMaster);
+            app_steps::submitMasterPassword(ui(), MasterPasswordScreen::Unlock, first ? m_master : m_secondMaster);
             QTRY_VERIFY_WITH_TIMEOUT(app().masterPassword->unlocked(), 20000);
             QTRY_VERIFY_WITH_TIMEOUT(
                 first ? app_steps::rowsShown(ui()) == 3 : ui().item(QStringLiteral("passwordListDesktop")) != nullptr,
