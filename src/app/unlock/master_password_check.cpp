@@ -104,9 +104,8 @@ QCoro::Task<std::optional<QString>> verifyAndSaveMasterPassword(
 {
     try {
         const std::optional<QString> verifier = co_await supaBase.getVerifier();
-        const std::optional<QString> refused = verifier
-            ? co_await checkAgainstVerifier(*verifier, password, salt)
-            : co_await acceptWithoutVerifier(supaBase, password, salt);
+        const std::optional<QString> refused = verifier ? co_await checkAgainstVerifier(*verifier, password, salt)
+                                                        : co_await acceptWithoutVerifier(supaBase, password, salt);
         if (refused)
             co_return refused;
         StartupTrace::mark("unlock-checked");
