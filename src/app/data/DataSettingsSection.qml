@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Velandra
 
 // "Dati": import from another manager's export or a backup, and the two exports. Files are
@@ -23,7 +22,7 @@ SettingsSection {
         subtitle: "Da Bitwarden, KeePassXC, 1Password, Chrome, Edge, Firefox, Proton Pass, un CSV o un backup di Velandra"
         accent: true
         tappable: true
-        onTapped: openDialog.open()
+        onTapped: openChooser.openToRead(["csv", "json", "vbackup"])
     }
     SettingsRow {
         objectName: "backupExportRow"
@@ -42,13 +41,13 @@ SettingsSection {
         onTapped: exporter.openCsvExport()
     }
 
-    FileDialog {
-        id: openDialog
+    FileChooserController {
+        id: openChooser
 
-        title: "Scegli il file da importare"
-        fileMode: FileDialog.OpenFile
-        nameFilters: ["Esportazioni e backup (*.csv *.json *.vbackup)", "Tutti i file (*)"]
-        onAccepted: importer.openFile(openDialog.selectedFile)
+        onChosen: file => importer.openFile(file)
+    }
+    FileChooserDialog {
+        controller: openChooser
     }
     ImportDialog {
         controller: importer

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velandra
 
@@ -39,7 +38,12 @@ DataDialogFrame {
         if (dialog.targetGiven)
             dialog.write(dialog.controller.targetFile);
         else
-            saveDialog.open();
+            files.openToSave([dialog.backup ? "vbackup" : "csv"], dialog.suggestedName());
+    }
+
+    function suggestedName(): string {
+        const day = new Date().toISOString().slice(0, 10);
+        return (dialog.backup ? "velandra-backup-" : "velandra-export-") + day + (dialog.backup ? ".vbackup" : ".csv");
     }
 
     function write(file: url) {
@@ -49,14 +53,13 @@ DataDialogFrame {
             dialog.controller.writeCsv(file);
     }
 
-    FileDialog {
-        id: saveDialog
+    FileChooserController {
+        id: files
 
-        title: dialog.backup ? "Salva il backup cifrato" : "Salva il CSV"
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: dialog.backup ? "vbackup" : "csv"
-        nameFilters: dialog.backup ? ["Backup di Velandra (*.vbackup)"] : ["CSV (*.csv)"]
-        onAccepted: dialog.write(saveDialog.selectedFile)
+        onChosen: file => dialog.write(file)
+    }
+    FileChooserDialog {
+        controller: files
     }
 
     ColumnLayout {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Velandra
 
 // The settings page with one of the "Dati" dialogs over it, to look at with
@@ -7,8 +6,8 @@ import Velandra
 // "run" (the preview, then "Importa": the shot catches the progress if `file` is large
 // enough), "result" (the run's report), "backup" or "csv" (the export dialogs), opened by
 // `--invoke openDialog` as the rows open them. A backup `file` asks for its password.
-// "picker" shows the file picker the import row opens, "list" a drop-down of the dialogs
-// opened.
+// "picker" shows the file chooser the import row opens, "save" the one an export asks where
+// to save with (in the folder of `file` when given), "list" a drop-down of the dialogs opened.
 Item {
     id: screen
 
@@ -17,7 +16,9 @@ Item {
 
     function openDialog() {
         if (screen.dialog === "picker") {
-            picker.open();
+            picker.openToRead(["csv", "json", "vbackup"]);
+        } else if (screen.dialog === "save") {
+            picker.openToSave(["csv"], "velandra-export-2027-01-04.csv");
         } else if (screen.dialog === "list") {
             formats.visible = true;
             formats.popup.open();
@@ -48,11 +49,11 @@ Item {
     ImportDialog {
         controller: importer
     }
-    FileDialog {
+    FileChooserController {
         id: picker
-
-        title: "Scegli il file da importare"
-        nameFilters: ["Esportazioni e backup (*.csv *.json *.vbackup)", "Tutti i file (*)"]
+    }
+    FileChooserDialog {
+        controller: picker
     }
     AppComboBox {
         id: formats

@@ -12,6 +12,7 @@
 #include "platform/linux/xdg_autostart.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -185,6 +186,41 @@ private slots:
         const QList<Passwords> read = backup_file::read(file.readAll(), QStringLiteral("una frase lunga"));
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().password, entry.password);
+    }
+
+    // "Esporta in CSV" by keyboard: the save dialog offers a name, a new one typed over it is
+    // the file written, and an existing file is replaced only after the question.
+    void csvExportToATypedNewName()
+    {
+        const QString path = m_config.filePath(QStringLiteral("anna-export.csv"));
+        openWindow(QStringLiteral("SettingsPage"), 1200);
+        const auto exportTo = [&](const QString &typed) {
+            press(QStringLiteral("csvExportRow"));
+            QTRY_VERIFY(m_ui.input(QStringLiteral("confirmationWordField")));
+            QTRY_VERIFY(m_ui.input(QStringLiteral("confirmationWordField"))->hasActiveFocus());
+            m_ui.type(QStringLiteral("ESPORTA"));
+            QTest::keyClick(m_window, Qt::Key_Return);
+            QTRY_VERIFY(m_ui.input(QStringLiteral("fileChooserNameField")));
+            QQuickItem *name = m_ui.input(QStringLiteral("fileChooserNameField"));
+            QTRY_VERIFY(name->hasActiveFocus());
+            QVERIFY(name->property("text").toString().startsWith(QStringLiteral("velandra-export-")));
+            QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+            m_ui.type(typed);
+            QTest::keyClick(m_window, Qt::Key_Return);
+        };
+        exportTo(m_config.filePath(QStringLiteral("anna-export")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 15000);
+        QTRY_VERIFY(!m_ui.item(QStringLiteral("fileChooserNameField")));
+
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write("vecchio");
+        old.close();
+        exportTo(path);
+        QTRY_VERIFY(m_ui.item(QStringLiteral("fileChooserReplaceQuestion")));
+        QCOMPARE(QFileInfo(path).size(), qint64(7));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() != 7, 15000);
     }
 
     // The sheet: the current account first, Tab to the other one, Enter switches to it.
