@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // Six-digit one-time codes sent by mail for sign-up confirmation and password recovery.
 // Only a keyed hash is stored; a code expires and is void after too many wrong guesses.
@@ -16,12 +17,16 @@ struct PendingSignup
     std::string userMetadata; // JSON text
 };
 
-// Mails a new code (replacing any earlier one) unless the last mail to this user went out
-// too recently: then the 429 over_email_send_rate_limit answer. Updates and saves `user`.
-// A sign-up code carries the password and data of the sign-up that asked for it; a resent
-// one (no `pending`) keeps those of the code it replaces.
-std::optional<HttpResponse> sendAccountCode(ServerContext &context, const HttpRequest &request, UserRecord &user,
-    CodePurpose purpose, const PendingSignup &pending = {});
+// Takes the address's turn for a code mail of this purpose, whether or not it has an
+// account (so the answer cannot tell): the 429 over_email_send_rate_limit answer when the
+// last one went out too recently. Asked before any other work on the address.
+std::optional<HttpResponse> takeMailTurn(
+    ServerContext &context, const HttpRequest &request, const std::string &address, CodePurpose purpose);
+
+// Mails a new code (replacing any earlier one), after takeMailTurn granted the turn.
+// Updates and saves `user`. A sign-up code carries the password and data of the sign-up
+// that asked for it; a resent one (no `pending`) keeps those of the code it replaces.
+void sendAccountCode(ServerContext &context, UserRecord &user, CodePurpose purpose, const PendingSignup &pending = {});
 
 // The storage work of sendAccountCode without a mail, done on a reserved account that
 // nobody can sign in as (no address, no password). Sign-up and recovery do it where an
@@ -37,6 +42,7 @@ enum class CodeOutcome {
     Accepted, // every code of the user is now spent
     Wrong, // a live code, another value; the guess counted against it
     NoLiveCode, // none, expired, or out of guesses
+    OutOfGuesses, // the address used up its guesses across all codes for now: not even tried
 };
 struct RedeemedCode
 {
@@ -44,5 +50,8 @@ struct RedeemedCode
     PendingSignup pending; // of an accepted sign-up code
 };
 
+// Tries `code` against the user's live codes of these purposes, in order. A wrong guess
+// counts against the code and against the address's budget across all its codes; the
+// guess that spends that budget mails its owner that someone is trying codes.
 RedeemedCode redeemAccountCode(
-    ServerContext &context, const std::string &userId, CodePurpose purpose, const std::string &code);
+    ServerContext &context, const UserRecord &user, const std::vector<CodePurpose> &purposes, const std::string &code);

@@ -39,6 +39,8 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request, const Ca
     if (const auto data = body->find("data"); data != body->end() && data->is_object())
         metadata = *data;
 
+    if (auto tooSoon = takeMailTurn(context, request, *email, CodePurpose::Signup))
+        return std::move(*tooSoon);
     const std::int64_t now = context.clock.nowMicros();
     // Hash before looking the address up, so the answer takes as long either way.
     const std::string passwordHash = context.hasher.hash(password);
@@ -52,8 +54,7 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request, const Ca
         }
         // Unconfirmed: a new code carrying this sign-up's password and data, which count if
         // this code is the one verified. The answer shows nothing of the waiting account.
-        if (auto tooSoon = sendAccountCode(context, request, *existing, CodePurpose::Signup, pending))
-            return std::move(*tooSoon);
+        sendAccountCode(context, *existing, CodePurpose::Signup, pending);
         return ok(pendingSignupJson(*email, metadata, now));
     }
     UserRecord user;
@@ -64,8 +65,7 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request, const Ca
     user.createdAt = user.updatedAt = now;
     if (!context.storage.users.create(user)) // lost a race with a sign-up for the same address
         return ok(obfuscatedUserJson(*email, metadata, now));
-    if (auto tooSoon = sendAccountCode(context, request, user, CodePurpose::Signup, pending))
-        return std::move(*tooSoon);
+    sendAccountCode(context, user, CodePurpose::Signup, pending);
     return ok(userJson(user));
 }
 
@@ -97,18 +97,15 @@ HttpResponse verify(ServerContext &context, const HttpRequest &request, const Ca
         purposes.push_back(CodePurpose::Signup);
     if (type != "signup")
         purposes.push_back(CodePurpose::Recovery);
-    RedeemedCode redeemed;
-    bool wrong = false;
-    for (const CodePurpose purpose : purposes) {
-        redeemed = redeemAccountCode(context, user->id, purpose, token);
-        if (redeemed.outcome == CodeOutcome::Accepted)
-            break;
-        wrong = wrong || redeemed.outcome == CodeOutcome::Wrong;
-    }
+    const RedeemedCode redeemed = redeemAccountCode(context, *user, purposes, token);
+    // Past the address's budget of wrong guesses: refused as any over-eager client is.
+    if (redeemed.outcome == CodeOutcome::OutOfGuesses)
+        return authError(request, 429, "over_request_rate_limit", "Request rate limit reached");
     // A mistyped live code is told apart from one that is spent, expired or was never
     // sent (which also covers addresses without an account).
     if (redeemed.outcome != CodeOutcome::Accepted)
-        return authError(request, 403, wrong ? "otp_invalid" : "otp_expired", kOtpInvalid);
+        return authError(
+            request, 403, redeemed.outcome == CodeOutcome::Wrong ? "otp_invalid" : "otp_expired", kOtpInvalid);
     if (!redeemed.pending.passwordHash.empty())
         user->passwordHash = redeemed.pending.passwordHash;
     if (!redeemed.pending.userMetadata.empty())
@@ -132,15 +129,17 @@ HttpResponse resend(ServerContext &context, const HttpRequest &request, const Ca
     const auto email = normalizeEmail(stringMember(*body, "email"));
     if (!email)
         return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
+    if (type != "signup")
+        return ok(nlohmann::json::object());
+    if (auto tooSoon = takeMailTurn(context, request, *email, CodePurpose::Signup))
+        return std::move(*tooSoon);
     auto user = context.storage.users.byEmail(*email);
     // Unknown or already confirmed: the same empty answer after the same work, so
     // addresses cannot be probed.
-    if (type == "signup" && user && !user->emailConfirmedAt) {
-        if (auto tooSoon = sendAccountCode(context, request, *user, CodePurpose::Signup))
-            return std::move(*tooSoon);
-    } else if (type == "signup") {
+    if (user && !user->emailConfirmedAt)
+        sendAccountCode(context, *user, CodePurpose::Signup);
+    else
         mirrorAccountCode(context, CodePurpose::Signup);
-    }
     return ok(nlohmann::json::object());
 }
 
@@ -152,9 +151,10 @@ HttpResponse recover(ServerContext &context, const HttpRequest &request, const C
     const auto email = normalizeEmail(stringMember(*body, "email"));
     if (!email)
         return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
+    if (auto tooSoon = takeMailTurn(context, request, *email, CodePurpose::Recovery))
+        return std::move(*tooSoon);
     if (auto user = context.storage.users.byEmail(*email)) {
-        if (auto tooSoon = sendAccountCode(context, request, *user, CodePurpose::Recovery))
-            return std::move(*tooSoon);
+        sendAccountCode(context, *user, CodePurpose::Recovery);
     } else {
         mirrorAccountCode(context, CodePurpose::Recovery); // the same work, so the time tells nothing
     }

@@ -135,6 +135,12 @@ const Setting kSettings[] = {
     {"--code-attempts", "VELANDRA_SERVER_CODE_ATTEMPTS",
         "wrong guesses after which a one-time code is void (default 5)",
         applyUnsigned<&ServerConfig::codeAttempts, 1, 100>},
+    {"--code-guesses-per-address", "VELANDRA_SERVER_CODE_GUESSES_PER_ADDRESS",
+        "wrong one-time-code guesses one address may make across all its codes per window; past them "
+        "verification is refused until the window ends (default 20)",
+        applyUnsigned<&ServerConfig::codeGuessesPerAddress, 1, 100000>},
+    {"--code-guess-window-seconds", "VELANDRA_SERVER_CODE_GUESS_WINDOW_SECONDS",
+        "length of that window (default 86400)", applyUnsigned<&ServerConfig::codeGuessWindowSeconds, 60, 2592000>},
     {"--refresh-reuse-seconds", "VELANDRA_SERVER_REFRESH_REUSE_SECONDS",
         "how long an already rotated refresh token is still honoured (default 10)",
         applyUnsigned<&ServerConfig::refreshReuseSeconds, 0, 3600>},

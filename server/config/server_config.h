@@ -23,6 +23,8 @@ struct ServerConfig
     unsigned accessTokenSeconds = 3600;
     unsigned codeSeconds = 3600; // lifetime of an e-mailed one-time code
     unsigned codeAttempts = 5; // wrong guesses before a code is void
+    unsigned codeGuessesPerAddress = 20; // wrong guesses across all of one address's codes per window
+    unsigned codeGuessWindowSeconds = 86400;
     unsigned refreshReuseSeconds = 10; // grace for a refresh token already rotated
     unsigned emailIntervalSeconds = 60; // between two mails to one address
     unsigned authRequestsPerWindow = 30; // per client address, sign-in/up/verify/recover/resend

@@ -23,6 +23,9 @@ RouteTable::SocketAcceptor realtimeSocket(ServerContext &context, ChangeHub &hub
     auto quotas = std::make_shared<RealtimeQuotas>(
         context.config.realtimeSocketsPerUser, context.config.realtimeSocketsPerAddress);
     auto sessions = std::make_shared<SessionWatch>(context.storage, context.clock, kSessionCheckMicros);
+    // Sessions ended here, or by another instance as the database tells, end their channels at once.
+    context.storage.setSessionEndListener(
+        [sessions](const std::vector<EndedSession> &ended) { sessions->ended(ended); });
     return [&hub, quotas, sessions](ServerContext &context, const HttpRequest &request, const Caller &,
                const std::shared_ptr<WebSocketSender> &sender)
                -> std::variant<std::shared_ptr<WebSocketHandler>, HttpResponse> {

@@ -4,6 +4,8 @@
 #include "common/log.h"
 #include "realtime/change_message.h"
 
+#include <algorithm>
+
 namespace {
 using json = nlohmann::ordered_json;
 
@@ -60,14 +62,16 @@ void RealtimeSession::trackChannels()
     }
     for (const std::string &session : m_watching) {
         if (sessions.count(session) == 0)
-            m_sessions->unwatch(session);
+            m_sessions->unwatch(session, this);
     }
+    std::set<std::string> alreadyEnded;
     for (const std::string &session : sessions) {
-        if (m_watching.count(session) == 0)
-            m_sessions->watch(session);
+        if (m_watching.count(session) == 0 && !m_sessions->watch(session, shared_from_this()))
+            alreadyEnded.insert(session);
     }
     m_following = std::move(owners);
     m_watching = std::move(sessions);
+    endChannelsOf(alreadyEnded);
 }
 
 void RealtimeSession::push(
@@ -245,10 +249,26 @@ void RealtimeSession::endChannelsOfClosedSessions()
     if (ended.empty())
         return;
     std::lock_guard lock(m_mutex);
-    for (auto channel = m_channels.begin(); channel != m_channels.end();) {
-        const auto current = channel++;
-        if (ended.count(current->second.identity.sessionId) != 0)
-            shutDownChannel(current, "The session of this token has ended");
+    endChannelsOf(ended);
+}
+
+void RealtimeSession::sessionEnded(const std::string &sessionId)
+{
+    std::lock_guard lock(m_mutex);
+    endChannelsOf({sessionId});
+}
+
+void RealtimeSession::endChannelsOf(const std::set<std::string> &sessions)
+{
+    if (sessions.empty())
+        return;
+    // Ending a channel changes m_channels: find the next one afresh after each.
+    while (true) {
+        const auto channel = std::find_if(m_channels.begin(), m_channels.end(),
+            [&](const auto &entry) { return sessions.count(entry.second.identity.sessionId) != 0; });
+        if (channel == m_channels.end())
+            return;
+        shutDownChannel(channel, "The session of this token has ended");
     }
 }
 

@@ -25,6 +25,7 @@
 class RealtimeSession final
     : public WebSocketHandler
     , public ChangeSubscriber
+    , public SessionEndSubscriber
     , public std::enable_shared_from_this<RealtimeSession>
 {
 public:
@@ -37,6 +38,7 @@ public:
     void onTick() override;
     void onClosed() override;
     void deliver(const RowChange &change, const std::string &owner, ChangeFrames &frames) override;
+    void sessionEnded(const std::string &sessionId) override;
 
     // What one socket may make the server hold.
     static constexpr std::size_t kMaxChannels = 100;
@@ -75,6 +77,7 @@ private:
     void trackChannels();
     bool holdUserQuota(const std::string &userId);
     void endChannelsOfClosedSessions();
+    void endChannelsOf(const std::set<std::string> &sessions);
 
     ServerContext &m_context;
     ChangeHub &m_hub;

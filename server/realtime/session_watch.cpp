@@ -2,22 +2,58 @@
 
 #include "common/log.h"
 
-#include <vector>
+#include <algorithm>
 
-void SessionWatch::watch(const std::string &sessionId)
+bool SessionWatch::watch(const std::string &sessionId, const std::shared_ptr<SessionEndSubscriber> &subscriber)
 {
     std::lock_guard lock(m_mutex);
-    ++m_watchers[sessionId];
+    m_watchers[sessionId].push_back(subscriber);
+    return m_recentlyEnded.count(sessionId) == 0;
 }
 
-void SessionWatch::unwatch(const std::string &sessionId)
+void SessionWatch::unwatch(const std::string &sessionId, const SessionEndSubscriber *subscriber)
 {
     std::lock_guard lock(m_mutex);
     const auto watched = m_watchers.find(sessionId);
-    if (watched == m_watchers.end() || --watched->second != 0)
+    if (watched == m_watchers.end())
+        return;
+    std::erase_if(watched->second, [subscriber](const std::weak_ptr<SessionEndSubscriber> &candidate) {
+        const auto alive = candidate.lock();
+        return !alive || alive.get() == subscriber;
+    });
+    if (!watched->second.empty())
         return;
     m_watchers.erase(watched);
     m_ended.erase(sessionId);
+}
+
+void SessionWatch::ended(const std::vector<EndedSession> &sessions)
+{
+    std::vector<std::pair<std::string, std::shared_ptr<SessionEndSubscriber>>> toTell;
+    {
+        const std::int64_t now = m_clock.nowMicros();
+        std::lock_guard lock(m_mutex);
+        forgetOldEnds(now);
+        for (const EndedSession &session : sessions) {
+            m_recentlyEnded[session.id] = now;
+            const auto watched = m_watchers.find(session.id);
+            if (watched == m_watchers.end())
+                continue;
+            m_ended.insert(session.id);
+            for (const auto &watcher : watched->second) {
+                if (auto alive = watcher.lock())
+                    toTell.emplace_back(session.id, std::move(alive));
+            }
+        }
+    }
+    // Without m_mutex: a socket ending its channels unwatches them.
+    for (const auto &[session, subscriber] : toTell)
+        subscriber->sessionEnded(session);
+}
+
+void SessionWatch::forgetOldEnds(std::int64_t now)
+{
+    std::erase_if(m_recentlyEnded, [&](const auto &entry) { return now - entry.second > 2 * m_intervalMicros; });
 }
 
 std::set<std::string> SessionWatch::endedAmong(const std::set<std::string> &sessions)
@@ -42,6 +78,7 @@ void SessionWatch::checkIfDue()
             return;
         m_checking = true;
         m_nextCheck = now + m_intervalMicros;
+        forgetOldEnds(now);
         watched.reserve(m_watchers.size());
         for (const auto &[session, watchers] : m_watchers)
             watched.push_back(session);

@@ -82,12 +82,31 @@ std::optional<std::int64_t> SessionStore::refreshIssuedAt(const std::string &ses
     return integerOf(result.rows.front()[0]);
 }
 
+std::vector<EndedSession> endedSessionsOf(const SqlResult &deleted)
+{
+    std::vector<EndedSession> ended;
+    ended.reserve(deleted.rows.size());
+    for (const auto &row : deleted.rows)
+        ended.push_back({textOf(row[0]), textOf(row[1])});
+    return ended;
+}
+
 void SessionStore::remove(const std::string &id)
 {
-    m_db.connect()->run("DELETE FROM sessions WHERE id = ?", {id});
+    endAndAnnounce("DELETE FROM sessions WHERE id = ? RETURNING id, user_id", {id});
 }
 
 void SessionStore::removeAllOf(const std::string &userId, const std::string &keep)
 {
-    m_db.connect()->run("DELETE FROM sessions WHERE user_id = ? AND id <> ?", {userId, keep});
+    endAndAnnounce("DELETE FROM sessions WHERE user_id = ? AND id <> ? RETURNING id, user_id", {userId, keep});
+}
+
+void SessionStore::endAndAnnounce(const std::string &deleteSql, const std::vector<CellValue> &params)
+{
+    SqlResult deleted;
+    {
+        const auto connection = m_db.connect();
+        deleted = connection->run(deleteSql, params, {ColumnType::Text, ColumnType::Text});
+    } // given back first: the listener's work needs no storage and must not hold up others
+    m_db.announceSessionEnds(endedSessionsOf(deleted));
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// The sessions a DELETE ... RETURNING id, user_id removed.
+std::vector<EndedSession> endedSessionsOf(const SqlResult &deleted);
+
 // Sessions and refresh-token rotation.
 class SessionStore
 {
@@ -23,10 +26,15 @@ public:
     bool advanceRefreshCounter(const std::string &sessionId, std::int64_t fromCounter, std::int64_t now);
     // When the token with this counter was issued, if still remembered.
     std::optional<std::int64_t> refreshIssuedAt(const std::string &sessionId, std::int64_t counter);
+    // Ending sessions tells the storage's session-end listener before returning, so the
+    // realtime channels they stand for stop at once.
     void remove(const std::string &id);
-    // Deletes every session of the user except `keep` (empty: all).
+    // Deletes every session of the user except `keep` (empty: all, as when an account is
+    // disabled or deleted).
     void removeAllOf(const std::string &userId, const std::string &keep);
 
 private:
+    void endAndAnnounce(const std::string &deleteSql, const std::vector<CellValue> &params);
+
     SqlDatabase &m_db;
 };

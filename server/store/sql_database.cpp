@@ -17,3 +17,22 @@ std::optional<std::int64_t> optionalIntegerOf(const CellValue &cell)
         return *number;
     return std::nullopt;
 }
+
+void SqlDatabase::setSessionEndListener(SessionEndListener listener)
+{
+    std::lock_guard lock(m_sessionEndMutex);
+    m_sessionEndListener = std::move(listener);
+}
+
+void SqlDatabase::announceSessionEnds(const std::vector<EndedSession> &sessions)
+{
+    if (sessions.empty())
+        return;
+    SessionEndListener listener;
+    {
+        std::lock_guard lock(m_sessionEndMutex);
+        listener = m_sessionEndListener;
+    }
+    if (listener)
+        listener(sessions);
+}

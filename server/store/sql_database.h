@@ -2,11 +2,13 @@
 
 #include "store/row_change.h"
 #include "store/row_values.h"
+#include "store/session_end.h"
 #include "store/sql_builder.h"
 #include "store/transaction.h"
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,4 +70,14 @@ public:
     virtual void setChangeListener(RowChangeListener listener) = 0;
     virtual bool announcesWrites() const = 0;
     virtual void announce(ChangeType type, const TableSchema &table, const std::vector<RowValues> &rows) = 0;
+
+    // Ended sessions. The resource that ends them tells the listener at once, on every
+    // engine; an engine shared by several server processes also tells it of the sessions
+    // the others end, as its change record brings them (so a session may be told twice).
+    void setSessionEndListener(SessionEndListener listener);
+    void announceSessionEnds(const std::vector<EndedSession> &sessions);
+
+private:
+    std::mutex m_sessionEndMutex; // the listener may be set while an engine's thread reads
+    SessionEndListener m_sessionEndListener;
 };

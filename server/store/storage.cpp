@@ -5,5 +5,7 @@ Storage::Storage(std::unique_ptr<SqlDatabase> database)
     , rows(*m_database)
     , users(*m_database, rows)
     , codes(*m_database)
+    , codeGuesses(*m_database)
+    , addressMails(*m_database)
     , sessions(*m_database)
 { }

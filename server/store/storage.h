@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/address_mail_store.h"
+#include "store/code_guess_store.h"
 #include "store/code_store.h"
 #include "store/records.h"
 #include "store/row_change.h"
@@ -28,6 +30,8 @@ public:
     // SQLite calls the listener with the storage held (so changes come in commit order):
     // it must only queue the change, never send or wait.
     void setChangeListener(RowChangeListener listener) { m_database->setChangeListener(std::move(listener)); }
+    // Who is told when sign-in sessions end, here or (on a shared engine) in another process.
+    void setSessionEndListener(SessionEndListener listener) { m_database->setSessionEndListener(std::move(listener)); }
 
 private:
     std::unique_ptr<SqlDatabase> m_database; // first: the resources below use it
@@ -36,5 +40,7 @@ public:
     RowStore rows;
     UserStore users;
     CodeStore codes;
+    CodeGuessStore codeGuesses;
+    AddressMailStore addressMails;
     SessionStore sessions;
 };

@@ -1,5 +1,7 @@
 #include "store/user_store.h"
 
+#include "store/session_store.h"
+
 #include <algorithm>
 
 namespace {
@@ -93,14 +95,23 @@ bool UserStore::remove(const std::string &id)
 {
     // Sessions, codes and rows go by cascade. Their owner's open streams are told of each
     // deleted row: by the engine's own change record, or here from the rows read first.
-    const auto connection = m_db.connect();
-    std::vector<std::pair<const TableSchema *, std::vector<RowValues>>> owned;
-    const bool deleted = connection->transaction([&] {
-        if (m_db.announcesWrites())
-            owned = m_rows.allOwnedBy(*connection, id);
-        return connection->run("DELETE FROM users WHERE id = ?", {id}).affected > 0;
-    });
-    for (const auto &[table, rows] : owned)
-        m_db.announce(ChangeType::Delete, *table, rows);
+    std::vector<EndedSession> endedSessions;
+    bool deleted = false;
+    {
+        const auto connection = m_db.connect();
+        std::vector<std::pair<const TableSchema *, std::vector<RowValues>>> owned;
+        deleted = connection->transaction([&] {
+            if (m_db.announcesWrites())
+                owned = m_rows.allOwnedBy(*connection, id);
+            // Deleted here rather than by the cascade, to know which realtime channels to end.
+            endedSessions
+                = endedSessionsOf(connection->run("DELETE FROM sessions WHERE user_id = ? RETURNING id, user_id", {id},
+                    {ColumnType::Text, ColumnType::Text}));
+            return connection->run("DELETE FROM users WHERE id = ?", {id}).affected > 0;
+        });
+        for (const auto &[table, rows] : owned)
+            m_db.announce(ChangeType::Delete, *table, rows);
+    }
+    m_db.announceSessionEnds(endedSessions);
     return deleted;
 }

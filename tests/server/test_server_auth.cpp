@@ -410,6 +410,87 @@ TEST_F(AuthFlows, ACodeIsVoidAfterTooManyWrongGuessesAndAfterUse)
         api.call("POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", fresh}}).status, 403);
 }
 
+// A new code does not bring new guesses: the address has one budget across all its codes.
+// Past it, even the right code is refused until the window ends, on every instance, and
+// the owner is told once.
+TEST(AuthGuessBudget, WrongGuessesAcrossCodesSpendOneBudgetAndWarnTheOwnerOnce)
+{
+    ServerProcess server({"--code-guesses-per-address", "3"});
+    const ApiClient api(server);
+    const std::string email = "target@example.org";
+    ASSERT_EQ(api.call("POST", "/auth/v1/signup", json {{"email", email}, {"password", "right password"}}).status, 200);
+    const auto guess = [&](const ApiClient &via, const std::string &token) {
+        const HttpResult result
+            = via.call("POST", "/auth/v1/verify", json {{"type", "signup"}, {"email", email}, {"token", token}});
+        return std::to_string(result.status) + " " + jsonOf(result).value("error_code", "");
+    };
+    const auto wrongFor = [](const std::string &code) { return code == "000000" ? "111111" : "000000"; };
+    EXPECT_EQ(guess(api, wrongFor(server.latestCodeFor(email))), "403 otp_invalid");
+    EXPECT_EQ(guess(api, wrongFor(server.latestCodeFor(email))), "403 otp_invalid");
+    ASSERT_EQ(api.call("POST", "/auth/v1/resend", json {{"type", "signup"}, {"email", email}}).status, 200);
+    const std::string code = server.latestCodeFor(email);
+    EXPECT_EQ(guess(api, wrongFor(code)), "403 otp_invalid") << "the third wrong guess, on a fresh code";
+    EXPECT_EQ(guess(api, code), "429 over_request_rate_limit") << "past the budget even the right code waits";
+    EXPECT_EQ(guess(api, wrongFor(code)), "429 over_request_rate_limit");
+
+    std::vector<std::string> warnings;
+    for (const std::string &mail : server.mailsTo(email)) {
+        if (mail.find("Subject: Tentativi sui codici del tuo account Velandra\r\n") != std::string::npos)
+            warnings.push_back(mail);
+    }
+    ASSERT_EQ(warnings.size(), 1u) << "one warning, however many guesses follow";
+    EXPECT_NE(warnings.front().find("codici sbagliati"), std::string::npos);
+
+    // Another address keeps its own budget.
+    const TestUser other = signUpConfirmed(server, "bystander@example.org");
+    EXPECT_FALSE(other.accessToken.empty());
+    // Counted in the database: another instance refuses as well.
+    if (!server.databaseUrl().empty()) {
+        TempDir secondData;
+        const auto two = secondInstance(server, secondData, {"--code-guesses-per-address", "3"});
+        EXPECT_EQ(guess(ApiClient(*two), code), "429 over_request_rate_limit");
+    }
+}
+
+// The interval between two mails holds for every address alike, with an account or
+// without: the second request of each pair gets the same answer.
+TEST(AuthMailInterval, TheSameForKnownAndUnknownAddresses)
+{
+    ServerProcess server({"--email-interval-seconds", "60"});
+    const ApiClient api(server);
+    const TestUser known = signUpConfirmed(server, "known@example.org");
+    ASSERT_FALSE(known.accessToken.empty());
+    struct Case
+    {
+        const char *name;
+        const char *firstPath;
+        json first;
+        const char *secondPath;
+        json second;
+    };
+    const json pendingSignUp {{"email", "pending@example.org"}, {"password", "right password"}};
+    const Case cases[] = {
+        {"recovery, known address", "/auth/v1/recover", {{"email", known.email}}, "/auth/v1/recover",
+            {{"email", known.email}}},
+        {"recovery, unknown address", "/auth/v1/recover", {{"email", "nobody@example.org"}}, "/auth/v1/recover",
+            {{"email", "nobody@example.org"}}},
+        {"resend, address waiting for confirmation", "/auth/v1/signup", pendingSignUp, "/auth/v1/resend",
+            {{"type", "signup"}, {"email", "pending@example.org"}}},
+        {"resend, unknown address", "/auth/v1/resend", {{"type", "signup"}, {"email", "nobody@example.org"}},
+            "/auth/v1/resend", {{"type", "signup"}, {"email", "nobody@example.org"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(api.call("POST", c.firstPath, c.first).status, 200);
+        const HttpResult again = api.call("POST", c.secondPath, c.second);
+        EXPECT_EQ(again.status, 429) << again.body;
+        EXPECT_EQ(jsonOf(again)["error_code"], "over_email_send_rate_limit");
+        EXPECT_EQ(
+            jsonOf(again)["msg"].get<std::string>().rfind("For security purposes, you can only request this after ", 0),
+            0u);
+    }
+}
+
 TEST_F(AuthFlows, MetadataMergesShallowlyAndNullRemovesAKey)
 {
     const TestUser user = signUpConfirmed(server, "meta@example.org");

@@ -52,6 +52,7 @@ TEST(ServerConfig, BadSettingsExitWithAMessageNamingTheSetting)
         {{"--listen"}, {}, "--listen"},
         {{"--password-hash-cost", "none"}, {}, "--password-hash-cost"},
         {{"--code-attempts", "0"}, {}, "--code-attempts"},
+        {{"--code-guesses-per-address", "0"}, {}, "--code-guesses-per-address"},
         {{"--max-body-kib", "1"}, {}, "--max-body-kib"},
         {{"--public-url", "vault.example.org"}, {}, "--public-url"},
         {{"--smtp-url", "http://mail"}, {}, "--smtp-url"},

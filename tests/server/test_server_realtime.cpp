@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <regex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -479,28 +480,63 @@ TEST(RealtimeSocket, SocketsPerUserAndPerAddressAreCapped)
     EXPECT_EQ(joined["status"], "ok") << joined;
 }
 
-TEST(RealtimeSocket, SigningOutEndsTheSessionsChannels)
+// However a session ends, its channels end before the answer that ended it: a row written
+// right after reaches the socket's other channels, never the ended one.
+enum class SessionEnd { SignOutLocal, PasswordChangeElsewhere, AccountDeleted };
+class SessionEnds : public ::testing::TestWithParam<SessionEnd>
+{
+};
+INSTANTIATE_TEST_SUITE_P(Ways, SessionEnds,
+    ::testing::Values(SessionEnd::SignOutLocal, SessionEnd::PasswordChangeElsewhere, SessionEnd::AccountDeleted));
+
+TEST_P(SessionEnds, EndTheSessionsChannelsAtOnce)
 {
     ServerProcess server;
     const ApiClient api(server);
     const TestUser user = signUpConfirmed(server, "leaving@example.org");
+    const std::string otherDevice = signInAgain(server, user);
     PhoenixClient client(server, "2.0.0");
     const json bindings = json::array({changesBinding("passwords", "uid=eq." + user.id)});
-    ASSERT_EQ(replyTo(client, client.join("realtime:vault", bindings, user.accessToken))["status"], "ok");
-    ASSERT_EQ(api.call("POST", "/auth/v1/logout", std::string(), user.accessToken).status, 204);
+    ASSERT_EQ(replyTo(client, client.join("realtime:a-ending", bindings, user.accessToken))["status"], "ok");
+    ASSERT_EQ(replyTo(client, client.join("realtime:b-other", bindings, otherDevice))["status"], "ok");
+    client.drain(); // the subscription notices
 
-    bool closed = false;
-    while (const auto frame = client.next(std::chrono::seconds(15))) {
-        if (frame->topic == "realtime:vault" && frame->event == "phx_close") {
-            closed = true;
-            break;
-        }
+    switch (GetParam()) {
+    case SessionEnd::SignOutLocal:
+        ASSERT_EQ(api.call("POST", "/auth/v1/logout?scope=local", std::string(), user.accessToken).status, 204);
+        break;
+    case SessionEnd::PasswordChangeElsewhere:
+        ASSERT_EQ(api.call("PUT", "/auth/v1/user", json {{"password", "another horse"}}, otherDevice).status, 200);
+        break;
+    case SessionEnd::AccountDeleted:
+        ASSERT_EQ(api.call("POST", "/functions/v1/delete-account", std::string(), user.accessToken).status, 200);
+        break;
     }
-    ASSERT_TRUE(closed) << "the channel ends with its session, long before its token expires";
-    const HttpResult signIn = api.call(
-        "POST", "/auth/v1/token?grant_type=password", json {{"email", user.email}, {"password", user.password}});
-    ASSERT_EQ(signIn.status, 200);
-    api.call("POST", "/rest/v1/passwords", kEntry, jsonOf(signIn)["access_token"].get<std::string>());
-    EXPECT_TRUE(ofEvent(client.drain(), "postgres_changes").empty());
+    // Told before the answer: what the server queued up to now already ends the channel.
+    const auto ended = client.drain();
+    std::set<std::string> closed;
+    for (const PhoenixFrame &frame : ofEvent(ended, "phx_close"))
+        closed.insert(frame.topic);
+    const bool allEnd = GetParam() == SessionEnd::AccountDeleted;
+    const std::set<std::string> expected = allEnd ? std::set<std::string> {"realtime:a-ending", "realtime:b-other"}
+                                                  : std::set<std::string> {"realtime:a-ending"};
+    EXPECT_EQ(closed, expected);
+    const auto notices = ofEvent(ended, "system");
+    ASSERT_EQ(notices.size(), closed.size());
+    for (const PhoenixFrame &notice : notices)
+        EXPECT_EQ(notice.payload["message"], "The session of this token has ended");
+    if (allEnd)
+        return; // no session is left to write with
+
+    ASSERT_EQ(api.call("POST", "/rest/v1/passwords", kEntry, otherDevice).status, 201);
+    const auto frames = client.untilChangeOn("realtime:b-other");
+    ASSERT_TRUE(frames) << "the other session's channel still streams";
+    // A change is queued to every channel of the socket together: anything for the ended
+    // channel would be here or in what the server queued before the heartbeat's reply.
+    auto seen = *frames;
+    const auto rest = client.drain();
+    seen.insert(seen.end(), rest.begin(), rest.end());
+    for (const PhoenixFrame &frame : ofEvent(seen, "postgres_changes"))
+        EXPECT_EQ(frame.topic, "realtime:b-other");
 }
 } // namespace

@@ -128,6 +128,40 @@ ALTER TABLE one_time_codes ADD COLUMN user_metadata TEXT NOT NULL DEFAULT '';
     {4, R"sql(
 ALTER TABLE preferencies ADD COLUMN verifier TEXT;
 )sql"},
+    {5, R"sql(
+-- An ended session reaches every server process through the change record, in the same
+-- order as the rows, so a process stops a session's realtime channels before it streams
+-- a row written after the session ended.
+CREATE FUNCTION velandra_record_session_end() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(6151414747271);
+  INSERT INTO row_changes (table_name, change_type, old_record, committed_at)
+    VALUES ('sessions', 'DELETE', jsonb_build_object('id', OLD.id, 'user_id', OLD.user_id),
+      (extract(epoch FROM clock_timestamp()) * 1000000)::BIGINT);
+  PERFORM pg_notify('velandra_row_changes', '');
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER sessions_end AFTER DELETE ON sessions
+  FOR EACH ROW EXECUTE FUNCTION velandra_record_session_end();
+
+-- Wrong one-time-code guesses per account across all its codes, in a window.
+CREATE TABLE code_guesses (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  window_started_at BIGINT NOT NULL,
+  guesses INTEGER NOT NULL,
+  owner_warned INTEGER NOT NULL DEFAULT 0
+);
+
+-- When a code mail (or the work standing in for one) last went to an address, known or not.
+CREATE TABLE address_mails (
+  address TEXT NOT NULL,
+  purpose TEXT NOT NULL,
+  sent_at BIGINT NOT NULL,
+  PRIMARY KEY (address, purpose)
+);
+CREATE INDEX address_mails_sent_at ON address_mails(sent_at);
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

@@ -41,6 +41,17 @@ RowValues rowFromStoredJson(const TableSchema &table, const std::string &text)
     return row;
 }
 
+// The change record also carries ended sessions (their id and user), under this name.
+constexpr const char *kEndedSessionsName = "sessions";
+
+std::optional<EndedSession> endedSessionFromStoredJson(const std::string &text)
+{
+    const auto object = nlohmann::json::parse(text, nullptr, false);
+    if (!object.is_object() || !object.contains("id") || !object["id"].is_string())
+        return std::nullopt;
+    return EndedSession {object["id"].get<std::string>(), object.value("user_id", "")};
+}
+
 std::optional<ChangeType> changeTypeOf(const std::string &name)
 {
     for (ChangeType type : {ChangeType::Insert, ChangeType::Update, ChangeType::Delete}) {
@@ -205,6 +216,13 @@ void PostgresDatabase::followChanges(std::stop_token stop, std::int64_t lastSeen
                     {lastSeen});
                 for (int r = 0; r < batch.rows(); ++r) {
                     lastSeen = batch.integer(r, 0);
+                    if (batch.text(r, 1) == kEndedSessionsName) {
+                        // Told here, in the stream's order: a row written after the session
+                        // ended is published only once its channels are gone.
+                        if (auto ended = endedSessionFromStoredJson(batch.isNull(r, 4) ? "" : batch.text(r, 4)))
+                            announceSessionEnds({std::move(*ended)});
+                        continue;
+                    }
                     const TableSchema *table = findTable(batch.text(r, 1));
                     const auto type = changeTypeOf(batch.text(r, 2));
                     if (!table || !type)

@@ -89,6 +89,24 @@ ALTER TABLE one_time_codes ADD COLUMN user_metadata TEXT NOT NULL DEFAULT '';
     {4, R"sql(
 ALTER TABLE preferencies ADD COLUMN verifier TEXT;
 )sql"},
+    {5, R"sql(
+-- Wrong one-time-code guesses per account across all its codes, in a window.
+CREATE TABLE code_guesses (
+  user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+  window_started_at INTEGER NOT NULL,
+  guesses INTEGER NOT NULL,
+  owner_warned INTEGER NOT NULL DEFAULT 0
+) STRICT;
+
+-- When a code mail (or the work standing in for one) last went to an address, known or not.
+CREATE TABLE address_mails (
+  address TEXT NOT NULL,
+  purpose TEXT NOT NULL,
+  sent_at INTEGER NOT NULL,
+  PRIMARY KEY (address, purpose)
+) STRICT;
+CREATE INDEX address_mails_sent_at ON address_mails(sent_at);
+)sql"},
 };
 } // namespace
 

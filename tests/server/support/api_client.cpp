@@ -33,3 +33,12 @@ TestUser signUpConfirmed(const ServerProcess &server, const std::string &email, 
     const auto session = jsonOf(verify);
     return {session["user"]["id"], email, password, session["access_token"], session["refresh_token"]};
 }
+
+std::string signInAgain(const ServerProcess &server, const TestUser &user)
+{
+    const HttpResult signIn = ApiClient(server).call("POST", "/auth/v1/token?grant_type=password",
+        nlohmann::json {{"email", user.email}, {"password", user.password}});
+    if (signIn.status != 200)
+        throw std::runtime_error("sign-in failed: " + signIn.body);
+    return jsonOf(signIn)["access_token"];
+}

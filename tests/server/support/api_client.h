@@ -44,5 +44,8 @@ struct TestUser
 TestUser signUpConfirmed(
     const ServerProcess &server, const std::string &email, const std::string &password = "correct horse");
 
+// Signs the user in once more, as another device would: that session's access token.
+std::string signInAgain(const ServerProcess &server, const TestUser &user);
+
 // The body parsed as JSON (null when it is empty or not JSON).
 nlohmann::json jsonOf(const HttpResult &result);

@@ -40,7 +40,8 @@ TempDir::~TempDir()
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::chrono::milliseconds startTimeout)
 {
     std::vector<std::string> args {VELANDRA_SERVER_BINARY, "--listen", "127.0.0.1:0", "--password-hash-cost", "minimal",
-        "--auth-rate-limit", "1000000", "--refresh-rate-limit", "1000000", "--email-interval-seconds", "0"};
+        "--auth-rate-limit", "1000000", "--refresh-rate-limit", "1000000", "--email-interval-seconds", "0",
+        "--code-guesses-per-address", "100000"};
     const auto named = std::find(extraArgs.begin(), extraArgs.end(), "--data-dir");
     if (named != extraArgs.end() && std::next(named) != extraArgs.end()) {
         m_dataDir = *std::next(named);
@@ -133,23 +134,34 @@ std::string ServerProcess::jwtSecret() const
     return firstLineOf(std::filesystem::path(m_dataDir) / "jwt-secret");
 }
 
-std::string ServerProcess::latestCodeFor(const std::string &email) const
+std::vector<std::string> ServerProcess::mailsTo(const std::string &email) const
 {
-    std::vector<std::filesystem::path> mails;
+    std::vector<std::filesystem::path> files;
     const auto outbox = std::filesystem::path(m_dataDir) / "outbox";
     if (!std::filesystem::exists(outbox))
         return {};
     for (const auto &entry : std::filesystem::directory_iterator(outbox)) {
         if (entry.path().extension() == ".eml")
-            mails.push_back(entry.path());
+            files.push_back(entry.path());
     }
-    std::sort(mails.rbegin(), mails.rend()); // names start with the time they were written
+    std::sort(files.begin(), files.end()); // names start with the time they were written
+    std::vector<std::string> mails;
+    for (const auto &file : files) {
+        std::ifstream in(file);
+        std::string text {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (text.find("\r\nTo: " + email + "\r\n") != std::string::npos)
+            mails.push_back(std::move(text));
+    }
+    return mails;
+}
+
+std::string ServerProcess::latestCodeFor(const std::string &email) const
+{
     static const std::regex code(R"(: (\d{6})\r?\n)");
-    for (const auto &mail : mails) {
-        std::ifstream in(mail);
-        const std::string text {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto mails = mailsTo(email);
+    for (auto mail = mails.rbegin(); mail != mails.rend(); ++mail) {
         std::smatch match;
-        if (text.find("\r\nTo: " + email + "\r\n") != std::string::npos && std::regex_search(text, match, code))
+        if (std::regex_search(*mail, match, code))
             return match[1].str();
     }
     return {};

@@ -51,6 +51,8 @@ public:
     std::string jwtSecret() const;
     // The one-time code of the newest mail to that address in the outbox ("" if none).
     std::string latestCodeFor(const std::string &email) const;
+    // Every mail in the outbox to that address, oldest first, as written (headers and body).
+    std::vector<std::string> mailsTo(const std::string &email) const;
 
     // SIGTERM and wait; returns the exit status as waitpid reports it.
     int terminate();
