@@ -1,0 +1,56 @@
+#include "browser_host/app_endpoint.h"
+
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace appendpoint {
+
+namespace {
+
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+} // namespace
+
+#ifdef _WIN32
+
+std::string socketFolder()
+{
+    return {};
+}
+
+std::string serverName()
+{
+    // The pipe namespace is shared by every session; the pipe's access list, not its name,
+    // keeps other users out. The name only keeps two users' apps apart.
+    std::string user = environment("USERNAME");
+    for (char &c : user)
+        if (c == '\\' || c == '/')
+            c = '_';
+    return "velandra-browser-" + user;
+}
+
+#else
+
+std::string socketFolder()
+{
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    if (!runtime.empty() && runtime.front() == '/')
+        return runtime + "/velandra";
+    return "/tmp/velandra-" + std::to_string(::getuid());
+}
+
+std::string serverName()
+{
+    return socketFolder() + "/browser.sock";
+}
+
+#endif
+
+} // namespace appendpoint
