@@ -3,6 +3,9 @@
 #include <cstdlib>
 
 #ifndef _WIN32
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -23,6 +26,12 @@ std::string environment(const char *name)
 std::string socketFolder()
 {
     return {};
+}
+
+bool prepareSocketFolder(std::string &)
+{
+    // The pipe carries its own access list.
+    return true;
 }
 
 std::string serverName()
@@ -49,6 +58,27 @@ std::string socketFolder()
 std::string serverName()
 {
     return socketFolder() + "/browser.sock";
+}
+
+bool prepareSocketFolder(std::string &reason)
+{
+    const std::string folder = socketFolder();
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        reason = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info
+    {
+    };
+    if (::lstat(folder.c_str(), &info) != 0) {
+        reason = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+        reason = folder + " is not a folder only this user can open";
+        return false;
+    }
+    return true;
 }
 
 #endif

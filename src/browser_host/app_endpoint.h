@@ -15,4 +15,8 @@ std::string socketFolder();
 // The socket's path, or the pipe's name as QLocalServer takes it.
 std::string serverName();
 
+// For the app before it listens: makes the socket folder, and refuses one that is not a
+// folder of this user's that only they can enter (where another user could swap the socket).
+bool prepareSocketFolder(std::string &reason);
+
 } // namespace appendpoint

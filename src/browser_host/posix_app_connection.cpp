@@ -1,5 +1,6 @@
 #include "browser_host/app_endpoint.h"
 #include "browser_host/byte_stream.h"
+#include "browser_host/peer_user.h"
 
 #include <cerrno>
 #include <cstring>
@@ -71,9 +72,7 @@ std::unique_ptr<ByteStream> connectToApp(std::string &reason)
     }
     // The kernel's word on who listens: a socket another user managed to place there is
     // never talked to.
-    ucred peer {};
-    socklen_t length = sizeof(peer);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+    if (!peerIsCurrentUser(fd, PeerRole::Server)) {
         reason = "the process listening on " + path + " belongs to another user";
         ::close(fd);
         return nullptr;

@@ -1,9 +1,10 @@
 #include "browser_host/app_endpoint.h"
 #include "browser_host/byte_stream.h"
+#include "browser_host/peer_user.h"
 
 #include <windows.h>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -40,42 +41,6 @@ private:
     HANDLE m_pipe;
 };
 
-// The user a process runs as, as its token's SID; empty when it cannot be read.
-std::vector<unsigned char> processUserSid(HANDLE process)
-{
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
-        return {};
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size);
-    std::vector<unsigned char> sid;
-    if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
-        const auto *user = reinterpret_cast<const TOKEN_USER *>(buffer.data());
-        const DWORD sidLength = GetLengthSid(user->User.Sid);
-        const auto *bytes = static_cast<const unsigned char *>(user->User.Sid);
-        sid.assign(bytes, bytes + sidLength);
-    }
-    CloseHandle(token);
-    return sid;
-}
-
-// The pipe's access list admits only its owner, but the owner of a pipe is whoever created
-// it first: the server process at the other end must be this user's.
-bool serverIsSameUser(HANDLE pipe)
-{
-    ULONG serverPid = 0;
-    if (!GetNamedPipeServerProcessId(pipe, &serverPid))
-        return false;
-    HANDLE server = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, serverPid);
-    if (!server)
-        return false;
-    const std::vector<unsigned char> theirs = processUserSid(server);
-    CloseHandle(server);
-    const std::vector<unsigned char> ours = processUserSid(GetCurrentProcess());
-    return !ours.empty() && theirs == ours;
-}
-
 } // namespace
 
 std::unique_ptr<ByteStream> connectToApp(std::string &reason)
@@ -86,7 +51,9 @@ std::unique_ptr<ByteStream> connectToApp(std::string &reason)
         reason = "the app is not running (" + name + ")";
         return nullptr;
     }
-    if (!serverIsSameUser(pipe)) {
+    // The pipe's access list admits only its owner, but the owner of a pipe is whoever
+    // created it first: the server at the other end must be this user's.
+    if (!peerIsCurrentUser(reinterpret_cast<std::intptr_t>(pipe), PeerRole::Server)) {
         CloseHandle(pipe);
         reason = "the process serving " + name + " belongs to another user";
         return nullptr;

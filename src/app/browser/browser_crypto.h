@@ -31,8 +31,8 @@ bool isPublicKey(const QByteArray &key);
 Sealed seal(const QByteArray &plain, const QByteArray &theirPublicKey, const QByteArray &ourSecretKey);
 
 // None when the box was not made with the matching keys or was changed on the way.
-std::optional<QByteArray> open(const QByteArray &nonce, const QByteArray &box, const QByteArray &theirPublicKey,
-                               const QByteArray &ourSecretKey);
+std::optional<QByteArray> open(
+    const QByteArray &nonce, const QByteArray &box, const QByteArray &theirPublicKey, const QByteArray &ourSecretKey);
 
 QByteArray randomBytes(int size);
 

@@ -28,7 +28,8 @@ std::optional<PairedBrowser> fromJson(const QJsonObject &object)
     PairedBrowser browser;
     browser.id = object.value(QStringLiteral("id")).toString();
     browser.name = object.value(QStringLiteral("name")).toString();
-    browser.browserPublicKey = QByteArray::fromBase64(object.value(QStringLiteral("browserPublicKey")).toString().toLatin1());
+    browser.browserPublicKey
+        = QByteArray::fromBase64(object.value(QStringLiteral("browserPublicKey")).toString().toLatin1());
     browser.appSecretKey = QByteArray::fromBase64(object.value(QStringLiteral("appSecretKey")).toString().toLatin1());
     browser.pairedAt = QDateTime::fromString(object.value(QStringLiteral("pairedAt")).toString(), Qt::ISODate);
     browser.lastUsed = QDateTime::fromString(object.value(QStringLiteral("lastUsed")).toString(), Qt::ISODate);
