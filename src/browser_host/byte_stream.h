@@ -15,6 +15,20 @@ public:
     virtual bool writeAll(const char *data, std::size_t size) = 0;
 };
 
+// Calls `writeOnce(data, size)` (what one write call took, 0 or less on failure) until all
+// of `data` is taken.
+template<typename WriteOnce> bool writeInPieces(const char *data, std::size_t size, WriteOnce writeOnce)
+{
+    while (size > 0) {
+        const long written = writeOnce(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
 // The host's standard input and output in binary mode.
 std::unique_ptr<ByteStream> openStandardStreams();
 

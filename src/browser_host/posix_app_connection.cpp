@@ -30,17 +30,14 @@ public:
     }
     bool writeAll(const char *data, std::size_t size) override
     {
-        while (size > 0) {
-            // MSG_NOSIGNAL: an app that went away is a failed write, not a killed host.
-            const ssize_t written = ::send(m_fd, data, size, MSG_NOSIGNAL);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
-        return true;
+        return writeInPieces(data, size, [this](const char *piece, std::size_t length) {
+            for (;;) {
+                // MSG_NOSIGNAL: an app that went away is a failed write, not a killed host.
+                const ssize_t written = ::send(m_fd, piece, length, MSG_NOSIGNAL);
+                if (written >= 0 || errno != EINTR)
+                    return static_cast<long>(written);
+            }
+        });
     }
 
 private:

@@ -28,14 +28,9 @@ public:
     }
     bool writeAll(const char *data, std::size_t size) override
     {
-        while (size > 0) {
-            const int written = _write(1, data, static_cast<unsigned>(size));
-            if (written <= 0)
-                return false;
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
-        return true;
+        return writeInPieces(data, size, [](const char *piece, std::size_t length) {
+            return static_cast<long>(_write(1, piece, static_cast<unsigned>(length)));
+        });
     }
 };
 
@@ -54,16 +49,13 @@ public:
     }
     bool writeAll(const char *data, std::size_t size) override
     {
-        while (size > 0) {
-            const ssize_t written = ::write(STDOUT_FILENO, data, size);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
-        return true;
+        return writeInPieces(data, size, [](const char *piece, std::size_t length) {
+            for (;;) {
+                const ssize_t written = ::write(STDOUT_FILENO, piece, length);
+                if (written >= 0 || errno != EINTR)
+                    return static_cast<long>(written);
+            }
+        });
     }
 };
 

@@ -27,14 +27,11 @@ public:
     }
     bool writeAll(const char *data, std::size_t size) override
     {
-        while (size > 0) {
+        return writeInPieces(data, size, [this](const char *piece, std::size_t length) {
             DWORD written = 0;
-            if (!WriteFile(m_pipe, data, static_cast<DWORD>(size), &written, nullptr) || written == 0)
-                return false;
-            data += written;
-            size -= written;
-        }
-        return true;
+            return WriteFile(m_pipe, piece, static_cast<DWORD>(length), &written, nullptr) ? static_cast<long>(written)
+                                                                                           : -1L;
+        });
     }
 
 private:
