@@ -172,8 +172,8 @@ HttpResponse updateRows(ServerContext &context, const RestRequest &request)
                 rows = context.storage.rows.select(
                     {&request.table, all, request.query.filters, {}, {}, {}}, request.caller.userId);
             } else {
-                rows
-                    = context.storage.rows.update(request.table, request.query.filters, request.caller.userId, changes);
+                rows = context.storage.rows.update(
+                    request.table, request.query.filters, request.caller.userId, changes, context.clock.nowMicros());
             }
         } catch (const StorageConstraintError &error) {
             return constraintError(request.table, error, request).toResponse();

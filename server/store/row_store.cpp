@@ -45,12 +45,12 @@ std::vector<RowValues> RowStore::select(const RowSelect &select, const std::stri
 
 std::vector<RowValues> RowStore::insert(const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now)
 {
-    const std::string creato = isoTimestamp(now);
+    const std::string stamp = isoTimestamp(now);
     const auto connection = m_db.connect();
     auto inserted = connection->transaction([&] {
         std::vector<RowValues> stored;
         for (const RowValues &row : rows) {
-            auto one = run(*connection, m_sql.insert(table, row, creato), allColumns(table));
+            auto one = run(*connection, m_sql.insert(table, row, stamp), allColumns(table));
             stored.insert(stored.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
         }
         return stored;
@@ -60,9 +60,9 @@ std::vector<RowValues> RowStore::insert(const TableSchema &table, const std::vec
 }
 
 std::vector<RowValues> RowStore::update(const TableSchema &table, const std::vector<RowFilter> &filters,
-    const std::string &ownerUid, const RowValues &changes)
+    const std::string &ownerUid, const RowValues &changes, std::int64_t now)
 {
-    const SqlStatement statement = m_sql.update(table, filters, ownerUid, changes);
+    const SqlStatement statement = m_sql.update(table, filters, ownerUid, changes, isoTimestamp(now));
     const auto connection = m_db.connect();
     auto updated = run(*connection, statement, allColumns(table)); // one statement: atomic on its own
     m_db.announce(ChangeType::Update, table, updated);

@@ -18,7 +18,7 @@ public:
     // All rows or none. Returns the stored rows with every column.
     std::vector<RowValues> insert(const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now);
     std::vector<RowValues> update(const TableSchema &table, const std::vector<RowFilter> &filters,
-        const std::string &ownerUid, const RowValues &changes);
+        const std::string &ownerUid, const RowValues &changes, std::int64_t now);
     std::vector<RowValues> remove(
         const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid);
 

@@ -102,27 +102,41 @@ SqlStatement SqlBuilder::select(const RowSelect &select, const std::string &owne
     return statement;
 }
 
-SqlStatement SqlBuilder::insert(const TableSchema &table, const RowValues &row, const std::string &creato) const
+SqlStatement SqlBuilder::insert(const TableSchema &table, const RowValues &row, const std::string &now) const
 {
     SqlStatement statement;
-    std::string names = "\"creato\"";
-    std::string values = placeholder(statement, creato);
-    for (const auto &[column, value] : row) {
-        names += ", " + quoted(column->name);
-        values += ", " + placeholder(statement, value);
+    std::string names;
+    std::string values;
+    const auto add = [&](const std::string &name, CellValue value) {
+        names += (names.empty() ? "" : ", ") + quoted(name);
+        values += (values.empty() ? "" : ", ") + placeholder(statement, std::move(value));
+    };
+    for (const ColumnSchema &column : table.columns) {
+        if (column.stamp != ServerStamp::None)
+            add(column.name, now);
     }
+    for (const auto &[column, value] : row)
+        add(column->name, value);
     statement.text = "INSERT INTO " + quoted(table.name) + " (" + names + ") VALUES (" + values + ") RETURNING "
         + columnList(table);
     return statement;
 }
 
 SqlStatement SqlBuilder::update(const TableSchema &table, const std::vector<RowFilter> &filters,
-    const std::string &ownerUid, const RowValues &changes) const
+    const std::string &ownerUid, const RowValues &changes, const std::string &now) const
 {
     SqlStatement statement;
     std::string assignments;
+    const auto assign = [&](const std::string &name, CellValue value) {
+        assignments
+            += (assignments.empty() ? "" : ", ") + quoted(name) + " = " + placeholder(statement, std::move(value));
+    };
     for (const auto &[column, value] : changes)
-        assignments += (assignments.empty() ? "" : ", ") + quoted(column->name) + " = " + placeholder(statement, value);
+        assign(column->name, value);
+    for (const ColumnSchema &column : table.columns) {
+        if (column.stamp == ServerStamp::OnEveryWrite)
+            assign(column.name, now);
+    }
     statement.text = "UPDATE " + quoted(table.name) + " SET " + assignments;
     statement.text += ownerAndFilters(statement, filters, ownerUid) + " RETURNING " + columnList(table);
     return statement;

@@ -24,9 +24,10 @@ public:
     { }
 
     SqlStatement select(const RowSelect &select, const std::string &ownerUid) const;
-    SqlStatement insert(const TableSchema &table, const RowValues &row, const std::string &creato) const;
+    // `now` (an ISO timestamp) goes into the table's server-stamped columns.
+    SqlStatement insert(const TableSchema &table, const RowValues &row, const std::string &now) const;
     SqlStatement update(const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid,
-        const RowValues &changes) const;
+        const RowValues &changes, const std::string &now) const;
     SqlStatement remove(
         const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid) const;
 

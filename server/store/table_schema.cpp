@@ -12,17 +12,22 @@ const ColumnSchema *TableSchema::column(std::string_view wanted) const
 const std::vector<TableSchema> &applicationTables()
 {
     using T = ColumnType;
+    using S = ServerStamp;
+    // passwords: after the five encrypted fields, the entry's encrypted extra document
+    // (extra), its last change (modificato) and when it went to the trash (eliminato).
     static const std::vector<TableSchema> tables {
         {"passwords",
             {{"id", T::Integer, false, false}, {"uid", T::Text, true, false}, {"username", T::Text},
                 {"provider", T::Text}, {"password", T::Text}, {"notes", T::Text}, {"category", T::Text},
-                {"creato", T::Text, false, false}}},
+                {"creato", T::Text, false, false, S::OnInsert}, {"extra", T::Text},
+                {"modificato", T::Text, false, false, S::OnEveryWrite}, {"eliminato", T::Text}}},
         {"preferencies",
             {{"id", T::Integer, false, false}, {"uid", T::Text, true, false}, {"color", T::Text}, {"dark", T::Boolean},
-                {"first", T::Boolean}, {"salt", T::Text}, {"creato", T::Text, false, true}, {"verifier", T::Text}}},
+                {"first", T::Boolean}, {"salt", T::Text}, {"creato", T::Text, false, true, S::OnInsert},
+                {"verifier", T::Text}}},
         {"log",
             {{"id", T::Integer, false, false}, {"uid", T::Text, true, true}, {"descrizione", T::Text},
-                {"creato", T::Text, false, false}},
+                {"creato", T::Text, false, false, S::OnInsert}},
             true},
     };
     return tables;

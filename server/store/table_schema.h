@@ -9,12 +9,20 @@
 // identifiers that ever reach SQL text; every value is a bound parameter.
 enum class ColumnType { Integer, Text, Boolean };
 
+// Times the server writes itself, from its own clock, so no client can set or forge them.
+enum class ServerStamp {
+    None,
+    OnInsert, // creato
+    OnEveryWrite, // modificato: on insert and on every update
+};
+
 struct ColumnSchema
 {
     std::string name;
     ColumnType type;
-    bool writable = true; // false: assigned by the server (id, creato)
+    bool writable = true; // false: assigned by the server (id, creato, modificato)
     bool nullable = true;
+    ServerStamp stamp = ServerStamp::None;
 };
 
 struct TableSchema

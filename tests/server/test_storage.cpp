@@ -2,6 +2,7 @@
 // of cases: migrations, owner scoping of every row statement, uniqueness, cascading
 // deletes, one-time codes, the compare-and-set of refresh rotation, and committed changes
 // reaching the realtime hub.
+#include "common/clock.h"
 #include "realtime/change_hub.h"
 #include "store/postgres/pg_connection.h"
 #include "store/postgres/postgres_storage.h"
@@ -107,7 +108,7 @@ TEST_F(StorageTest, EveryRowStatementIsScopedToItsOwner)
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible[0][0].second, CellValue {std::string("mine")});
     EXPECT_TRUE(storage.rows.select({&passwords, {provider}, {byTheirId}, {}, {}, {}}, "a").empty());
-    EXPECT_TRUE(storage.rows.update(passwords, {byTheirId}, "a", {{provider, std::string("stolen")}}).empty());
+    EXPECT_TRUE(storage.rows.update(passwords, {byTheirId}, "a", {{provider, std::string("stolen")}}, 2).empty());
     EXPECT_TRUE(storage.rows.remove(passwords, {byTheirId}, "a").empty());
     const auto theirs = storage.rows.select({&passwords, {provider}, {}, {}, {}, {}}, "b");
     ASSERT_EQ(theirs.size(), 1u);
@@ -141,6 +142,67 @@ TEST_F(StorageTest, OnePreferencesRowPerUserAndDeletionCascades)
             all.push_back(&c);
         EXPECT_TRUE(storage.rows.select({&t, all, {}, {}, {}, {}}, "a").empty()) << t.name;
     }
+}
+
+// An entry's extra document, last change and trash time arrived with this migration.
+constexpr int kEntryExtraMigration = 6;
+
+// A row from before the migration reads with none of the new data and was last changed
+// when made; a client that writes only the five fields (insert, update, delete) never
+// touches the new columns of a row, and every write stamps the change time.
+TEST_F(StorageTest, RowsFromBeforeTheEntryDataAndFiveFieldWritersKeepIt)
+{
+    const TableSchema &passwords = table("passwords");
+    const auto cell = [&](const RowValues &row, const char *name) { return *cellOf(row, name); };
+    const auto all = [&] {
+        std::vector<const ColumnSchema *> columns;
+        for (const ColumnSchema &c : passwords.columns)
+            columns.push_back(&c);
+        return columns;
+    }();
+    {
+        const auto storage = open();
+        storage->users.create(user("a"));
+        storage->rows.insert(passwords, {entryFor("a", "old")}, 1000000);
+    }
+    executeRaw("ALTER TABLE passwords DROP COLUMN extra; ALTER TABLE passwords DROP COLUMN modificato; "
+               "ALTER TABLE passwords DROP COLUMN eliminato; DELETE FROM schema_migrations WHERE version = "
+        + std::to_string(kEntryExtraMigration));
+
+    const auto owned = open();
+    Storage &storage = *owned;
+    auto rows = storage.rows.select({&passwords, all, {}, {}, {}, {}}, "a");
+    ASSERT_EQ(rows.size(), 1u);
+    const CellValue oldId = cell(rows[0], "id");
+    EXPECT_EQ(cell(rows[0], "extra"), CellValue {});
+    EXPECT_EQ(cell(rows[0], "eliminato"), CellValue {});
+    EXPECT_EQ(cell(rows[0], "modificato"), cell(rows[0], "creato"));
+
+    const RowFilter byOldId {passwords.column("id"), FilterOp::Eq, false, {oldId}};
+    const RowValues extraData {{passwords.column("extra"), std::string("v3:600000:document")},
+        {passwords.column("eliminato"), std::string("2027-01-04T09:46:10.123Z")}};
+    rows = storage.rows.update(passwords, {byOldId}, "a", extraData, 5000000);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(cell(rows[0], "modificato"), CellValue {isoTimestamp(5000000)});
+
+    // The five-field client: a new row, an edit of the row with extra data, a deletion.
+    const auto added = storage.rows.insert(passwords, {entryFor("a", "new")}, 7000000);
+    EXPECT_EQ(cell(added[0], "extra"), CellValue {});
+    EXPECT_EQ(cell(added[0], "modificato"), CellValue {isoTimestamp(7000000)});
+    rows = storage.rows.update(passwords, {byOldId}, "a",
+        {{passwords.column("provider"), std::string("renamed")}, {passwords.column("password"), std::string("p")}},
+        9000000);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(cell(rows[0], "modificato"), CellValue {isoTimestamp(9000000)});
+    const RowFilter byNewId {passwords.column("id"), FilterOp::Eq, false, {cell(added[0], "id")}};
+    EXPECT_EQ(storage.rows.remove(passwords, {byNewId}, "a").size(), 1u);
+
+    rows = storage.rows.select({&passwords, all, {}, {}, {}, {}}, "a");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(cell(rows[0], "provider"), CellValue {std::string("renamed")});
+    EXPECT_EQ(cell(rows[0], "extra"), CellValue {std::string("v3:600000:document")});
+    EXPECT_EQ(cell(rows[0], "eliminato"), CellValue {std::string("2027-01-04T09:46:10.123Z")});
+    EXPECT_EQ(cell(rows[0], "creato"), CellValue {isoTimestamp(1000000)});
 }
 
 TEST_F(StorageTest, OnlyOneRotationWinsFromAGivenCounter)

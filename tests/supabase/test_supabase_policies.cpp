@@ -323,6 +323,37 @@ TEST_P(HostedKitPolicies, OwnerReadsAndWritesOwnRowsButAuditLinesStay)
     }
 }
 
+// An entry's extra data beside its five fields: a client that writes only the five never
+// changes it, and the project itself stamps every change, whatever the client sends.
+TEST_P(HostedKitPolicies, FiveFieldWritesKeepAnEntrysExtraDataAndEveryWriteIsStamped)
+{
+    const Caller a = signedIn(m_a);
+    const TableRequests sql("passwords");
+    const json full {{"username", "u"}, {"provider", "p"}, {"password", "x"}, {"notes", ""}, {"category", "c"},
+        {"extra", "v3:600000:document"}, {"eliminato", "2027-01-04T09:46:10.123+00:00"},
+        {"modificato", "2000-01-01T00:00:00+00:00"}};
+    const Outcome stored = m_db->request(a, sql.insert(full), {full.dump()});
+    ASSERT_EQ(stored.sqlstate, "");
+    const json &row = stored.rows.at(0);
+    EXPECT_EQ(row.at("modificato"), row.at("creato")) << "stamped on insert, not taken from the client";
+    const std::string id = idOf(stored);
+
+    const json fiveFields {
+        {"username", "u2"}, {"provider", "renamed"}, {"password", "y"}, {"notes", "n"}, {"category", "c"}};
+    const Outcome changed = m_db->request(a, sql.updateById(fiveFields), {id, fiveFields.dump()});
+    ASSERT_EQ(changed.rows.size(), 1u) << changed.sqlstate;
+    EXPECT_EQ(changed.rows.at(0).at("extra"), "v3:600000:document");
+    EXPECT_EQ(changed.rows.at(0).at("eliminato"), row.at("eliminato"));
+    EXPECT_GT(changed.rows.at(0).at("modificato").get<std::string>(), row.at("modificato").get<std::string>());
+
+    const Outcome other = m_db->request(a, sql.insert(fiveFields), {fiveFields.dump()});
+    ASSERT_EQ(other.sqlstate, "");
+    EXPECT_TRUE(other.rows.at(0).at("extra").is_null());
+    EXPECT_TRUE(other.rows.at(0).at("eliminato").is_null());
+    EXPECT_EQ(m_db->request(a, sql.deleteWhere("id"), {idOf(other)}).rows.size(), 1u);
+    EXPECT_EQ(m_db->request(a, sql.selectWhere("id"), {id}).rows, changed.rows);
+}
+
 TEST_P(HostedKitPolicies, SecondPreferencesRowOfAUserIsRefused)
 {
     const Caller a = signedIn(m_a);

@@ -162,6 +162,16 @@ CREATE TABLE address_mails (
 );
 CREATE INDEX address_mails_sent_at ON address_mails(sent_at);
 )sql"},
+    // An entry's encrypted extra document, its last change and its time in the trash. A row
+    // from before has no document and was last changed when it was made; filling that in
+    // is no change a follower should hear of.
+    {6, R"sql(
+ALTER TABLE passwords ADD COLUMN extra TEXT, ADD COLUMN modificato TEXT, ADD COLUMN eliminato TEXT;
+ALTER TABLE passwords DISABLE TRIGGER passwords_changes;
+UPDATE passwords SET modificato = creato;
+ALTER TABLE passwords ENABLE TRIGGER passwords_changes;
+ALTER TABLE passwords ALTER COLUMN modificato SET NOT NULL;
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

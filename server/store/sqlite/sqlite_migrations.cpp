@@ -107,6 +107,14 @@ CREATE TABLE address_mails (
 ) STRICT;
 CREATE INDEX address_mails_sent_at ON address_mails(sent_at);
 )sql"},
+    // An entry's encrypted extra document, its last change and its time in the trash. A row
+    // from before has no document and was last changed when it was made.
+    {6, R"sql(
+ALTER TABLE passwords ADD COLUMN extra TEXT;
+ALTER TABLE passwords ADD COLUMN modificato TEXT NOT NULL DEFAULT '';
+ALTER TABLE passwords ADD COLUMN eliminato TEXT;
+UPDATE passwords SET modificato = creato;
+)sql"},
 };
 } // namespace
 

@@ -13,6 +13,8 @@ struct EqFilter
 {
     QString column;
     QString value;
+    // The condition's operator: "eq" unless another is named ("in" with a value such as
+    // "(1,2)", "not.is" with "null").
     QString op = QStringLiteral("eq");
 
     static EqFilter isNull(QString column) { return {std::move(column), QStringLiteral("null"), QStringLiteral("is")}; }

@@ -7,6 +7,8 @@
 #include "core/crypto/encryption_helper.h"
 #include "core/logging/log_categories.h"
 #include "core/vault/encrypt_passwords.h"
+#include "core/vault/row_fields.h"
+#include "core/vault/trash.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +33,12 @@ QList<EqFilter> byUser(const QString &uid)
 QList<EqFilter> byRow(qint64 id, const QString &uid)
 {
     return {{u"id"_s, QString::number(id)}, {kUid, uid}};
+}
+
+// The user's rows that are in the trash.
+QList<EqFilter> inTrashOf(const QString &uid)
+{
+    return {{kUid, uid}, {u"eliminato"_s, u"null"_s, u"not.is"_s}};
 }
 
 qint64 requireId(const Passwords &entry)
@@ -306,7 +314,7 @@ QCoro::Task<QList<Passwords>> SupaBase::allPasswords()
 QCoro::Task<> SupaBase::insertPassword(Passwords entry, QString masterPassword, QByteArray salt)
 {
     const QString uid = currentUserId();
-    QJsonObject row = encryptPassword(entry, masterPassword, salt).toJson();
+    QJsonObject row = encryptPassword(entry, masterPassword, salt).toJsonWithExtra();
     row.insert(kUid, uid);
     co_await m_client.rest().insert(kPasswords, row);
     co_await _writeLog(u"Inserimento nuova password"_s);
@@ -319,7 +327,7 @@ QCoro::Task<> SupaBase::insertEncryptedPasswords(QList<Passwords> rows)
     const QString uid = currentUserId();
     QJsonArray body;
     for (const Passwords &entry : rows) {
-        QJsonObject row = entry.toJson();
+        QJsonObject row = entry.toJsonWithExtra();
         row.insert(kUid, uid);
         body.append(row);
     }
@@ -331,7 +339,7 @@ QCoro::Task<> SupaBase::updatePassword(Passwords stored, Passwords edited, QStri
 {
     const qint64 id = requireId(stored);
     const QString uid = currentUserId();
-    const QJsonObject values = encryptPassword(edited, masterPassword, salt).toJson();
+    const QJsonObject values = encryptPassword(edited, masterPassword, salt).toJsonWithExtra();
     const QJsonArray changed = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
     if (changed.isEmpty())
         throw BackendException(u"Password non trovata o non modificabile."_s);
@@ -351,7 +359,63 @@ QCoro::Task<> SupaBase::deletePassword(Passwords entry)
 QCoro::Task<> SupaBase::replaceEncryptedRow(qint64 id, Passwords entry)
 {
     const QString uid = currentUserId();
-    co_await m_client.rest().update(kPasswords, entry.toJson(), byRow(id, uid), false);
+    // A local: GCC 12 mishandles a conditional's temporary inside co_await.
+    const QJsonObject values = entry.extra ? entry.toJsonWithExtra() : entry.toJson();
+    co_await m_client.rest().update(kPasswords, values, byRow(id, uid), false);
+}
+
+QCoro::Task<> SupaBase::setDeletionTime(Passwords entry, QJsonValue time, QString description)
+{
+    const qint64 id = requireId(entry);
+    const QString uid = currentUserId();
+    QJsonObject values;
+    values.insert(u"eliminato"_s, time);
+    const QJsonArray changed = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
+    if (changed.isEmpty())
+        throw BackendException(u"Password non trovata o non modificabile."_s);
+    co_await _writeLog(description);
+}
+
+QCoro::Task<> SupaBase::moveToTrash(Passwords entry, QDateTime when)
+{
+    co_await setDeletionTime(std::move(entry), trash::stamp(when), u"Password spostata nel cestino"_s);
+}
+
+QCoro::Task<> SupaBase::restoreFromTrash(Passwords entry)
+{
+    co_await setDeletionTime(std::move(entry), QJsonValue::Null, u"Password ripristinata dal cestino"_s);
+}
+
+QCoro::Task<> SupaBase::emptyTrash()
+{
+    const QString uid = currentUserId();
+    const QList<EqFilter> trashed = inTrashOf(uid);
+    const QJsonArray deleted = co_await m_client.rest().remove(kPasswords, trashed, true);
+    if (!deleted.isEmpty())
+        co_await _writeLog(u"Cestino svuotato"_s);
+}
+
+QCoro::Task<int> SupaBase::purgeTrash(QDateTime now)
+{
+    const QString uid = currentUserId();
+    // Only the plain columns: no key is needed to tell what is due.
+    const QList<EqFilter> trashed = inTrashOf(uid);
+    const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"id,eliminato"_s, trashed);
+    QStringList due;
+    for (const QJsonValue &row : rows) {
+        Passwords entry;
+        entry.id = RowFields::optionalInteger(row.toObject(), QLatin1StringView("id"));
+        entry.eliminato = RowFields::optionalText(row.toObject(), QLatin1StringView("eliminato"));
+        if (entry.id && trash::purgeDue(entry, now))
+            due.append(QString::number(*entry.id));
+    }
+    if (due.isEmpty())
+        co_return 0;
+    const QList<EqFilter> expired {{kUid, uid}, {u"id"_s, u'(' + due.join(u',') + u')', u"in"_s}};
+    const QJsonArray deleted = co_await m_client.rest().remove(kPasswords, expired, true);
+    if (!deleted.isEmpty())
+        co_await _writeLog(u"Pulizia automatica del cestino"_s);
+    co_return int(deleted.size());
 }
 
 QCoro::Task<std::optional<QString>> SupaBase::anyEncryptedField()

@@ -5,6 +5,7 @@
 #include "core/vault/passwords.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonArray>
 
 #include <memory>
@@ -59,9 +60,22 @@ public:
     // Rows already encrypted (encryptPasswords) in one request, all stored or none; then
     // one audit line per row, as adding each by hand writes, in one request too.
     QCoro::Task<> insertEncryptedPasswords(QList<Passwords> rows);
+    // The edited entry's five fields and extra document replace the stored ones (keeping
+    // a replaced password in the history is the caller's: password_history.h).
     QCoro::Task<> updatePassword(Passwords stored, Passwords edited, QString masterPassword, QByteArray salt);
+    // Deletes the row for ever (from the trash, or by a client without one).
     QCoro::Task<> deletePassword(Passwords entry);
+    // The five fields of an entry already encrypted; its `extra` too when it has one (a
+    // re-encryption under new keys), otherwise the stored document stays as it is.
     QCoro::Task<> replaceEncryptedRow(qint64 id, Passwords entry);
+
+    // The trash: moving sets the row's deletion time `when`, restoring clears it; both fail
+    // like updatePassword when the row is gone. Emptying deletes every row in the trash.
+    // Purging deletes those whose time in the trash is over at `now` and says how many.
+    QCoro::Task<> moveToTrash(Passwords entry, QDateTime when);
+    QCoro::Task<> restoreFromTrash(Passwords entry);
+    QCoro::Task<> emptyTrash();
+    QCoro::Task<int> purgeTrash(QDateTime now);
     QCoro::Task<std::optional<QString>> anyEncryptedField();
     QCoro::Task<bool> hasLegacyRecords();
 
@@ -71,6 +85,8 @@ private:
     // The column's value in the user's first row of the table; none when there is no row.
     QCoro::Task<std::optional<QJsonValue>> firstValueOf(QString table, QString column);
     QString currentUserId() const;
+    // Sets the row's deletion time (a text, or null) and writes the line on success.
+    QCoro::Task<> setDeletionTime(Passwords entry, QJsonValue time, QString description);
 
     BackendClient &m_client;
 };

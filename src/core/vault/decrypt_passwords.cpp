@@ -2,6 +2,7 @@
 
 #include "core/crypto/field_decryptor.h"
 #include "core/crypto/secure_memory.h"
+#include "core/vault/entry_document.h"
 
 #include <QHashSeed>
 
@@ -22,7 +23,10 @@ Passwords decryptRow(FieldDecryptor &decryptor, const Passwords &row)
     entry.password = decryptor.decrypt(row.password);
     entry.notes = decryptor.decrypt(row.notes);
     entry.category = decryptor.decrypt(row.category);
+    entry.extras = entry_document::open(decryptor, row.extra);
     entry.creato = row.creato;
+    entry.modificato = row.modificato;
+    entry.eliminato = row.eliminato;
     return entry;
 }
 
@@ -112,7 +116,10 @@ size_t DecryptCache::digestOf(const Passwords &row) const
     size_t digest = m_digestSeed;
     for (const QString *text : {&row.username, &row.provider, &row.password, &row.notes, &row.category})
         digest = qHash(QStringView(*text), digest);
-    return row.creato ? qHash(QStringView(*row.creato), digest) : qHash(digest, m_digestSeed);
+    // Each optional column adds its text, or a marker of its absence.
+    for (const std::optional<QString> *column : {&row.creato, &row.extra, &row.modificato, &row.eliminato})
+        digest = *column ? qHash(QStringView(**column), digest) : qHash(digest, m_digestSeed);
+    return digest;
 }
 
 void DecryptCache::decryptAll(const QList<Passwords> &rows, const QString &masterPassword, const QByteArray &salt)
@@ -215,8 +222,11 @@ qsizetype DecryptCache::wipe()
         const bool alone = result.isDetached();
         for (qsizetype i = 0; i < result.size(); ++i) {
             // Through a const element: a list shared with another holder is not copied.
-            for (const QString *text : {&result.at(i).username, &result.at(i).provider, &result.at(i).password,
-                     &result.at(i).notes, &result.at(i).category}) {
+            const Passwords &entry = result.at(i);
+            QList<const QString *> texts {
+                &entry.username, &entry.provider, &entry.password, &entry.notes, &entry.category};
+            texts.append(entry.extras.secretTexts());
+            for (const QString *text : texts) {
                 if (text->isEmpty())
                     continue;
                 if (!alone || !wipeText(const_cast<QString &>(*text)))

@@ -9,9 +9,9 @@
 
 #include <optional>
 
-// The decrypted form of stored rows, in the same order: the five text fields decrypted,
-// `id` and `creato` copied. All or nothing: the first field that fails ends the whole
-// list with its exception (InvalidCiphertextException, WrongMasterPasswordException or
+// The decrypted form of stored rows, in the same order: the five text fields and the
+// extra document decrypted, `id`, `creato`, `modificato` and `eliminato` copied. All or nothing: the first field that
+// fails ends the whole list with its exception (InvalidCiphertextException, WrongMasterPasswordException or
 // PlainTextEncodingException); no field is ever replaced by a placeholder.
 QList<Passwords> decryptPasswords(const QList<Passwords> &rows, const QString &masterPassword, const QByteArray &salt);
 

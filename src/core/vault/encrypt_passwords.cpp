@@ -3,6 +3,7 @@
 #include "core/crypto/encryption_helper.h"
 #include "core/crypto/field_cipher.h"
 #include "core/crypto/field_text.h"
+#include "core/vault/entry_document.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ Passwords encryptedWith(FieldCipher &cipher, const Passwords &plain)
     row.password = cipher.sealText(plain.password);
     row.notes = cipher.sealText(plain.notes);
     row.category = cipher.sealText(plain.category);
+    row.extra = entry_document::seal(cipher, plain.extras);
     return row;
 }
 

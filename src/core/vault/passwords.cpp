@@ -14,6 +14,9 @@ Passwords Passwords::fromJson(const QJsonObject &row)
     entry.notes = requiredText(row, QLatin1StringView("notes"));
     entry.category = requiredText(row, QLatin1StringView("category"));
     entry.creato = optionalText(row, QLatin1StringView("creato"));
+    entry.extra = optionalText(row, QLatin1StringView("extra"));
+    entry.modificato = optionalText(row, QLatin1StringView("modificato"));
+    entry.eliminato = optionalText(row, QLatin1StringView("eliminato"));
     return entry;
 }
 
@@ -38,4 +41,11 @@ QJsonObject Passwords::toJson() const
         {QStringLiteral("category"), category},
         {QStringLiteral("notes"), notes},
     };
+}
+
+QJsonObject Passwords::toJsonWithExtra() const
+{
+    QJsonObject row = toJson();
+    row.insert(QStringLiteral("extra"), extra ? QJsonValue(*extra) : QJsonValue(QJsonValue::Null));
+    return row;
 }

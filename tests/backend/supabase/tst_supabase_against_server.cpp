@@ -6,6 +6,9 @@
 #include "core/crypto/encryption_helper.h"
 #include "core/io/import_file.h"
 #include "core/vault/decrypt_passwords.h"
+#include "core/vault/encrypt_passwords.h"
+#include "core/vault/password_history.h"
+#include "core/vault/trash.h"
 #include "support/backend_server.h"
 #include "support/failure_text.h"
 #include "support/memory_session_storage.h"
@@ -82,6 +85,7 @@ class TestSupaBaseAgainstServer : public QObject
         for (Passwords &e : entries) {
             e.id.reset();
             e.creato.reset();
+            e.modificato.reset();
         }
         std::sort(entries.begin(), entries.end(), [](const Passwords &a, const Passwords &b) {
             return std::tie(a.provider, a.username, a.password) < std::tie(b.provider, b.username, b.password);
@@ -216,6 +220,81 @@ private slots:
         QCOMPARE(user.auditLines(),
             (QStringList {"Nuova registrazione", "Inserimento nuova password", "Aggiornamento password",
                 "Eliminazione password"}));
+    }
+
+    // The extra document travels with the entry; a client that writes only the five
+    // fields leaves it alone; a replaced password comes back from the history and a
+    // deleted entry from the trash, until its 30 days are over.
+    void extraDataHistoryAndTrash()
+    {
+        User user(server);
+        registered(user);
+        const QByteArray salt = *runTask(user.supa.getSalt());
+        Passwords plain = entry(QStringLiteral("Posta"));
+        plain.extras.urls = {QStringLiteral("https://mail.example.org")};
+        plain.extras.totp = QStringLiteral("otpauth://totp/Posta:anna?secret=JBSWY3DPEHPK3PXP");
+        plain.extras.fields = {{QStringLiteral("PIN"), QStringLiteral("4321"), true}};
+        plain.extras.favorite = true;
+        runTask(user.supa.insertPassword(plain, masterPassword, salt));
+        runTask(user.supa.insertPassword(entry(QStringLiteral("Banca")), masterPassword, salt));
+        const auto vault = [&] {
+            QList<Passwords> entries = decryptPasswords(runTask(user.supa.allPasswords()), masterPassword, salt);
+            std::sort(entries.begin(), entries.end(), [](auto &a, auto &b) { return a.provider > b.provider; });
+            return entries; // Posta, Banca
+        };
+        Passwords posta = vault().at(0);
+        QCOMPARE(posta.extras, plain.extras);
+        QVERIFY(posta.modificato);
+        QCOMPARE(vault().at(1).extras, EntryExtras {});
+
+        // A five-field client edits the entry.
+        const Passwords fiveFields = encryptPassword(entry(QStringLiteral("Posta")), masterPassword, salt);
+        runTask(user.client.rest().update(QStringLiteral("passwords"), fiveFields.toJson(),
+            {{QStringLiteral("id"), QString::number(*posta.id)}, {QStringLiteral("uid"), user.uid()}}, false));
+        QCOMPARE(vault().at(0).extras, plain.extras);
+
+        // A new password keeps the replaced one; restoring it keeps the other.
+        Passwords edited = posta;
+        edited.password = QStringLiteral("nuova-password");
+        edited = password_history::withReplacedPassword(posta, edited, QStringLiteral("2027-01-04T10:00:00.000Z"));
+        runTask(user.supa.updatePassword(posta, edited, masterPassword, salt));
+        posta = vault().at(0);
+        QCOMPARE(posta.password, QStringLiteral("nuova-password"));
+        QCOMPARE(posta.extras.history,
+            (QList<PasswordChange> {{QStringLiteral("s3cret!"), QStringLiteral("2027-01-04T10:00:00.000Z")}}));
+        runTask(user.supa.updatePassword(posta,
+            password_history::restored(posta, 0, QStringLiteral("2027-01-04T11:00:00.000Z")), masterPassword, salt));
+        posta = vault().at(0);
+        QCOMPARE(posta.password, QStringLiteral("s3cret!"));
+        QCOMPARE(posta.extras.history.front().password, QStringLiteral("nuova-password"));
+
+        // The trash, on a clock the test sets.
+        const QDateTime deleted = QDateTime::fromString(QStringLiteral("2027-01-01T12:00:00Z"), Qt::ISODate);
+        runTask(user.supa.moveToTrash(posta, deleted));
+        QCOMPARE(trash::outsideTrash(vault()).size(), 1);
+        QCOMPARE(trash::inTrash(vault()).at(0).extras, posta.extras);
+        QCOMPARE(runTask(user.supa.purgeTrash(deleted.addDays(29))), 0);
+        runTask(user.supa.restoreFromTrash(posta));
+        QCOMPARE(trash::outsideTrash(vault()).size(), 2);
+
+        runTask(user.supa.moveToTrash(posta, deleted));
+        QCOMPARE(runTask(user.supa.purgeTrash(deleted.addDays(30))), 1);
+        QCOMPARE(vault().size(), 1);
+        QCOMPARE(failureText(user.supa.restoreFromTrash(posta)),
+            QStringLiteral("Exception: Password non trovata o non modificabile."));
+
+        const Passwords banca = vault().at(0);
+        runTask(user.supa.insertPassword(entry(QStringLiteral("Wifi")), masterPassword, salt));
+        runTask(user.supa.moveToTrash(banca, deleted));
+        runTask(user.supa.emptyTrash());
+        QCOMPARE(vault().size(), 1);
+        QCOMPARE(vault().at(0).provider, QStringLiteral("Wifi"));
+
+        QCOMPARE(user.auditLines().mid(1),
+            (QStringList {"Inserimento nuova password", "Inserimento nuova password", "Aggiornamento password",
+                "Aggiornamento password", "Password spostata nel cestino", "Password ripristinata dal cestino",
+                "Password spostata nel cestino", "Pulizia automatica del cestino", "Inserimento nuova password",
+                "Password spostata nel cestino", "Cestino svuotato"}));
     }
 
     void anotherUsersRowIsOutOfReach()
