@@ -27,6 +27,7 @@ QList<Passwords> sortedPlain(QList<Passwords> entries)
     for (Passwords &e : entries) {
         e.id.reset();
         e.creato.reset();
+        e.modificato.reset();
     }
     std::sort(entries.begin(), entries.end(), [](const Passwords &a, const Passwords &b) {
         return std::tie(a.provider, a.username, a.password, a.notes)
