@@ -11,15 +11,9 @@
 #include "backend/supabase/supa_base.h"
 #include "core/errors/failure_info.h"
 #include "core/generator/password_strength.h"
+#include "core/vault/entry_categories.h"
 
 #include <QPointer>
-
-namespace {
-const QStringList kCategories {QStringLiteral("Login"), QStringLiteral("Email"), QStringLiteral("Social"),
-    QStringLiteral("Lavoro"), QStringLiteral("Banca"), QStringLiteral("Wifi"), QStringLiteral("Altro")};
-// Stored for an entry saved without notes.
-const QString kNoNotes = QStringLiteral("Nessuna nota");
-} // namespace
 
 PasswordEditorController::PasswordEditorController(QObject *parent)
     : PasswordEditorController(AppServices::current(), parent)
@@ -28,7 +22,7 @@ PasswordEditorController::PasswordEditorController(QObject *parent)
 PasswordEditorController::PasswordEditorController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-    , m_category(kCategories.constFirst())
+    , m_category(entry_categories::choices().constFirst())
 {
     if (!m_services.navigator->routes().isEmpty())
         m_routeId = m_services.navigator->routes().constLast().id;
@@ -119,7 +113,7 @@ bool PasswordEditorController::generatorOffered() const
 QVariantList PasswordEditorController::categoryOptions() const
 {
     QVariantList options;
-    for (const QString &name : kCategories) {
+    for (const QString &name : entry_categories::choices()) {
         options.append(QVariantMap {{QStringLiteral("label"), name}, {QStringLiteral("icon"), categoryGlyph(name)}});
     }
     return options;
@@ -156,7 +150,7 @@ void PasswordEditorController::save()
     record.provider = m_provider;
     record.username = m_username;
     record.password = m_password;
-    record.notes = m_notes.isEmpty() ? kNoNotes : m_notes;
+    record.notes = m_notes.isEmpty() ? entry_categories::kNoNotes : m_notes;
     record.category = m_category;
     (void)runSave(std::move(record), *m_services.masterPassword->masterPassword(), *m_services.salt->salt());
 }

@@ -21,6 +21,14 @@ private:
     QByteArray m_what;
 };
 
+// No answer came from the backend at all (connection refused, timeout, TLS failure): it
+// could not be reached, as opposed to a service that answered with a refusal.
+class NetworkException : public BackendException
+{
+public:
+    using BackendException::BackendException;
+};
+
 // The auth service refused a request. `code` is its machine-readable error code
 // ("invalid_credentials", "otp_expired", ...), empty when the service gave none.
 class AuthException : public BackendException

@@ -73,8 +73,8 @@ RestException restExceptionFrom(const HttpResponse &response)
         firstString(body, {"hint"}));
 }
 
-BackendException networkExceptionFrom(const HttpResponse &response)
+NetworkException networkExceptionFrom(const HttpResponse &response)
 {
-    return BackendException(
+    return NetworkException(
         response.networkErrorText.isEmpty() ? QStringLiteral("Richiesta non riuscita") : response.networkErrorText);
 }

@@ -15,4 +15,4 @@ AuthException authExceptionFrom(const HttpResponse &response);
 RestException restExceptionFrom(const HttpResponse &response);
 
 // No HTTP answer at all (connection refused, timeout, ...).
-BackendException networkExceptionFrom(const HttpResponse &response);
+NetworkException networkExceptionFrom(const HttpResponse &response);

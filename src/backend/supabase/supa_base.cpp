@@ -311,6 +311,13 @@ QCoro::Task<QList<Passwords>> SupaBase::allPasswords()
     co_return Passwords::listFromJson(rows);
 }
 
+QCoro::Task<qsizetype> SupaBase::countPasswords()
+{
+    const QString uid = currentUserId();
+    const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"id"_s, byUser(uid));
+    co_return rows.size();
+}
+
 QCoro::Task<> SupaBase::insertPassword(Passwords entry, QString masterPassword, QByteArray salt)
 {
     const QString uid = currentUserId();

@@ -1,0 +1,99 @@
+#include "cli/command_table.h"
+
+namespace {
+
+const OptionSpec kJson {
+    QStringLiteral("json"), {}, QStringLiteral("scrive il risultato in JSON (forma in docs/cli.md)")};
+const OptionSpec kPasswordStdin {QStringLiteral("password-stdin"), {},
+    QStringLiteral("legge la master password dalla prima riga dello standard input")};
+
+QList<OptionSpec> entryFields()
+{
+    return {
+        {QStringLiteral("provider"), QStringLiteral("TESTO"), QStringLiteral("il provider (sito o servizio)")},
+        {QStringLiteral("username"), QStringLiteral("TESTO"), QStringLiteral("lo username")},
+        {QStringLiteral("notes"), QStringLiteral("TESTO"), QStringLiteral("le note")},
+        {QStringLiteral("category"), QStringLiteral("NOME"),
+            QStringLiteral("Login, Email, Social, Lavoro, Banca, Wifi o Altro")},
+    };
+}
+
+QList<OptionSpec> generatorOptions()
+{
+    return {
+        {QStringLiteral("length"), QStringLiteral("N"), QStringLiteral("lunghezza, da 8 a 128 (predefinita 10)")},
+        {QStringLiteral("no-upper"), {}, QStringLiteral("senza lettere maiuscole")},
+        {QStringLiteral("no-lower"), {}, QStringLiteral("senza lettere minuscole")},
+        {QStringLiteral("no-digits"), {}, QStringLiteral("senza numeri")},
+        {QStringLiteral("no-symbols"), {}, QStringLiteral("senza simboli")},
+        {QStringLiteral("no-repeat"), {}, QStringLiteral("senza caratteri ripetuti")},
+    };
+}
+
+QList<CommandSpec> makeTable()
+{
+    const QString entry = QStringLiteral("ENTRY");
+    return {
+        {QStringLiteral("login"), {}, 0,
+            QStringLiteral("Accede all'account.\nSenza --email usa la sessione che l'app ha salvato su questo "
+                           "dispositivo, se c'è; altrimenti chiede email e password dell'account."),
+            {{QStringLiteral("email"), QStringLiteral("EMAIL"), QStringLiteral("accede con questa email")},
+                {QStringLiteral("password-stdin"), {},
+                    QStringLiteral("legge la password dell'account dalla prima riga dello standard input")}}},
+        {QStringLiteral("logout"), {}, 0,
+            QStringLiteral("Esce dall'account su questo dispositivo (anche dall'app, che condivide la sessione)."), {}},
+        {QStringLiteral("status"), {}, 0,
+            QStringLiteral("Mostra chi ha effettuato l'accesso, il server, se il vault è sbloccato e quante voci "
+                           "contiene."),
+            {kJson}},
+        {QStringLiteral("unlock"), {}, 0,
+            QStringLiteral("Verifica la master password.\nNon serve per gli altri comandi, che la chiedono a ogni "
+                           "esecuzione."),
+            {kPasswordStdin}},
+        {QStringLiteral("list"), {}, 0, QStringLiteral("Elenca le voci del vault, ordinate per provider."),
+            {{QStringLiteral("search"), QStringLiteral("TESTO"),
+                 QStringLiteral("solo i provider che contengono TESTO")},
+                {QStringLiteral("category"), QStringLiteral("NOME"),
+                    QStringLiteral("solo le voci di questa categoria")},
+                {QStringLiteral("watch"), {},
+                    QStringLiteral("resta in ascolto e stampa di nuovo l'elenco a ogni modifica")},
+                kJson, kPasswordStdin}},
+        {QStringLiteral("show"), entry, 1,
+            QStringLiteral("Mostra una voce. ENTRY è un id o un testo che identifica una sola voce.\nLa password "
+                           "resta nascosta senza --reveal."),
+            {{QStringLiteral("field"), QStringLiteral("NOME"),
+                 QStringLiteral("solo questo campo: provider, username, password, notes, category")},
+                {QStringLiteral("reveal"), {}, QStringLiteral("mostra la password in chiaro")}, kJson, kPasswordStdin}},
+        {QStringLiteral("copy"), entry, 1,
+            QStringLiteral("Copia la password (o un altro campo) negli appunti e la rimuove dopo 30 secondi.\nResta "
+                           "attivo fino ad allora; serve uno schermo."),
+            {{QStringLiteral("field"), QStringLiteral("NOME"), QStringLiteral("username o password (predefinito)")},
+                kPasswordStdin}},
+        {QStringLiteral("add"), {}, 0,
+            QStringLiteral("Aggiunge una voce.\nI campi mancanti vengono chiesti sul terminale; la password della "
+                           "voce si digita senza eco o, senza terminale, si legge dalla riga successiva dello "
+                           "standard input."),
+            entryFields()
+                + QList<OptionSpec> {{QStringLiteral("generate"), {}, QStringLiteral("genera la password della voce")}}
+                + generatorOptions() + QList<OptionSpec> {kPasswordStdin}},
+        {QStringLiteral("edit"), entry, 1, QStringLiteral("Modifica una voce: cambia solo i campi indicati."),
+            entryFields()
+                + QList<OptionSpec> {{QStringLiteral("new-password"), {},
+                                         QStringLiteral("chiede la nuova password della voce")},
+                    {QStringLiteral("generate"), {}, QStringLiteral("genera una nuova password della voce")}}
+                + generatorOptions() + QList<OptionSpec> {kPasswordStdin}},
+        {QStringLiteral("rm"), entry, 1, QStringLiteral("Elimina una voce. Questa operazione non è reversibile."),
+            {{QStringLiteral("yes"), {}, QStringLiteral("non chiede conferma (obbligatorio senza terminale)")},
+                kPasswordStdin}},
+        {QStringLiteral("generate"), {}, 0, QStringLiteral("Genera una password. Non serve lo sblocco."),
+            generatorOptions() + QList<OptionSpec> {kJson}},
+    };
+}
+
+} // namespace
+
+const QList<CommandSpec> &commandTable()
+{
+    static const QList<CommandSpec> table = makeTable();
+    return table;
+}

@@ -1,0 +1,97 @@
+#include "cli/cli_backend.h"
+#include "cli/cli_failure.h"
+#include "cli/clipboard_wait.h"
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/entry_lookup.h"
+#include "cli/entry_output.h"
+#include "cli/json_output.h"
+#include "cli/terminal.h"
+#include "cli/unlocked_vault.h"
+#include "cli/vault_watch.h"
+#include "core/vault/vault_view.h"
+
+#include <QJsonArray>
+
+namespace {
+
+TableStyle terminalStyle()
+{
+    return TableStyle {terminal::colourWanted(), terminal::outputWidth()};
+}
+
+QList<Passwords> shapedList(QList<Passwords> entries, const Invocation &invocation)
+{
+    if (invocation.values.contains(QStringLiteral("category")))
+        entries = vault_view::filterPasswordsByCategory(entries, invocation.value(QStringLiteral("category")));
+    entries = vault_view::searchPasswords(entries, invocation.value(QStringLiteral("search")));
+    vault_view::sortPasswords(entries, true, vault_view::kSortByProvider);
+    return entries;
+}
+
+void printList(const QList<Passwords> &entries, const Invocation &invocation)
+{
+    if (invocation.has(QStringLiteral("json"))) {
+        QJsonArray list;
+        for (const Passwords &entry : entries)
+            list.append(entrySummaryJson(entry));
+        writeJson({{QStringLiteral("entries"), list}, {QStringLiteral("count"), double(entries.size())}});
+        return;
+    }
+    if (entries.isEmpty()) {
+        terminal::writeError(QStringLiteral("Nessuna voce.\n"));
+        return;
+    }
+    terminal::writeOut(entriesTable(entries, terminalStyle()));
+}
+
+} // namespace
+
+QCoro::Task<> runUnlock(const Invocation &invocation, CliBackend &backend)
+{
+    const UnlockedVault vault = co_await unlockVault(backend, invocation);
+    terminal::writeError(QStringLiteral("Master password corretta.\n"));
+}
+
+QCoro::Task<> runList(const Invocation &invocation, CliBackend &backend)
+{
+    const UnlockedVault vault = co_await unlockVault(backend, invocation);
+    if (invocation.has(QStringLiteral("watch"))) {
+        co_await watchVault(backend, vault,
+            [&invocation](const QList<Passwords> &entries) { printList(shapedList(entries, invocation), invocation); });
+        co_return;
+    }
+    printList(shapedList(co_await decryptedEntries(backend, vault), invocation), invocation);
+}
+
+QCoro::Task<> runShow(const Invocation &invocation, CliBackend &backend)
+{
+    const UnlockedVault vault = co_await unlockVault(backend, invocation);
+    const Passwords entry = findEntry(co_await decryptedEntries(backend, vault), invocation.arguments.constFirst());
+    const bool reveal = invocation.has(QStringLiteral("reveal"));
+    const bool json = invocation.has(QStringLiteral("json"));
+    if (invocation.values.contains(QStringLiteral("field"))) {
+        const QString name = invocation.value(QStringLiteral("field"));
+        const QString value = shownField(entry, name, reveal);
+        if (json)
+            writeJson({{QStringLiteral("field"), name}, {QStringLiteral("value"), value}});
+        else
+            terminal::writeOut(value + QLatin1Char('\n'));
+        co_return;
+    }
+    if (json)
+        writeJson(entryJson(entry, reveal));
+    else
+        terminal::writeOut(entryDetails(entry, reveal));
+}
+
+QCoro::Task<> runCopy(const Invocation &invocation, CliBackend &backend)
+{
+    const QString name = invocation.values.value(QStringLiteral("field"), QStringLiteral("password"));
+    if (name != QLatin1String("password") && name != QLatin1String("username"))
+        throw CliFailure(ExitCode::Usage, QStringLiteral("copy copia solo username o password."));
+    const UnlockedVault vault = co_await unlockVault(backend, invocation);
+    const Passwords entry = findEntry(co_await decryptedEntries(backend, vault), invocation.arguments.constFirst());
+    copyAndWait(entryField(entry, name),
+        name == QLatin1String("password") ? QStringLiteral("Password") : QStringLiteral("Username"));
+}

@@ -1,0 +1,77 @@
+#include "cli/unlocked_vault.h"
+
+#include "backend/supabase/master_password_check.h"
+#include "cli/cli_backend.h"
+#include "cli/cli_failure.h"
+#include "cli/command_line.h"
+#include "cli/terminal.h"
+#include "core/crypto/encryption_helper.h"
+#include "core/crypto/secure_memory.h"
+#include "core/vault/decrypt_passwords.h"
+
+namespace {
+
+QString readMasterPassword(const Invocation &invocation)
+{
+    std::optional<QString> typed;
+    if (invocation.has(QStringLiteral("password-stdin"))) {
+        typed = terminal::readStdinLine();
+        if (!typed)
+            throw CliFailure(ExitCode::Locked, QStringLiteral("Nessuna master password sullo standard input."));
+    } else {
+        typed = terminal::askSecret(QStringLiteral("Master password: "));
+        if (!typed) {
+            throw CliFailure(ExitCode::Locked,
+                QStringLiteral("Vault bloccato: digita la master password su un terminale o passala con "
+                               "--password-stdin."));
+        }
+    }
+    return *typed;
+}
+
+} // namespace
+
+UnlockedVault::~UnlockedVault()
+{
+    wipeText(masterPassword);
+    wipeBytes(salt);
+}
+
+QCoro::Task<UnlockedVault> unlockVault(CliBackend &backend, const Invocation &invocation)
+{
+    (void)co_await backend.requireUser();
+    UnlockedVault vault;
+    vault.masterPassword = readMasterPassword(invocation);
+    SupaBase supaBase = backend.supaBase();
+    std::optional<QByteArray> salt = co_await supaBase.getSalt();
+    if (!salt) {
+        // A user who signed up but never opened the app has no preferences row yet.
+        co_await supaBase.ensureUserPreferencies();
+        salt = co_await supaBase.getSalt();
+    }
+    if (!salt)
+        throw CliFailure(
+            ExitCode::Failure, QStringLiteral("L'account non ha ancora un vault: aprilo prima con l'app."));
+    vault.salt = *salt;
+    const std::optional<MasterPasswordRefusal> refused
+        = co_await checkMasterPassword(supaBase, vault.masterPassword, vault.salt);
+    if (refused) {
+        // A damaged check value or row is no reason to call the password wrong.
+        const bool damaged = refused->kind == MasterPasswordRefusal::DamagedRecord;
+        throw CliFailure(damaged ? ExitCode::Failure : ExitCode::Locked, refused->message);
+    }
+    co_return vault;
+}
+
+QCoro::Task<QList<Passwords>> decryptedEntries(CliBackend &backend, const UnlockedVault &vault)
+{
+    const QList<Passwords> rows = co_await backend.supaBase().allPasswords();
+    // Rows written in the older formats need their own keys: derived once, on a worker.
+    const bool legacy = std::any_of(rows.begin(), rows.end(),
+        [](const Passwords &row) { return EncryptionHelper::needsReEncryption(row.provider); });
+    if (legacy) {
+        QFuture<void> warming = EncryptionHelper::warmUpForFormats(vault.masterPassword, vault.salt, true);
+        warming.waitForFinished();
+    }
+    co_return decryptPasswords(rows, vault.masterPassword, vault.salt);
+}

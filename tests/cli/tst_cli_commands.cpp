@@ -1,0 +1,293 @@
+// velandra-cli as a user and a script run it: the built binary against the real server,
+// with the real keyring of a private session, on an account seeded through the client the
+// application uses.
+#include "../app/support/server_account.h"
+#include "cli_process.h"
+#include "json_schema.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString kMaster = QStringLiteral("Tramonto-Rosso-2027!");
+const QByteArray kMasterLine = kMaster.toUtf8() + '\n';
+
+struct Seed
+{
+    const char16_t *provider;
+    const char16_t *username;
+    const char16_t *password;
+    const char16_t *category;
+};
+
+constexpr Seed kSeeds[] = {
+    {u"Gmail", u"anna@gmail.com", u"Gm-Segreta-91", u"Email"},
+    {u"GitHub", u"anna-dev", u"Gh-Segreta-92", u"Lavoro"},
+    {u"GitLab", u"anna-dev", u"Gl-Segreta-93", u"Lavoro"},
+    {u"Banca Intesa", u"AR1985", u"Bi-Segreta-94", u"Banca"},
+    {u"Wifi casa", u"Rete-5G", u"Wf-Segreta-95", u"Wifi"},
+};
+
+QStringList args(const char *text)
+{
+    return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestCliCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ServerAccount> m_account;
+    CliProcess m_cli;
+
+    CliRun cli(const QStringList &arguments, const QByteArray &input = {}, const QStringList &environment = {})
+    {
+        return m_cli.run(arguments, input, environment);
+    }
+
+    void checkSchema(const QString &json, const char *schemaFile)
+    {
+        const QJsonObject schema
+            = JsonSchema::load(QStringLiteral(VELANDRA_CLI_SCHEMAS "/") + QLatin1String(schemaFile));
+        QVERIFY2(!schema.isEmpty(), schemaFile);
+        QJsonParseError error {};
+        const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(json));
+        const QString violation = JsonSchema::violation(document.object(), schema);
+        QVERIFY2(violation.isEmpty(), qPrintable(violation + QStringLiteral(" in ") + json));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_account = std::make_unique<ServerAccount>();
+        m_account->register_();
+        const QByteArray salt = m_account->salt();
+        for (const Seed &seed : kSeeds) {
+            Passwords entry;
+            entry.provider = QString::fromUtf16(seed.provider);
+            entry.username = QString::fromUtf16(seed.username);
+            entry.password = QString::fromUtf16(seed.password);
+            entry.notes = QStringLiteral("Nessuna nota");
+            entry.category = QString::fromUtf16(seed.category);
+            runTask(m_account->supa.insertPassword(entry, kMaster, salt));
+        }
+        m_cli.binary = QStringLiteral(VELANDRA_CLI_BINARY);
+        m_cli.environment = QProcessEnvironment::systemEnvironment();
+        m_cli.environment.insert(QStringLiteral("VELANDRA_BACKEND_URL"), m_account->server.url.toString());
+        m_cli.environment.insert(QStringLiteral("VELANDRA_PUBLISHABLE_KEY"), m_account->server.key);
+        m_cli.environment.remove(QStringLiteral("VELANDRA_CLI_DEBUG"));
+
+        // Before signing in, every vault command says so.
+        const CliRun before = cli(args("list --password-stdin"), kMasterLine);
+        QCOMPARE(before.exitCode, 3);
+        QVERIFY2(before.err.contains(QStringLiteral("velandra-cli login")), qPrintable(before.err));
+
+        const CliRun refused = cli(
+            {QStringLiteral("login"), QStringLiteral("--email"), m_account->email, QStringLiteral("--password-stdin")},
+            "not the password\n");
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("Accesso non riuscito. Controlla email e password e riprova.")),
+            qPrintable(refused.err));
+
+        const CliRun login = cli(
+            {QStringLiteral("login"), QStringLiteral("--email"), m_account->email, QStringLiteral("--password-stdin")},
+            m_account->password.toUtf8() + '\n');
+        QVERIFY2(login.exitCode == 0, qPrintable(login.err));
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<int>("exitCode");
+        // A regular expression each output must match (empty: anything).
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+
+        const QStringList none;
+        QTest::newRow("status") << args("status") << QByteArray() << none << 0 << "Voci:\\s+5\\n"
+                                << "";
+        QTest::newRow("list sorted by provider") << args("list --password-stdin") << kMasterLine << none << 0
+                                                 << "(?s)Banca Intesa.*GitHub.*GitLab.*Gmail.*Wifi casa"
+                                                 << "";
+        QTest::newRow("list search and category")
+            << args("list --search git --category Lavoro --password-stdin") << kMasterLine << none << 0
+            << "^ID +PROVIDER +USERNAME +CATEGORIA +CREATA\\n\\d+ +GitHub .*\\n\\d+ +GitLab .*\\n$"
+            << "";
+        QTest::newRow("wrong master password")
+            << args("list --password-stdin") << QByteArray("Tramonto-Blu-2027!\n") << none << 3 << "^$"
+            << "Master password errata. Riprova.";
+        QTest::newRow("master password with CRLF")
+            << args("show gmail --field password --reveal --password-stdin")
+            << QByteArray(kMasterLine).replace("\n", "\r\n") << none << 0 << "^Gm-Segreta-91\\n$"
+            << "";
+        QTest::newRow("master password without a line end")
+            << args("show gmail --field password --reveal --password-stdin") << kMasterLine.chopped(1) << none << 0
+            << "^Gm-Segreta-91\\n$"
+            << "";
+        QTest::newRow("password masked unless revealed")
+            << args("show gmail --password-stdin") << kMasterLine << none << 0 << "Password:  \\*{13}\\n"
+            << "";
+        QTest::newRow("provider named exactly, among longer ones")
+            << args("show github --field username --password-stdin") << kMasterLine << none << 0 << "^anna-dev\\n$"
+            << "";
+        QTest::newRow("ambiguous text lists the candidates")
+            << args("show git --password-stdin") << kMasterLine << none << 2 << "^$"
+            << "(?s)«git» corrisponde a 2 voci.*GitHub.*GitLab";
+        QTest::newRow("no entry matches") << args("show zzz --password-stdin") << kMasterLine << none << 1 << "^$"
+                                          << "Nessuna voce corrisponde a «zzz»";
+        QTest::newRow("unknown field") << args("show gmail --field colour --password-stdin") << kMasterLine << none << 2
+                                       << "^$"
+                                       << "Campo sconosciuto";
+        QTest::newRow("no master password without a terminal") << args("list") << kMasterLine << none << 3 << "^$"
+                                                               << "Vault bloccato";
+        QTest::newRow("unknown option") << args("list --colour") << QByteArray() << none << 2 << "^$"
+                                        << "Opzione sconosciuta per list: --colour";
+        QTest::newRow("missing argument") << args("show") << QByteArray() << none << 2 << "^$"
+                                          << "show vuole l'argomento ENTRY";
+        QTest::newRow("removal needs --yes without a terminal")
+            << args("rm gmail --password-stdin") << kMasterLine << none << 2 << "^$"
+            << "--yes";
+        QTest::newRow("copy without a display")
+            << args("copy gmail --password-stdin") << kMasterLine << none << 1 << "^$"
+            << "Nessuno schermo";
+        QTest::newRow("unknown category")
+            << args("add --provider X --username y --category Giochi --generate --password-stdin") << kMasterLine
+            << none << 2 << "^$"
+            << "Categoria sconosciuta: scegli tra Login, Email";
+        QTest::newRow("generate") << args("generate --length 24 --no-symbols") << QByteArray() << none << 0
+                                  << "^[A-Za-z0-9]{24}\\n$"
+                                  << "";
+        QTest::newRow("generate with no class left")
+            << args("generate --no-upper --no-lower --no-digits --no-symbols") << QByteArray() << none << 2 << "^$"
+            << "almeno un tipo";
+        QTest::newRow("backend down") << args("list --password-stdin") << kMasterLine
+                                      << QStringList {QStringLiteral("VELANDRA_BACKEND_URL=http://127.0.0.1:1")} << 4
+                                      << "^$"
+                                      << "Impossibile contattare il server \\(http://127.0.0.1:1\\)";
+        QTest::newRow("help of a command") << args("add --help") << QByteArray() << none << 0
+                                           << "^Uso: velandra-cli add \\[opzioni\\]\\n(?s).*--generate"
+                                           << "^$";
+    }
+
+    void commands()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, environment);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const CliRun run = cli(arguments, input, environment);
+        const QString seen = QStringLiteral("exit %1\nout: %2\nerr: %3").arg(run.exitCode).arg(run.out, run.err);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(seen));
+        QVERIFY2(QRegularExpression(out).match(run.out).hasMatch(), qPrintable(seen));
+        QVERIFY2(QRegularExpression(err).match(run.err).hasMatch(), qPrintable(seen));
+    }
+
+    void jsonShapes()
+    {
+        const CliRun status = cli(args("status --json"));
+        QCOMPARE(status.exitCode, 0);
+        checkSchema(status.out, "status.schema.json");
+        QVERIFY(status.out.contains(QStringLiteral("\"entries\":5")));
+
+        const CliRun list = cli(args("list --json --password-stdin"), kMasterLine);
+        QCOMPARE(list.exitCode, 0);
+        checkSchema(list.out, "list.schema.json");
+        QVERIFY(!list.out.contains(QStringLiteral("Segreta")));
+
+        const CliRun masked = cli(args("show gmail --json --password-stdin"), kMasterLine);
+        checkSchema(masked.out, "show.schema.json");
+        QVERIFY(!masked.out.contains(QStringLiteral("Gm-Segreta-91")));
+        const CliRun revealed = cli(args("show gmail --json --reveal --password-stdin"), kMasterLine);
+        checkSchema(revealed.out, "show.schema.json");
+        QVERIFY(revealed.out.contains(QStringLiteral("\"password\":\"Gm-Segreta-91\"")));
+
+        const CliRun field = cli(args("show wifi --field username --json --password-stdin"), kMasterLine);
+        checkSchema(field.out, "field.schema.json");
+        checkSchema(cli(args("generate --json")).out, "generate.schema.json");
+    }
+
+    // Add, edit and remove, each seen by the next command and by the client the app uses.
+    void entryLifecycle()
+    {
+        const CliRun added = cli(args("add --provider Posta --username me@posta.it --category email --password-stdin"),
+            kMasterLine + "Nuova-Voce-77\n");
+        QVERIFY2(added.exitCode == 0, qPrintable(added.err));
+        const QList<Passwords> stored = runTask(m_account->supa.allPasswords());
+        QCOMPARE(stored.size(), 6);
+        QVERIFY(!stored.constLast().password.contains(QStringLiteral("Nuova-Voce-77"))); // encrypted on the way
+        QCOMPARE(cli(args("show posta --json --reveal --password-stdin"), kMasterLine)
+                     .out.contains(QStringLiteral("\"category\":\"Email\"")),
+            true);
+
+        const CliRun edited
+            = cli(args("edit posta --username altro@posta.it --generate --length 30 --password-stdin"), kMasterLine);
+        QVERIFY2(edited.exitCode == 0, qPrintable(edited.err));
+        const QString password = cli(args("show posta --field password --reveal --password-stdin"), kMasterLine).out;
+        QCOMPARE(password.size(), 31);
+        QCOMPARE(cli(args("show posta --field username --password-stdin"), kMasterLine).out,
+            QStringLiteral("altro@posta.it\n"));
+        QCOMPARE(
+            cli(args("show posta --field notes --password-stdin"), kMasterLine).out, QStringLiteral("Nessuna nota\n"));
+
+        const CliRun removed = cli(args("rm posta --yes --password-stdin"), kMasterLine);
+        QVERIFY2(removed.exitCode == 0, qPrintable(removed.err));
+        QCOMPARE(runTask(m_account->supa.allPasswords()).size(), 5);
+        QCOMPARE(cli(args("show posta --password-stdin"), kMasterLine).exitCode, 1);
+    }
+
+    // The master password is read from standard input only: never in the command line or
+    // the environment of the process, nor in any file under the run's home and runtime
+    // folders (where the keyring keeps its encrypted store).
+    void masterPasswordStaysInMemory()
+    {
+        const std::unique_ptr<QProcess> process
+            = m_cli.start(args("add --provider Segreto --username me --password-stdin"));
+        process->write(kMasterLine);
+        process->waitForBytesWritten();
+        const QString proc = QStringLiteral("/proc/%1/").arg(process->processId());
+        for (const char *file : {"cmdline", "environ"}) {
+            QFile view(proc + QLatin1String(file));
+            QVERIFY(view.open(QIODevice::ReadOnly));
+            QVERIFY2(!view.readAll().contains(kMaster.toUtf8()), file);
+        }
+        process->write("Voce-Segreta-12\n");
+        process->closeWriteChannel();
+        QVERIFY(process->waitForFinished(60000));
+        QCOMPARE(process->exitCode(), 0);
+
+        for (const char *variable : {"HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+            const QString folder = QString::fromLocal8Bit(qgetenv(variable));
+            if (folder.isEmpty())
+                continue;
+            QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                if (file.size() > 16 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+                    continue;
+                QVERIFY2(!file.readAll().contains(kMaster.toUtf8()), qPrintable(file.fileName()));
+            }
+        }
+        QCOMPARE(cli(args("rm segreto --yes --password-stdin"), kMasterLine).exitCode, 0);
+    }
+
+    void cleanupTestCase()
+    {
+        const CliRun logout = cli(args("logout"));
+        QVERIFY2(logout.exitCode == 0, qPrintable(logout.err));
+        QCOMPARE(cli(args("status")).exitCode, 3);
+        m_account.reset();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliCommands)
+#include "tst_cli_commands.moc"
