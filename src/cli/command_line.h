@@ -44,3 +44,7 @@ Invocation parseCommandLine(const QStringList &arguments, const QList<CommandSpe
 // The help of one command, and the overview of all of them, in the terminal's width.
 QString commandHelp(const CommandSpec &command);
 QString overviewHelp(const QList<CommandSpec> &commands);
+// The overview, then each command under a heading of its own: what the man page is made of.
+QString fullHelp(const QList<CommandSpec> &commands);
+// A bash completion script for the commands and their options.
+QString bashCompletion(const QList<CommandSpec> &commands);

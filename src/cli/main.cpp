@@ -107,6 +107,15 @@ int main(int argc, char *argv[])
         terminal::writeOut(overviewHelp(commandTable()));
         return arguments.isEmpty() ? int(ExitCode::Usage) : 0;
     }
+    // What the build makes the man page and the completion file from.
+    if (arguments.constFirst() == QLatin1String("--help-all")) {
+        terminal::writeOut(fullHelp(commandTable()));
+        return 0;
+    }
+    if (arguments.constFirst() == QLatin1String("--bash-completion")) {
+        terminal::writeOut(bashCompletion(commandTable()));
+        return 0;
+    }
     if (arguments.constFirst() == QLatin1String("--version")) {
         terminal::writeOut(QStringLiteral("velandra-cli " VELANDRA_VERSION "\n"));
         return 0;

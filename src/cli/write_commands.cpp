@@ -55,9 +55,17 @@ QString entryPassword(const Invocation &invocation)
     return *typed;
 }
 
-QString saveFailure(const std::exception &error)
+// A refusal of the backend told as the editor tells it; an unreachable backend passes on
+// to its own exit code.
+QCoro::Task<> saving(QCoro::Task<> save)
 {
-    return QStringLiteral("Salvataggio non riuscito: ") + failureInfoOf(error).text;
+    try {
+        co_await std::move(save);
+    } catch (const NetworkException &) {
+        throw;
+    } catch (const BackendException &error) {
+        throw CliFailure(ExitCode::Failure, QStringLiteral("Salvataggio non riuscito: ") + failureInfoOf(error).text);
+    }
 }
 
 } // namespace
@@ -75,13 +83,8 @@ QCoro::Task<> runAdd(const Invocation &invocation, CliBackend &backend)
     if (entry.notes.isEmpty())
         entry.notes = entry_categories::kNoNotes;
     entry.category = categoryOption(invocation, entry_categories::choices().constFirst());
-    try {
-        co_await backend.supaBase().insertPassword(entry, vault.masterPassword, vault.salt);
-    } catch (const NetworkException &) {
-        throw;
-    } catch (const BackendException &error) {
-        throw CliFailure(ExitCode::Failure, saveFailure(error));
-    }
+    SupaBase supaBase = backend.supaBase();
+    co_await saving(supaBase.insertPassword(entry, vault.masterPassword, vault.salt));
     terminal::writeError(QStringLiteral("Voce «%1» aggiunta.\n").arg(entry.provider));
 }
 
@@ -110,13 +113,8 @@ QCoro::Task<> runEdit(const Invocation &invocation, CliBackend &backend)
     edited.category = categoryOption(invocation, stored.category);
     if (invocation.has(QStringLiteral("new-password")) || invocation.has(QStringLiteral("generate")))
         edited.password = entryPassword(invocation);
-    try {
-        co_await backend.supaBase().updatePassword(stored, edited, vault.masterPassword, vault.salt);
-    } catch (const NetworkException &) {
-        throw;
-    } catch (const BackendException &error) {
-        throw CliFailure(ExitCode::Failure, saveFailure(error));
-    }
+    SupaBase supaBase = backend.supaBase();
+    co_await saving(supaBase.updatePassword(stored, edited, vault.masterPassword, vault.salt));
     terminal::writeError(QStringLiteral("Voce «%1» aggiornata.\n").arg(edited.provider));
 }
 
