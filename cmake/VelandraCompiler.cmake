@@ -33,6 +33,14 @@ endif()
 
 # Warnings apply to our targets only: third-party headers come in as SYSTEM includes.
 function(velandra_warnings target)
+  if(MSVC)
+    # cl.exe reads neither GCC's warning names nor UTF-8 sources without being told.
+    target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8 /Zc:__cplusplus)
+    if(VELANDRA_WERROR)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
+    return()
+  endif()
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
   if(VELANDRA_WERROR)

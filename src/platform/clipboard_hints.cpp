@@ -1,5 +1,7 @@
 #include "platform/clipboard_hints.h"
 
+#include "platform/windows/secret_clipboard_formats.h"
+
 namespace {
 
 QString windowsFormat(const char *name)
@@ -19,13 +21,10 @@ QList<ClipboardHint> linuxSecretHints()
 
 QList<ClipboardHint> windowsSecretHints()
 {
-    return {
-        // "Any data" marks these two; their presence is what counts.
-        {windowsFormat("ExcludeClipboardContentFromMonitorProcessing"), dwordZero},
-        {windowsFormat("Clipboard Viewer Ignore"), dwordZero},
-        {windowsFormat("CanIncludeInClipboardHistory"), dwordZero},
-        {windowsFormat("CanUploadToCloudClipboard"), dwordZero},
-    };
+    QList<ClipboardHint> hints;
+    for (const char *name : windowsSecretClipboardFormats)
+        hints.append({windowsFormat(name), dwordZero});
+    return hints;
 }
 
 QList<ClipboardHint> platformSecretHints()

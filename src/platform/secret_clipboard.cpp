@@ -2,6 +2,10 @@
 
 #include "platform/clipboard_hints.h"
 
+#ifdef Q_OS_WIN
+#include "platform/windows/win32_secret_clipboard.h"
+#endif
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -19,11 +23,7 @@ SecretClipboard::SecretClipboard(QClipboard *clipboard, std::shared_ptr<Schedule
 
 ScheduledCall SecretClipboard::copyWithAutoClear(const QString &text)
 {
-    auto *data = new QMimeData;
-    data->setText(text);
-    for (const auto &hint : platformSecretHints())
-        data->setData(hint.mimeType, hint.data);
-    m_clipboard->setMimeData(data);
+    place(text);
 
     m_copied = text;
     m_holdsSecret = true;
@@ -34,6 +34,21 @@ ScheduledCall SecretClipboard::copyWithAutoClear(const QString &text)
         if (self)
             self->clearIfLatest(copy);
     });
+}
+
+void SecretClipboard::place(const QString &text)
+{
+#ifdef Q_OS_WIN
+    // The system clipboard is written with the Win32 calls themselves (the code the Wine
+    // tests run), so the hint formats are exactly the four zero bytes Windows looks for.
+    if (m_clipboard == QGuiApplication::clipboard() && win32_clipboard::placeSecretText(text.toStdWString()))
+        return;
+#endif
+    auto *data = new QMimeData;
+    data->setText(text);
+    for (const auto &hint : platformSecretHints())
+        data->setData(hint.mimeType, hint.data);
+    m_clipboard->setMimeData(data);
 }
 
 void SecretClipboard::clearIfLatest(quint64 copy)

@@ -31,6 +31,7 @@ public slots:
     void clearSecretNow();
 
 private:
+    void place(const QString &text);
     void clearIfLatest(quint64 copy);
 
     QClipboard *m_clipboard;

@@ -7,9 +7,23 @@
 
 QString psQuote(const QString &text)
 {
-    QString doubled = text;
-    doubled.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + doubled + u'\'';
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += u'\'';
+    for (const QChar c : text) {
+        // PowerShell ends a literal string at any of its single-quote characters, the
+        // typographic ones too (a folder named "O’Brien"), and reads each doubled as one.
+        if (isPowerShellSingleQuote(c))
+            quoted += c;
+        quoted += c;
+    }
+    quoted += u'\'';
+    return quoted;
+}
+
+bool isPowerShellSingleQuote(QChar c)
+{
+    return c == u'\'' || c == u'\u2018' || c == u'\u2019' || c == u'\u201A' || c == u'\u201B';
 }
 
 QString powerShellHandoffScript(const HandoffPlan &plan)

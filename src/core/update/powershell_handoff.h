@@ -8,8 +8,10 @@
 // The Windows hand-off: a PowerShell script run by Task Scheduler, so that it is not a
 // child of the application and survives the application's exit.
 
-// A PowerShell literal string: single quotes, every single quote inside doubled.
+// A PowerShell literal string: single quotes, every single-quote character inside doubled.
 QString psQuote(const QString &text);
+// The characters PowerShell reads as a single quote: the apostrophe and U+2018 to U+201B.
+bool isPowerShellSingleQuote(QChar c);
 
 // The script's text: hide the console, wait for the old process, robocopy the release over
 // the installation, detach from the console, start the new version, check that it stays

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 HandoffPlan windowsPlan()
@@ -14,6 +16,32 @@ HandoffPlan windowsPlan()
     return HandoffPlan {work + "\\extracted", installation, installation + "\\velandra.exe",
         QStringLiteral("C:\\Users\\O'Brien\\AppData\\Roaming\\Velandra\\update.log"),
         QStringLiteral("VelandraUpdate_1733990000124"), work, work + "\\update.zip", 4242};
+}
+
+// An independent reading of one PowerShell verbatim string, after the language's grammar
+// (no PowerShell on this machine to ask): it opens and closes with a single-quote
+// character (the apostrophe or U+2018 to U+201B), and two of them in a row inside stand
+// for the second. The value, or none when the text is not exactly one such string.
+std::optional<QString> readPowerShellVerbatimString(const QString &text)
+{
+    const auto isQuote = [](QChar c) {
+        return c == u'\'' || c == QChar(0x2018) || c == QChar(0x2019) || c == QChar(0x201A) || c == QChar(0x201B);
+    };
+    if (text.isEmpty() || !isQuote(text.front()))
+        return std::nullopt;
+    QString value;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (!isQuote(text[i])) {
+            value += text[i];
+        } else if (i + 1 < text.size() && isQuote(text[i + 1])) {
+            value += text[++i];
+        } else {
+            if (i + 1 != text.size())
+                return std::nullopt; // the string ended early: the rest would be code
+            return value;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -43,6 +71,24 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, quoted);
         QCOMPARE(psQuote(text), quoted);
+    }
+
+    // What PowerShell reads back is the text itself, as one string with nothing after it.
+    void psQuoteSurvivesPowerShellsGrammar_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << "C:\\Users\\O'Brien\\AppData";
+        QTest::newRow("right single quotation mark") << QString::fromUtf8("C:\\Users\\O\u2019Brien");
+        QTest::newRow("every quote kind") << QString::fromUtf8("\u2018a\u2019 \u201Ab\u201B 'c'");
+        QTest::newRow("code after a typographic quote")
+            << QString::fromUtf8("x\u2019; Remove-Item -Recurse C:\\; \u2019");
+        QTest::newRow("quotes at both ends") << "'edge'";
+        QTest::newRow("empty") << "";
+    }
+    void psQuoteSurvivesPowerShellsGrammar()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(readPowerShellVerbatimString(psQuote(text)), std::optional<QString>(text));
     }
 
     // The order matters: the copy only after the old process has ended, the console
