@@ -36,6 +36,8 @@ public:
     }
 
     std::size_t pendingCount() const { return m_pending.size(); }
+    // The time moved so far, for a clock the test derives from it.
+    std::chrono::milliseconds now() const { return m_now; }
 
 private:
     struct Pending

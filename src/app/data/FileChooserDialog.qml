@@ -11,6 +11,7 @@ DataDialogFrame {
 
     required property FileChooserController controller
     readonly property bool saving: chooser.controller.mode === FileChooserController.Save
+    property string title: chooser.saving ? "Salva come" : "Scegli il file da importare"
 
     objectName: "fileChooser"
     visible: chooser.controller.active
@@ -38,7 +39,7 @@ DataDialogFrame {
 
         Text {
             Layout.fillWidth: true
-            text: chooser.saving ? "Salva come" : "Scegli il file da importare"
+            text: chooser.title
             color: ThemePalette.onSurface
             font.pixelSize: 19
             font.weight: Font.DemiBold

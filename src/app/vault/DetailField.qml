@@ -11,6 +11,7 @@ Item {
     property string icon
     property string value
     property bool monospace: false
+    property int valueSize: 16
     property alias trailing: trailingHolder.data
     property alias footer: footerHolder.data
     property bool dividerBelow: false
@@ -57,7 +58,7 @@ Item {
                 Layout.fillWidth: true
                 text: field.value
                 color: ThemePalette.onSurface
-                font.pixelSize: 16
+                font.pixelSize: field.valueSize
                 font.family: field.monospace ? "monospace" : font.family
                 wrapMode: Text.WrapAnywhere
                 Accessible.role: Accessible.StaticText
