@@ -53,6 +53,11 @@ bool SingleInstance::handOver(const QStringList &arguments) const
     return true;
 }
 
+bool SingleInstance::passToRunningCopy(const QStringList &arguments)
+{
+    return handOver(arguments);
+}
+
 bool SingleInstance::claim(const QStringList &arguments)
 {
     // Two launches at the same moment take turns: the second then finds the first.

@@ -24,6 +24,9 @@ public:
     // True when this process is now the running copy. False when another copy answered
     // and received `arguments`.
     bool claim(const QStringList &arguments);
+    // Hands `arguments` to a running copy without becoming one; false when none answered.
+    // Needs no application object (a launch that has no display to open a window on).
+    bool passToRunningCopy(const QStringList &arguments);
 
     // The socket name derived from the key and the user, for tests.
     const QString &serverName() const { return m_serverName; }

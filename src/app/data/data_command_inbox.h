@@ -8,11 +8,11 @@
 
 #include <optional>
 
-// Where an import or export asked for on the command line waits for the user: handed to
-// the running copy, it is shown as the confirmation sheet ("DataCommandSheet") once the
-// vault is open, and never carried out without the user's say in the window. A command
-// that arrives while the vault is locked or no one is signed in is kept (the latest one)
-// until the vault opens.
+// Where imports and exports asked for on the command line wait for the user: handed to
+// the running copy, each is shown as the confirmation sheet ("DataCommandSheet"), naming
+// its file, and never carried out without the user's say in the window. Commands queue in
+// the order they came and show one at a time: only in the main window (not in the compact
+// popup), with the vault open, and when no other dialog or import or export is open there.
 class DataCommandInbox : public QObject
 {
     Q_OBJECT
@@ -23,14 +23,16 @@ public:
     // The arguments of a launch; those without a command are left alone.
     void receive(const QStringList &arguments, const QString &workingFolder);
 
-    const std::optional<DataCommand> &pending() const { return m_pending; }
+    // The commands still waiting, the next first.
+    const QList<DataCommand> &pending() const { return m_pending; }
 
     // The properties the sheet is opened with.
     static QVariantMap sheetProperties(const DataCommand &command);
 
 private:
+    bool canShow() const;
     void deliver();
 
     AppServices m_services;
-    std::optional<DataCommand> m_pending;
+    QList<DataCommand> m_pending;
 };

@@ -1,5 +1,6 @@
 #include "app/data/export_controller.h"
 
+#include "app/data/open_data_dialogs.h"
 #include "app/shell/notices.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
@@ -44,6 +45,7 @@ ExportController::ExportController(const AppServices &services, QObject *parent)
     // The dialog holds the typed backup password: a lock closes it (a write under way
     // finishes with its own copies).
     connect(m_services.masterPassword, &MasterPasswordNotifier::locked, this, &ExportController::close);
+    OpenDataDialogs::instance().follow(this, [](const ExportController &dialog) { return dialog.kind() != None; });
 }
 
 bool ExportController::open(Kind kind, const QUrl &target)

@@ -1,5 +1,6 @@
 #include "app/data/import_controller.h"
 
+#include "app/data/open_data_dialogs.h"
 #include "app/shell/notices.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
@@ -71,6 +72,7 @@ ImportController::ImportController(const AppServices &services, QObject *parent)
     // The preview holds plain entries: a lock takes them with the dialog. A run goes on
     // with its own copies and only reports counts.
     connect(m_services.masterPassword, &MasterPasswordNotifier::locked, this, &ImportController::close);
+    OpenDataDialogs::instance().follow(this, [](const ImportController &dialog) { return dialog.opened(); });
 }
 
 QStringList ImportController::formatLabels() const

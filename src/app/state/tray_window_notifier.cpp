@@ -8,6 +8,14 @@ void TrayWindowNotifier::setInTray(bool inTray)
     emit inTrayChanged();
 }
 
+void TrayWindowNotifier::setCompactShowing(bool showing)
+{
+    if (m_compactShowing == showing)
+        return;
+    m_compactShowing = showing;
+    emit compactShowingChanged();
+}
+
 void TrayWindowNotifier::reportPopupShortcut(const QString &shortcut, bool claimed, const QString &problem)
 {
     m_popupShortcut = shortcut;

@@ -39,7 +39,8 @@ public:
     // The window shows as the compact popup (set before inTray turns false for it): the
     // popup then asks for biometrics itself, and the screen under it does not ask again.
     bool compactShowing() const { return m_compactShowing; }
-    void setCompactShowing(bool showing) { m_compactShowing = showing; }
+    // Notifies (compactShowingChanged) only when the value changes.
+    void setCompactShowing(bool showing);
 
     // Asks the tray for the full window (which also dismisses the compact popup).
     Q_INVOKABLE void openFullWindow() { emit fullWindowRequested(); }
@@ -56,6 +57,7 @@ public:
 
 signals:
     void inTrayChanged();
+    void compactShowingChanged();
     void fullWindowRequested();
     void compactDismissRequested();
     void popupShortcutChanged();

@@ -3,6 +3,7 @@
 #include "core/io/import_format.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -63,6 +64,25 @@ std::optional<DataCommand> parse(const QStringList &arguments, const QString &wo
         command->format = *format;
     }
     return command;
+}
+
+std::optional<QString> fileRefusal(const DataCommand &command)
+{
+    const QFileInfo file(command.file);
+    if (command.kind == DataCommand::Export) {
+        if (!QFileInfo(file.absolutePath()).isDir())
+            return QStringLiteral("La cartella %1 non esiste.").arg(QDir::toNativeSeparators(file.absolutePath()));
+        if (file.isDir())
+            return QStringLiteral("%1 è una cartella, non un file.").arg(QDir::toNativeSeparators(command.file));
+        return std::nullopt;
+    }
+    if (!file.exists())
+        return QStringLiteral("Il file %1 non esiste.").arg(QDir::toNativeSeparators(command.file));
+    if (file.isDir())
+        return QStringLiteral("%1 è una cartella, non un file.").arg(QDir::toNativeSeparators(command.file));
+    if (!file.isReadable())
+        return QStringLiteral("Non hai il permesso di leggere %1.").arg(QDir::toNativeSeparators(command.file));
+    return std::nullopt;
 }
 
 QStringList formatNames()

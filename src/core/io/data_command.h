@@ -33,6 +33,11 @@ namespace data_command {
 // without --import, both commands, or one given twice.
 std::optional<DataCommand> parse(const QStringList &arguments, const QString &workingFolder);
 
+// Why the launching copy cannot go on with the command's file, in Italian; none when it
+// can: an import's file must be a file this user can read, an export's folder must exist.
+// Checked in the terminal the command was typed in, before anything is handed over.
+std::optional<QString> fileRefusal(const DataCommand &command);
+
 // The names --format takes, as a help text lists them.
 QStringList formatNames();
 

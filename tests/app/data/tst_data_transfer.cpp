@@ -338,28 +338,73 @@ private slots:
     {
         SignedInDevice locked;
         locked.account.register_();
+        locked.navigator.replaceAll(QStringLiteral("SettingsPage"), {}, Navigator::Instant);
         DataCommandInbox inbox(locked.services());
         const QStringList arguments {"velandra", "--import", "chrome.csv", "--format", "chrome"};
         inbox.receive(arguments, QStringLiteral(VELANDRA_IMPORT_FIXTURES));
-        QCOMPARE(locked.navigator.depth(), 0);
+        QCOMPARE(locked.navigator.depth(), 1);
         QCOMPARE(locked.notices.lastText(),
             QStringLiteral("Sblocca il vault: poi Velandra ti chiederà di confermare l'importazione di chrome.csv."));
 
         // Unlocked, the sheet asks before anything is read.
         runTask(locked.salt.reload());
         runTask(locked.masterPassword.setMasterPassword(master));
-        QCOMPARE(locked.navigator.pages(), QStringList {"DataCommandSheet"});
+        QCOMPARE(locked.navigator.pages(), (QStringList {"SettingsPage", "DataCommandSheet"}));
         const Navigator::Route &route = locked.navigator.routes().last();
         QVERIFY(route.dialog);
         QCOMPARE(route.properties.value("kind").toString(), QStringLiteral("import"));
         QCOMPARE(route.properties.value("path").toString(), fixturePath(QStringLiteral("chrome.csv")));
         QCOMPARE(route.properties.value("format").toString(), QStringLiteral("chrome"));
-        QVERIFY(!inbox.pending());
+        QVERIFY(inbox.pending().isEmpty());
         QVERIFY(vaultOf(locked).isEmpty());
 
-        // With the vault open an export is asked for at once; a .csv file is the plain one.
+        // With the vault open an export is asked for once the sheet before it has gone; a
+        // .csv file is the plain one.
+        QVERIFY(locked.navigator.pop());
         inbox.receive({"velandra", "--export", "/tmp/vault.csv"}, QString());
         QCOMPARE(locked.navigator.routes().last().properties.value("kind").toString(), QStringLiteral("csv"));
+    }
+
+    // Commands wait their turn: one sheet at a time, each naming its own file, none over an
+    // import or export already open or inside the compact popup.
+    void commandLineCommandsQueueOneAtATime()
+    {
+        Navigator &navigator = m_device->navigator;
+        navigator.replaceAll(QStringLiteral("SettingsPage"), {}, Navigator::Instant);
+        DataCommandInbox inbox(m_device->services());
+        const auto shownFile = [&] {
+            return navigator.dialogShown() ? navigator.routes().last().properties.value("path").toString() : QString();
+        };
+        const QString fixtures = QStringLiteral(VELANDRA_IMPORT_FIXTURES);
+        inbox.receive({"velandra", "--import", "chrome.csv"}, fixtures);
+        inbox.receive({"velandra", "--import", "firefox.csv"}, fixtures);
+        inbox.receive({"velandra", "--import", "firefox.csv"}, fixtures);
+        QCOMPARE(shownFile(), fixturePath(QStringLiteral("chrome.csv")));
+        QCOMPARE(inbox.pending().size(), 1);
+        QCOMPARE(m_device->notices.lastText(),
+            QStringLiteral("Appena chiusa la finestra aperta, Velandra ti chiederà di confermare l'importazione di "
+                           "firefox.csv."));
+        QVERIFY(navigator.pop());
+        QCOMPARE(shownFile(), fixturePath(QStringLiteral("firefox.csv")));
+        QVERIFY(navigator.pop());
+        QVERIFY(!navigator.dialogShown());
+
+        // An import opened from the settings keeps the next command waiting until it closes.
+        ImportController open(m_device->services());
+        this->open(open, fixturePath(QStringLiteral("bitwarden.csv")));
+        QVERIFY(open.opened());
+        inbox.receive({"velandra", "--export", "/tmp/vault.vbackup"}, QString());
+        QVERIFY(!navigator.dialogShown());
+        open.close();
+        QCOMPARE(shownFile(), QStringLiteral("/tmp/vault.vbackup"));
+        QVERIFY(navigator.pop());
+
+        // Unlocked in the compact popup, the sheet waits for the main window.
+        m_device->tray.setCompactShowing(true);
+        inbox.receive({"velandra", "--export", "/tmp/vault.csv"}, QString());
+        QVERIFY(!navigator.dialogShown());
+        m_device->tray.setCompactShowing(false);
+        QCOMPARE(shownFile(), QStringLiteral("/tmp/vault.csv"));
     }
 
     void plainCsvNeedsTheWordAndReadsBack()
