@@ -15,6 +15,10 @@ QList<OptionSpec> entryFields()
         {QStringLiteral("notes"), QStringLiteral("TESTO"), QStringLiteral("le note")},
         {QStringLiteral("category"), QStringLiteral("NOME"),
             QStringLiteral("Login, Email, Social, Lavoro, Banca, Wifi o Altro")},
+        {QStringLiteral("url"), QStringLiteral("INDIRIZZO"), QStringLiteral("l'indirizzo web principale")},
+        {QStringLiteral("favourite"), {}, QStringLiteral("tra le preferite")},
+        {QStringLiteral("totp"), {},
+            QStringLiteral("chiede il segreto dei codici OTP (URI otpauth:// o segreto Base32), come la password")},
     };
 }
 
@@ -55,6 +59,8 @@ QList<CommandSpec> makeTable()
                  QStringLiteral("solo i provider che contengono TESTO")},
                 {QStringLiteral("category"), QStringLiteral("NOME"),
                     QStringLiteral("solo le voci di questa categoria")},
+                {QStringLiteral("favourites"), {}, QStringLiteral("solo le voci preferite")},
+                {QStringLiteral("trash"), {}, QStringLiteral("le voci nel cestino, con i giorni che restano loro")},
                 {QStringLiteral("watch"), {},
                     QStringLiteral("resta in ascolto e stampa di nuovo l'elenco a ogni modifica")},
                 kJson, kPasswordStdin}},
@@ -62,12 +68,14 @@ QList<CommandSpec> makeTable()
             QStringLiteral("Mostra una voce. ENTRY è un id o un testo che identifica una sola voce.\nLa password "
                            "resta nascosta senza --reveal."),
             {{QStringLiteral("field"), QStringLiteral("NOME"),
-                 QStringLiteral("solo questo campo: provider, username, password, notes, category")},
+                 QStringLiteral("solo questo campo: provider, username, password, notes, category, url, totp o il "
+                                "nome di un campo personalizzato")},
                 {QStringLiteral("reveal"), {}, QStringLiteral("mostra la password in chiaro")}, kJson, kPasswordStdin}},
         {QStringLiteral("copy"), entry, 1,
             QStringLiteral("Copia la password (o un altro campo) negli appunti e la rimuove dopo 30 secondi.\nResta "
                            "attivo fino ad allora; serve uno schermo."),
-            {{QStringLiteral("field"), QStringLiteral("NOME"), QStringLiteral("username o password (predefinito)")},
+            {{QStringLiteral("field"), QStringLiteral("NOME"),
+                 QStringLiteral("il campo da copiare, come per show (predefinito: password)")},
                 kPasswordStdin}},
         {QStringLiteral("add"), {}, 0,
             QStringLiteral("Aggiunge una voce.\nI campi mancanti vengono chiesti sul terminale; la password della "
@@ -78,13 +86,28 @@ QList<CommandSpec> makeTable()
                 + generatorOptions() + QList<OptionSpec> {kPasswordStdin}},
         {QStringLiteral("edit"), entry, 1, QStringLiteral("Modifica una voce: cambia solo i campi indicati."),
             entryFields()
-                + QList<OptionSpec> {{QStringLiteral("new-password"), {},
-                                         QStringLiteral("chiede la nuova password della voce")},
+                + QList<OptionSpec> {{QStringLiteral("no-favourite"), {}, QStringLiteral("non più tra le preferite")},
+                    {QStringLiteral("no-totp"), {}, QStringLiteral("toglie il segreto dei codici OTP")},
+                    {QStringLiteral("new-password"), {},
+                        QStringLiteral("chiede la nuova password della voce (la vecchia resta nella cronologia)")},
                     {QStringLiteral("generate"), {}, QStringLiteral("genera una nuova password della voce")}}
                 + generatorOptions() + QList<OptionSpec> {kPasswordStdin}},
-        {QStringLiteral("rm"), entry, 1, QStringLiteral("Elimina una voce. Questa operazione non è reversibile."),
-            {{QStringLiteral("yes"), {}, QStringLiteral("non chiede conferma (obbligatorio senza terminale)")},
+        {QStringLiteral("rm"), entry, 1,
+            QStringLiteral("Sposta una voce nel cestino, dove resta 30 giorni.\nCon --forever la elimina per sempre."),
+            {{QStringLiteral("forever"), {}, QStringLiteral("elimina per sempre (anche una voce già nel cestino)")},
+                {QStringLiteral("yes"), {},
+                    QStringLiteral("non chiede conferma per --forever (obbligatorio senza terminale)")},
                 kPasswordStdin}},
+        {QStringLiteral("restore"), entry, 1, QStringLiteral("Riporta una voce dal cestino al vault."),
+            {kPasswordStdin}},
+        {QStringLiteral("totp"), entry, 1,
+            QStringLiteral("Mostra il codice OTP di una voce e i secondi che gli restano."),
+            {{QStringLiteral("at"), QStringLiteral("ISTANTE"),
+                 QStringLiteral("il codice di un altro istante: secondi Unix o data ISO 8601")},
+                kJson, kPasswordStdin}},
+        {QStringLiteral("history"), entry, 1,
+            QStringLiteral("Mostra le password precedenti di una voce, dalla più recente."),
+            {{QStringLiteral("reveal"), {}, QStringLiteral("mostra le password in chiaro")}, kJson, kPasswordStdin}},
         {QStringLiteral("generate"), {}, 0, QStringLiteral("Genera una password. Non serve lo sblocco."),
             generatorOptions() + QList<OptionSpec> {kJson}},
     };

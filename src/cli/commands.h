@@ -17,4 +17,7 @@ QCoro::Task<> runCopy(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runAdd(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runEdit(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runRemove(const Invocation &invocation, CliBackend &backend);
+QCoro::Task<> runRestore(const Invocation &invocation, CliBackend &backend);
+QCoro::Task<> runTotp(const Invocation &invocation, CliBackend &backend);
+QCoro::Task<> runHistory(const Invocation &invocation, CliBackend &backend);
 void runGenerate(const Invocation &invocation);

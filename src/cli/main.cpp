@@ -37,6 +37,9 @@ Runner runnerFor(const QString &command)
         {QStringLiteral("add"), runAdd},
         {QStringLiteral("edit"), runEdit},
         {QStringLiteral("rm"), runRemove},
+        {QStringLiteral("restore"), runRestore},
+        {QStringLiteral("totp"), runTotp},
+        {QStringLiteral("history"), runHistory},
     };
     return runners.value(command);
 }

@@ -9,6 +9,7 @@
 #include "cli/terminal.h"
 #include "cli/unlocked_vault.h"
 #include "cli/vault_watch.h"
+#include "core/vault/trash.h"
 #include "core/vault/vault_view.h"
 
 #include <QJsonArray>
@@ -22,6 +23,10 @@ TableStyle terminalStyle()
 
 QList<Passwords> shapedList(QList<Passwords> entries, const Invocation &invocation)
 {
+    entries = invocation.has(QStringLiteral("trash")) ? trash::inTrash(entries) : trash::outsideTrash(entries);
+    if (invocation.has(QStringLiteral("favourites"))) {
+        entries.removeIf([](const Passwords &entry) { return !entry.extras.favorite; });
+    }
     if (invocation.values.contains(QStringLiteral("category")))
         entries = vault_view::filterPasswordsByCategory(entries, invocation.value(QStringLiteral("category")));
     entries = vault_view::searchPasswords(entries, invocation.value(QStringLiteral("search")));
@@ -42,7 +47,10 @@ void printList(const QList<Passwords> &entries, const Invocation &invocation)
         terminal::writeError(QStringLiteral("Nessuna voce.\n"));
         return;
     }
-    terminal::writeOut(entriesTable(entries, terminalStyle()));
+    std::optional<QDateTime> trashAt;
+    if (invocation.has(QStringLiteral("trash")))
+        trashAt = QDateTime::currentDateTimeUtc();
+    terminal::writeOut(entriesTable(entries, terminalStyle(), trashAt));
 }
 
 } // namespace
@@ -67,7 +75,8 @@ QCoro::Task<> runList(const Invocation &invocation, CliBackend &backend)
 QCoro::Task<> runShow(const Invocation &invocation, CliBackend &backend)
 {
     const UnlockedVault vault = co_await unlockVault(backend, invocation);
-    const Passwords entry = findEntry(co_await decryptedEntries(backend, vault), invocation.arguments.constFirst());
+    const Passwords entry
+        = findEntry(trash::outsideTrash(co_await decryptedEntries(backend, vault)), invocation.arguments.constFirst());
     const bool reveal = invocation.has(QStringLiteral("reveal"));
     const bool json = invocation.has(QStringLiteral("json"));
     if (invocation.values.contains(QStringLiteral("field"))) {
@@ -88,10 +97,12 @@ QCoro::Task<> runShow(const Invocation &invocation, CliBackend &backend)
 QCoro::Task<> runCopy(const Invocation &invocation, CliBackend &backend)
 {
     const QString name = invocation.values.value(QStringLiteral("field"), QStringLiteral("password"));
-    if (name != QLatin1String("password") && name != QLatin1String("username"))
-        throw CliFailure(ExitCode::Usage, QStringLiteral("copy copia solo username o password."));
     const UnlockedVault vault = co_await unlockVault(backend, invocation);
-    const Passwords entry = findEntry(co_await decryptedEntries(backend, vault), invocation.arguments.constFirst());
-    copyAndWait(entryField(entry, name),
-        name == QLatin1String("password") ? QStringLiteral("Password") : QStringLiteral("Username"));
+    const Passwords entry
+        = findEntry(trash::outsideTrash(co_await decryptedEntries(backend, vault)), invocation.arguments.constFirst());
+    // The app's own words for its two copy buttons; any other field by its name.
+    const QString label = name == QLatin1String("password") ? QStringLiteral("Password")
+        : name == QLatin1String("username")                 ? QStringLiteral("Username")
+                                                            : name;
+    copyAndWait(entryField(entry, name), label);
 }

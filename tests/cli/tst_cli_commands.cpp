@@ -152,8 +152,8 @@ private slots:
                                         << "Opzione sconosciuta per list: --colour";
         QTest::newRow("missing argument") << args("show") << QByteArray() << none << 2 << "^$"
                                           << "show vuole l'argomento ENTRY";
-        QTest::newRow("removal needs --yes without a terminal")
-            << args("rm gmail --password-stdin") << kMasterLine << none << 2 << "^$"
+        QTest::newRow("removal for ever needs --yes without a terminal")
+            << args("rm gmail --forever --password-stdin") << kMasterLine << none << 2 << "^$"
             << "--yes";
         QTest::newRow("copy without a display")
             << args("copy gmail --password-stdin") << kMasterLine << none << 1 << "^$"
@@ -216,21 +216,35 @@ private slots:
         checkSchema(cli(args("generate --json")).out, "generate.schema.json");
     }
 
-    // Add, edit and remove, each seen by the next command and by the client the app uses.
+    // Add, edit, the trash and the extras, each seen by the next command and by the client
+    // the app uses.
     void entryLifecycle()
     {
-        const CliRun added = cli(args("add --provider Posta --username me@posta.it --category email --password-stdin"),
-            kMasterLine + "Nuova-Voce-77\n");
+        // The RFC 6238 key "12345678901234567890": at second 59 its 8-digit SHA-1 code is 94287082.
+        const CliRun added = cli(args("add --provider Posta --username me@posta.it --category email --url "
+                                      "https://posta.it --favourite --totp --password-stdin"),
+            kMasterLine + "Nuova-Voce-77\notpauth://totp/Posta?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ&digits=8\n");
         QVERIFY2(added.exitCode == 0, qPrintable(added.err));
         const QList<Passwords> stored = runTask(m_account->supa.allPasswords());
         QCOMPARE(stored.size(), 6);
         QVERIFY(!stored.constLast().password.contains(QStringLiteral("Nuova-Voce-77"))); // encrypted on the way
-        QCOMPARE(cli(args("show posta --json --reveal --password-stdin"), kMasterLine)
-                     .out.contains(QStringLiteral("\"category\":\"Email\"")),
-            true);
+        const CliRun shown = cli(args("show posta --json --reveal --password-stdin"), kMasterLine);
+        checkSchema(shown.out, "show.schema.json");
+        for (const char *part :
+            {"\"category\":\"Email\"", "\"url\":\"https://posta.it\"", "\"favorite\":true", "\"hasTotp\":true"})
+            QVERIFY2(shown.out.contains(QLatin1String(part)), qPrintable(shown.out));
+        const CliRun code = cli(args("totp posta --at 59 --json --password-stdin"), kMasterLine);
+        checkSchema(code.out, "totp.schema.json");
+        QVERIFY2(code.out.contains(QStringLiteral("\"code\":\"94287082\"")), qPrintable(code.out + code.err));
+        QCOMPARE(cli(args("list --favourites --password-stdin"), kMasterLine).out.count(QLatin1Char('\n')), 2);
+        QCOMPARE(
+            cli(args("add --provider X --username y --generate --totp --password-stdin"), kMasterLine + "non base32!\n")
+                .exitCode,
+            2);
 
-        const CliRun edited
-            = cli(args("edit posta --username altro@posta.it --generate --length 30 --password-stdin"), kMasterLine);
+        const CliRun edited = cli(args("edit posta --username altro@posta.it --generate --length 30 --no-favourite "
+                                       "--password-stdin"),
+            kMasterLine);
         QVERIFY2(edited.exitCode == 0, qPrintable(edited.err));
         const QString password = cli(args("show posta --field password --reveal --password-stdin"), kMasterLine).out;
         QCOMPARE(password.size(), 31);
@@ -238,11 +252,26 @@ private slots:
             QStringLiteral("altro@posta.it\n"));
         QCOMPARE(
             cli(args("show posta --field notes --password-stdin"), kMasterLine).out, QStringLiteral("Nessuna nota\n"));
+        // The replaced password is kept, newest first, and masked unless revealed.
+        const CliRun history = cli(args("history posta --json --reveal --password-stdin"), kMasterLine);
+        checkSchema(history.out, "history.schema.json");
+        QVERIFY2(history.out.contains(QStringLiteral("\"password\":\"Nuova-Voce-77\"")), qPrintable(history.out));
+        QVERIFY(!cli(args("history posta --password-stdin"), kMasterLine).out.contains(QStringLiteral("Nuova-Voce")));
 
-        const CliRun removed = cli(args("rm posta --yes --password-stdin"), kMasterLine);
+        // rm moves to the trash, restore brings back, rm --forever deletes.
+        QCOMPARE(cli(args("rm posta --password-stdin"), kMasterLine).exitCode, 0);
+        QCOMPARE(cli(args("show posta --password-stdin"), kMasterLine).exitCode, 1);
+        const CliRun trashed = cli(args("list --trash --password-stdin"), kMasterLine);
+        QVERIFY2(QRegularExpression(QStringLiteral("Posta .* 30\\n$")).match(trashed.out).hasMatch(),
+            qPrintable(trashed.out));
+        QCOMPARE(runTask(m_account->supa.allPasswords()).size(), 6);
+        QCOMPARE(cli(args("restore posta --password-stdin"), kMasterLine).exitCode, 0);
+        QCOMPARE(cli(args("show posta --field username --password-stdin"), kMasterLine).exitCode, 0);
+        const CliRun removed = cli(args("rm posta --forever --yes --password-stdin"), kMasterLine);
         QVERIFY2(removed.exitCode == 0, qPrintable(removed.err));
         QCOMPARE(runTask(m_account->supa.allPasswords()).size(), 5);
-        QCOMPARE(cli(args("show posta --password-stdin"), kMasterLine).exitCode, 1);
+        QCOMPARE(cli(args("list --trash --json --password-stdin"), kMasterLine).out.contains(QStringLiteral("Posta")),
+            false);
     }
 
     // The master password is read from standard input only: never in the command line or
@@ -277,7 +306,7 @@ private slots:
                 QVERIFY2(!file.readAll().contains(kMaster.toUtf8()), qPrintable(file.fileName()));
             }
         }
-        QCOMPARE(cli(args("rm segreto --yes --password-stdin"), kMasterLine).exitCode, 0);
+        QCOMPARE(cli(args("rm segreto --forever --yes --password-stdin"), kMasterLine).exitCode, 0);
     }
 
     void cleanupTestCase()
