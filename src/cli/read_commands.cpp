@@ -65,8 +65,16 @@ QCoro::Task<> runList(const Invocation &invocation, CliBackend &backend)
 {
     const UnlockedVault vault = co_await unlockVault(backend, invocation);
     if (invocation.has(QStringLiteral("watch"))) {
-        co_await watchVault(backend, vault,
-            [&invocation](const QList<Passwords> &entries) { printList(shapedList(entries, invocation), invocation); });
+        // The stream delivers the whole list again after every (re)join: only a list that
+        // differs from the one shown is printed.
+        std::optional<QList<Passwords>> shown;
+        co_await watchVault(backend, vault, [&invocation, &shown](const QList<Passwords> &entries) {
+            QList<Passwords> list = shapedList(entries, invocation);
+            if (shown == list)
+                return;
+            printList(list, invocation);
+            shown = std::move(list);
+        });
         co_return;
     }
     printList(shapedList(co_await decryptedEntries(backend, vault), invocation), invocation);

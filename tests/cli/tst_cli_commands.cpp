@@ -274,6 +274,37 @@ private slots:
             false);
     }
 
+    // list --watch follows the live stream: a change another client makes reaches it.
+    void watchFollowsOtherClients()
+    {
+        const std::unique_ptr<QProcess> watch = m_cli.start(args("list --watch --json --password-stdin"));
+        watch->write(kMasterLine);
+        auto nextLine = [&watch]() -> QByteArray {
+            while (!watch->canReadLine()) {
+                if (!watch->waitForReadyRead(60000))
+                    return {};
+            }
+            return watch->readLine();
+        };
+        QVERIFY(nextLine().contains("\"count\":5"));
+
+        Passwords entry;
+        entry.provider = QStringLiteral("Dall'altro dispositivo");
+        entry.username = QStringLiteral("anna");
+        entry.password = QStringLiteral("Altro-Device-1!");
+        entry.notes = QStringLiteral("Nessuna nota");
+        entry.category = QStringLiteral("Altro");
+        runTask(m_account->supa.insertPassword(entry, kMaster, m_account->salt()));
+        const QByteArray changed = nextLine();
+        checkSchema(QString::fromUtf8(changed), "list.schema.json");
+        QVERIFY2(changed.contains("\"count\":6") && changed.contains("Dall'altro dispositivo"), changed.constData());
+
+        watch->terminate();
+        QVERIFY(watch->waitForFinished(30000));
+        QCOMPARE(watch->exitCode(), 0);
+        QCOMPARE(cli(args("rm altro --forever --yes --password-stdin"), kMasterLine).exitCode, 0);
+    }
+
     // The master password is read from standard input only: never in the command line or
     // the environment of the process, nor in any file under the run's home and runtime
     // folders (where the keyring keeps its encrypted store).
