@@ -1,5 +1,7 @@
 #include "cli/command_table.h"
 
+#include "core/io/import_format.h"
+
 namespace {
 
 const OptionSpec kJson {
@@ -32,6 +34,17 @@ QList<OptionSpec> generatorOptions()
         {QStringLiteral("no-symbols"), {}, QStringLiteral("senza simboli")},
         {QStringLiteral("no-repeat"), {}, QStringLiteral("senza caratteri ripetuti")},
     };
+}
+
+// Every format the importer reads by name; the generic CSV needs its columns chosen in the app.
+QString importFormatNames()
+{
+    QStringList names;
+    for (const ImportFormat format : import_format::all()) {
+        if (format != ImportFormat::Generic)
+            names.append(import_format::name(format));
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 QList<CommandSpec> makeTable()
@@ -108,6 +121,25 @@ QList<CommandSpec> makeTable()
         {QStringLiteral("history"), entry, 1,
             QStringLiteral("Mostra le password precedenti di una voce, dalla più recente."),
             {{QStringLiteral("reveal"), {}, QStringLiteral("mostra le password in chiaro")}, kJson, kPasswordStdin}},
+        {QStringLiteral("import"), QStringLiteral("FILE"), 1,
+            QStringLiteral("Importa le voci di un file: un backup cifrato di Velandra o l'esportazione di un altro "
+                           "gestore.\nLe voci già presenti (stesso provider, username e password) vengono saltate; la "
+                           "password di un backup si digita o, senza terminale, è la riga dopo la master password."),
+            {{QStringLiteral("format"), QStringLiteral("NOME"),
+                 QStringLiteral("il formato (%1); senza, quello che l'intestazione mostra").arg(importFormatNames())},
+                kPasswordStdin}},
+        {QStringLiteral("export"), QStringLiteral("FILE"), 1,
+            QStringLiteral("Esporta il vault: un backup cifrato con una password sua o, per un FILE .csv, le voci in "
+                           "chiaro.\nIl file è leggibile solo dal tuo utente."),
+            {{QStringLiteral("yes"), {},
+                 QStringLiteral("conferma un CSV in chiaro senza chiedere (obbligatorio senza terminale)")},
+                kPasswordStdin}},
+        {QStringLiteral("health"), {}, 0,
+            QStringLiteral("Il rapporto di salute del vault: punteggio, password deboli, riutilizzate e vecchie."),
+            {{QStringLiteral("breach"), {},
+                 QStringLiteral("controlla anche le violazioni note (escono solo i primi 5 caratteri esadecimali "
+                                "dello SHA-1 di ogni password)")},
+                kJson, kPasswordStdin}},
         {QStringLiteral("generate"), {}, 0, QStringLiteral("Genera una password. Non serve lo sblocco."),
             generatorOptions() + QList<OptionSpec> {kJson}},
     };

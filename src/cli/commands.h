@@ -20,4 +20,7 @@ QCoro::Task<> runRemove(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runRestore(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runTotp(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runHistory(const Invocation &invocation, CliBackend &backend);
+QCoro::Task<> runImport(const Invocation &invocation, CliBackend &backend);
+QCoro::Task<> runExport(const Invocation &invocation, CliBackend &backend);
+QCoro::Task<> runHealth(const Invocation &invocation, CliBackend &backend);
 void runGenerate(const Invocation &invocation);

@@ -40,6 +40,9 @@ Runner runnerFor(const QString &command)
         {QStringLiteral("restore"), runRestore},
         {QStringLiteral("totp"), runTotp},
         {QStringLiteral("history"), runHistory},
+        {QStringLiteral("import"), runImport},
+        {QStringLiteral("export"), runExport},
+        {QStringLiteral("health"), runHealth},
     };
     return runners.value(command);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTimer>
 
 // One run of the built velandra-cli against the fixture's server: standard input written
 // and closed, both outputs and the exit code kept.
@@ -37,7 +39,13 @@ struct CliProcess
         const std::unique_ptr<QProcess> process = start(arguments, extraEnvironment);
         process->write(input);
         process->closeWriteChannel();
-        process->waitForFinished(120000);
+        // The event loop turns while it runs: a server of the test's own (the breach range)
+        // answers it meanwhile.
+        QEventLoop loop;
+        QObject::connect(process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        if (process->state() != QProcess::NotRunning)
+            loop.exec();
         return CliRun {process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1,
             QString::fromUtf8(process->readAllStandardOutput()), QString::fromUtf8(process->readAllStandardError())};
     }

@@ -1,12 +1,15 @@
 // velandra-cli as a user and a script run it: the built binary against the real server,
 // with the real keyring of a private session, on an account seeded through the client the
 // application uses.
+#include "../app/support/range_server.h"
 #include "../app/support/server_account.h"
 #include "cli_process.h"
 #include "json_schema.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -303,6 +306,74 @@ private slots:
         QVERIFY(watch->waitForFinished(30000));
         QCOMPARE(watch->exitCode(), 0);
         QCOMPARE(cli(args("rm altro --forever --yes --password-stdin"), kMasterLine).exitCode, 0);
+    }
+
+    // The health report, and the breach check against a range server on loopback: only
+    // five-digit prefixes are asked for, and the breached entry is named.
+    void health()
+    {
+        const CliRun clean = cli(args("health --json --password-stdin"), kMasterLine);
+        checkSchema(clean.out, "health.schema.json");
+        QVERIFY2(clean.out.contains(QStringLiteral("\"score\":100")), qPrintable(clean.out + clean.err));
+
+        RangeServer range({{QStringLiteral("Gm-Segreta-91"), 42}, {QStringLiteral("Gh-Segreta-92"), 0},
+            {QStringLiteral("Gl-Segreta-93"), 0}, {QStringLiteral("Bi-Segreta-94"), 0},
+            {QStringLiteral("Wf-Segreta-95"), 0}});
+        const CliRun checked = cli(args("health --breach --json --password-stdin"), kMasterLine,
+            {QStringLiteral("VELANDRA_PWNED_RANGE_URL=") + range.rangeBase()});
+        checkSchema(checked.out, "health.schema.json");
+        const QJsonObject report = QJsonDocument::fromJson(checked.out.toUtf8()).object();
+        QCOMPARE(report.value(QStringLiteral("breached")).toArray().size(), 1);
+        QCOMPARE(report.value(QStringLiteral("score")).toInt(), 80);
+        QCOMPARE(range.requests().size(), 5);
+        for (const RecordingHttpServer::Request &request : range.requests())
+            QVERIFY2(QRegularExpression(QStringLiteral("^/range/[0-9A-F]{5}$"))
+                         .match(QString::fromLatin1(request.target))
+                         .hasMatch(),
+                request.target.constData());
+        QVERIFY(cli(args("health --breach --password-stdin"), kMasterLine,
+            {QStringLiteral("VELANDRA_PWNED_RANGE_URL=") + range.rangeBase()})
+                    .out.contains(QStringLiteral("Compromesse:   1  Gmail")));
+    }
+
+    // An encrypted backup and a plain CSV, written for the owner only, read back: what is in
+    // the vault already is skipped, what went missing comes back.
+    void exportAndImport()
+    {
+        QTemporaryDir folder;
+        const QString backup = folder.filePath(QStringLiteral("vault.backup"));
+        const CliRun written = cli(
+            {QStringLiteral("export"), backup, QStringLiteral("--password-stdin")}, kMasterLine + "Backup-Segreto-8\n");
+        QVERIFY2(written.exitCode == 0, qPrintable(written.err));
+        QVERIFY(written.err.contains(QStringLiteral("Voci esportate: 5")));
+        QCOMPARE(QFile(backup).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+        const QString csv = folder.filePath(QStringLiteral("vault.csv"));
+        QCOMPARE(cli({QStringLiteral("export"), csv, QStringLiteral("--password-stdin")}, kMasterLine).exitCode, 2);
+        QCOMPARE(cli({QStringLiteral("export"), csv, QStringLiteral("--yes"), QStringLiteral("--password-stdin")},
+                     kMasterLine)
+                     .exitCode,
+            0);
+        QFile plain(csv);
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QVERIFY(plain.readAll().contains("Gm-Segreta-91"));
+
+        QCOMPARE(cli(args("rm wifi --forever --yes --password-stdin"), kMasterLine).exitCode, 0);
+        const CliRun wrongBackupPassword = cli(
+            {QStringLiteral("import"), backup, QStringLiteral("--password-stdin")}, kMasterLine + "Altra-Password-9\n");
+        QCOMPARE(wrongBackupPassword.exitCode, 1);
+        const CliRun restored = cli(
+            {QStringLiteral("import"), backup, QStringLiteral("--password-stdin")}, kMasterLine + "Backup-Segreto-8\n");
+        QVERIFY2(restored.exitCode == 0, qPrintable(restored.err));
+        QVERIFY2(restored.err.contains(QStringLiteral("Voci importate nel vault: 1. Già presenti e saltate: 4.")),
+            qPrintable(restored.err));
+        const CliRun again = cli({QStringLiteral("import"), csv, QStringLiteral("--format"),
+                                     QStringLiteral("velandra-csv"), QStringLiteral("--password-stdin")},
+            kMasterLine);
+        QVERIFY2(again.err.contains(QStringLiteral("Voci importate nel vault: 0. Già presenti e saltate: 5.")),
+            qPrintable(again.err));
+        QCOMPARE(cli(args("show wifi --field password --reveal --password-stdin"), kMasterLine).out,
+            QStringLiteral("Wf-Segreta-95\n"));
     }
 
     // The master password is read from standard input only: never in the command line or
