@@ -105,6 +105,14 @@ ColumnLayout {
                                 elide: Text.ElideRight
                             }
                         }
+                        // A one-time code protects the account even with this password.
+                        Icon {
+                            visible: row.modelData.twoFactor === true
+                            name: "verified_user"
+                            size: 16
+                            color: ThemePalette.primary
+                            Accessible.name: "Verifica in due passaggi attiva"
+                        }
                         Text {
                             visible: row.modelData.badge !== ""
                             text: row.modelData.badge

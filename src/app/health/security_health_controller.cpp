@@ -28,7 +28,7 @@ const QColor kRed700 = QColor(0xD3, 0x2F, 0x2F);
 QVariantMap issueRow(const Passwords &entry, const QString &badge)
 {
     return {{QStringLiteral("provider"), entry.provider}, {QStringLiteral("username"), entry.username},
-        {QStringLiteral("badge"), badge}};
+        {QStringLiteral("badge"), badge}, {QStringLiteral("twoFactor"), hasTwoFactor(entry)}};
 }
 
 QString countedWord(int count, const QString &stem)

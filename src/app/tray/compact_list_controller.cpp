@@ -64,6 +64,7 @@ void CompactListController::refresh()
     if (state == Ready) {
         shown = vault_view::searchPasswords(m_feed->entries(), m_query);
         vault_view::sortPasswords(shown, true, QStringLiteral("Provider"));
+        shown = vault_view::favoritesFirst(shown);
     }
     m_model.setEntries(std::move(shown));
     m_state = state;

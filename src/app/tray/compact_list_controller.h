@@ -15,9 +15,9 @@ class KeyWarmUp;
 
 // The compact popup's list of the open vault: a progress ring until the keys are warm
 // (the warm-up is shared, so reopening the popup for the same password does not derive
-// them again) and until the rows have come, then the entries that match the search, by
-// provider from A to Z. A copy puts the username or password on the clipboard (cleared
-// later like every copy), says so briefly and then sends the popup away.
+// them again) and until the rows have come, then the entries that match the search, the
+// favourites first, each part by provider from A to Z (nothing from the trash). A copy puts the username or password on
+// the clipboard (cleared later like every copy), says so briefly and then sends the popup away.
 class CompactListController : public QObject
 {
     Q_OBJECT

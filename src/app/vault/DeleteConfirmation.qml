@@ -10,6 +10,8 @@ Popup {
 
     property bool asked: false
     property bool busy: false
+    // Deleting from the lists moves to the trash; the trash itself deletes for ever.
+    property bool forEver: false
 
     signal confirmed()
     signal cancelled()
@@ -47,7 +49,8 @@ Popup {
             id: message
 
             Layout.fillWidth: true
-            text: "Sicuro di voler eliminare la password? Questa operazione non è reversibile!"
+            text: dialog.forEver ? "Sicuro di voler eliminare la password? Questa operazione non è reversibile!"
+                                 : "Spostare la password nel cestino? Potrai ripristinarla dal cestino entro 30 giorni."
             color: ThemePalette.onSurface
             font.pixelSize: 16
             wrapMode: Text.Wrap

@@ -5,6 +5,7 @@
 #include "backend/supabase/record_streams.h"
 #include "backend/supabase/supa_base.h"
 #include "core/crypto/crypto_exceptions.h"
+#include "core/vault/trash.h"
 
 DecryptedVaultFeed::DecryptedVaultFeed(const AppServices &services, QObject *parent)
     : QObject(parent)
@@ -34,6 +35,7 @@ void DecryptedVaultFeed::refresh()
     m_errorText.clear();
     // Let go of the last list first: the cache then updates its own in place.
     m_entries = {};
+    m_trash = {};
     const std::optional<QString> &master = m_services.masterPassword->masterPassword();
     const std::optional<QByteArray> &salt = m_services.salt->salt();
     if (!m_delivered || !master || !salt) {
@@ -47,7 +49,9 @@ void DecryptedVaultFeed::refresh()
         m_errorText = *m_streamError;
     } else {
         try {
-            m_entries = m_cache.decrypt(m_rows, *master, *salt);
+            const QList<Passwords> all = m_cache.decrypt(m_rows, *master, *salt);
+            m_entries = trash::outsideTrash(all);
+            m_trash = trash::inTrash(all);
             m_state = Ready;
         } catch (const WrongMasterPasswordException &) {
             m_state = Unreadable;

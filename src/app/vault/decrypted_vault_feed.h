@@ -31,7 +31,9 @@ public:
     bool wrongPassword() const { return m_wrongPassword; }
     // Failed: the stream's error; Unreadable otherwise: the decryption failure's text.
     const QString &errorText() const { return m_errorText; }
+    // Without the entries in the trash: no list, report or popup shows those.
     const QList<Passwords> &entries() const { return m_entries; }
+    const QList<Passwords> &trashEntries() const { return m_trash; }
     const DecryptCache &decryptCache() const { return m_cache; }
 
 signals:
@@ -50,4 +52,5 @@ private:
     QString m_errorText;
     DecryptCache m_cache;
     QList<Passwords> m_entries;
+    QList<Passwords> m_trash;
 };

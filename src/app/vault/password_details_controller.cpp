@@ -66,8 +66,7 @@ QString PasswordDetailsController::siteIcon() const
 {
     if (!m_services.iconPreferences || !m_services.iconPreferences->showRealIcons())
         return {};
-    return favicon::logoUrlFor(m_entry.category, m_entry.provider, BuildConfig::instance().faviconUrl)
-        .value_or(QString());
+    return favicon::logoUrlForEntry(m_entry, BuildConfig::instance().faviconUrl).value_or(QString());
 }
 
 QString PasswordDetailsController::createdLabel() const
@@ -168,7 +167,7 @@ QCoro::Task<void> PasswordDetailsController::runDelete()
     Navigator *navigator = m_services.navigator;
     const int routeId = m_routeId;
     try {
-        co_await supaBase.deletePassword(m_entry);
+        co_await supaBase.moveToTrash(m_entry, QDateTime::currentDateTimeUtc());
     } catch (const std::exception &error) {
         if (!self)
             co_return;

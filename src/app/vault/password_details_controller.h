@@ -74,8 +74,8 @@ public:
     Q_INVOKABLE void close();
     Q_INVOKABLE void askDelete();
     Q_INVOKABLE void cancelDelete();
-    // Deletes on the backend; on success the screen closes, on failure a notice says why
-    // and the confirmation stays.
+    // Moves the entry to the trash on the backend; on success the screen closes, on failure
+    // a notice says why and the confirmation stays.
     Q_INVOKABLE void confirmDelete();
 
 signals:

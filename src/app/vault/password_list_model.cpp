@@ -31,7 +31,7 @@ QVariant PasswordListModel::data(const QModelIndex &index, int role) const
     case SiteIconRole:
         if (m_siteIconService.isEmpty())
             return QString();
-        return favicon::logoUrlFor(entry.category, entry.provider, m_siteIconService).value_or(QString());
+        return favicon::logoUrlForEntry(entry, m_siteIconService).value_or(QString());
     default:
         return {};
     }

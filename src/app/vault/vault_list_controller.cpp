@@ -14,6 +14,7 @@
 #include "core/config/build_config.h"
 #include "core/crypto/crypto_exceptions.h"
 #include "core/errors/failure_info.h"
+#include "core/vault/trash.h"
 #include "core/vault/vault_view.h"
 
 #include <QPointer>
@@ -112,7 +113,7 @@ void VaultListController::decrypt()
         // Let go of the last list first: the cache then updates its own in place instead of
         // copying it.
         m_plain = {};
-        m_plain = m_cache.decrypt(m_rows, *m_services.masterPassword->masterPassword(), salt());
+        m_plain = trash::outsideTrash(m_cache.decrypt(m_rows, *m_services.masterPassword->masterPassword(), salt()));
         setView(Ready);
     } catch (const WrongMasterPasswordException &) {
         m_plain.clear();
@@ -141,6 +142,8 @@ void VaultListController::reshape()
     shaped.detach();
     vault_view::sortPasswords(shaped, m_ascending, m_sortKey);
     shaped = vault_view::filterPasswordsByCategory(shaped, m_category);
+    if (m_favoritesOnly)
+        shaped = vault_view::favoritesOnly(shaped);
     if (m_maxRows > 0 && shaped.size() > m_maxRows)
         shaped.resize(m_maxRows);
     m_model.setEntries(std::move(shaped));
@@ -186,6 +189,21 @@ void VaultListController::setSearchText(const QString &text)
     m_searchText = text;
     emit shapeChanged();
     reshape();
+}
+
+void VaultListController::setFavoritesOnly(bool only)
+{
+    if (only == m_favoritesOnly)
+        return;
+    m_favoritesOnly = only;
+    emit shapeChanged();
+    reshape();
+}
+
+int VaultListController::favoriteCount() const
+{
+    return int(
+        std::count_if(m_plain.cbegin(), m_plain.cend(), [](const Passwords &entry) { return entry.extras.favorite; }));
 }
 
 void VaultListController::setMaxRows(int rows)
@@ -274,7 +292,7 @@ QCoro::Task<void> VaultListController::runDelete(Passwords entry)
     Notices *notices = m_services.notices;
     std::optional<QString> failure;
     try {
-        co_await supaBase.deletePassword(entry);
+        co_await supaBase.moveToTrash(entry, QDateTime::currentDateTimeUtc());
     } catch (const std::exception &error) {
         failure = failureInfoOf(error).text;
     }

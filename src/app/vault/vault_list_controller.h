@@ -34,6 +34,9 @@ class VaultListController : public QObject
     Q_PROPERTY(QString sortKey READ sortKey NOTIFY shapeChanged)
     Q_PROPERTY(bool ascending READ ascending NOTIFY shapeChanged)
     Q_PROPERTY(QString category READ category WRITE chooseCategory NOTIFY shapeChanged)
+    // "Preferiti": only the favourites pass.
+    Q_PROPERTY(bool favoritesOnly READ favoritesOnly WRITE setFavoritesOnly NOTIFY shapeChanged)
+    Q_PROPERTY(int favoriteCount READ favoriteCount NOTIFY listChanged)
     Q_PROPERTY(QVariantList sortKeyOptions READ sortKeyOptions CONSTANT)
     Q_PROPERTY(QVariantList directionOptions READ directionOptions NOTIFY shapeChanged)
     // Every category in use, in order of first occurrence: {label, icon, count}.
@@ -72,6 +75,8 @@ public:
     const QString &sortKey() const { return m_sortKey; }
     bool ascending() const { return m_ascending; }
     const QString &category() const { return m_category; }
+    bool favoritesOnly() const { return m_favoritesOnly; }
+    int favoriteCount() const;
     QVariantList sortKeyOptions() const;
     QVariantList directionOptions() const;
     QVariantList categories() const;
@@ -81,12 +86,14 @@ public:
     QString displayName() const;
     bool deleteAsked() const { return m_deleteAsked.has_value(); }
     bool deleting() const { return m_deleting; }
-    // The decrypted entries as delivered, unshaped (the dashboard's tiles count them).
+    // The decrypted entries as delivered, unshaped, without those in the trash (the
+    // dashboard's tiles count them).
     const QList<Passwords> &entries() const { return m_plain; }
     const DecryptCache &decryptCache() const { return m_cache; }
 
     void setSearchText(const QString &text);
     void setMaxRows(int rows);
+    void setFavoritesOnly(bool only);
     // Sets the key and resets the direction: A to Z for "Provider", newest first for "Data";
     // also when the key is already chosen.
     Q_INVOKABLE void chooseSortKey(const QString &key);
@@ -99,8 +106,8 @@ public:
     Q_INVOKABLE void openEntry(int row);
     // Presents the editor for a new entry.
     Q_INVOKABLE void addEntry();
-    // The delete confirmation for the model's row; confirming deletes it on the backend,
-    // and the row leaves the list when the stream delivers the list without it.
+    // The delete confirmation for the model's row; confirming moves it to the trash on the
+    // backend, and the row leaves the list when the stream delivers the list without it.
     Q_INVOKABLE void askDelete(int row);
     Q_INVOKABLE void cancelDelete();
     Q_INVOKABLE void confirmDelete();
@@ -137,6 +144,7 @@ private:
     QString m_sortKey;
     bool m_ascending = true;
     QString m_category;
+    bool m_favoritesOnly = false;
     int m_maxRows = 0;
     std::optional<Passwords> m_deleteAsked;
     bool m_deleting = false;

@@ -371,7 +371,7 @@ QCoro::Task<> SupaBase::replaceEncryptedRow(qint64 id, Passwords entry)
     co_await m_client.rest().update(kPasswords, values, byRow(id, uid), false);
 }
 
-QCoro::Task<> SupaBase::setDeletionTime(Passwords entry, QJsonValue time, QString description)
+QCoro::Task<> SupaBase::setDeletionTime(Passwords entry, QJsonValue time, QString description, QString notFound)
 {
     const qint64 id = requireId(entry);
     const QString uid = currentUserId();
@@ -379,18 +379,20 @@ QCoro::Task<> SupaBase::setDeletionTime(Passwords entry, QJsonValue time, QStrin
     values.insert(u"eliminato"_s, time);
     const QJsonArray changed = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
     if (changed.isEmpty())
-        throw BackendException(u"Password non trovata o non modificabile."_s);
+        throw BackendException(notFound);
     co_await _writeLog(description);
 }
 
 QCoro::Task<> SupaBase::moveToTrash(Passwords entry, QDateTime when)
 {
-    co_await setDeletionTime(std::move(entry), trash::stamp(when), u"Password spostata nel cestino"_s);
+    co_await setDeletionTime(std::move(entry), trash::stamp(when), u"Password spostata nel cestino"_s,
+        u"Password non trovata o non eliminabile."_s);
 }
 
 QCoro::Task<> SupaBase::restoreFromTrash(Passwords entry)
 {
-    co_await setDeletionTime(std::move(entry), QJsonValue::Null, u"Password ripristinata dal cestino"_s);
+    co_await setDeletionTime(std::move(entry), QJsonValue::Null, u"Password ripristinata dal cestino"_s,
+        u"Password non trovata o non modificabile."_s);
 }
 
 QCoro::Task<> SupaBase::emptyTrash()

@@ -71,9 +71,9 @@ public:
     // re-encryption under new keys), otherwise the stored document stays as it is.
     QCoro::Task<> replaceEncryptedRow(qint64 id, Passwords entry);
 
-    // The trash: moving sets the row's deletion time `when`, restoring clears it; both fail
-    // like updatePassword when the row is gone. Emptying deletes every row in the trash.
-    // Purging deletes those whose time in the trash is over at `now` and says how many.
+    // The trash: moving sets the row's deletion time `when` (failing like deletePassword
+    // when the row is gone), restoring clears it (failing like updatePassword). Emptying deletes every row in the
+    // trash. Purging deletes those whose time in the trash is over at `now` and says how many.
     QCoro::Task<> moveToTrash(Passwords entry, QDateTime when);
     QCoro::Task<> restoreFromTrash(Passwords entry);
     QCoro::Task<> emptyTrash();
@@ -87,8 +87,9 @@ private:
     // The column's value in the user's first row of the table; none when there is no row.
     QCoro::Task<std::optional<QJsonValue>> firstValueOf(QString table, QString column);
     QString currentUserId() const;
-    // Sets the row's deletion time (a text, or null) and writes the line on success.
-    QCoro::Task<> setDeletionTime(Passwords entry, QJsonValue time, QString description);
+    // Sets the row's deletion time (a text, or null) and writes the line on success; fails
+    // with `notFound` when no row changed.
+    QCoro::Task<> setDeletionTime(Passwords entry, QJsonValue time, QString description, QString notFound);
 
     BackendClient &m_client;
 };

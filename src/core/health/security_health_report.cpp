@@ -54,6 +54,11 @@ QList<Passwords> findOldPasswords(const QList<Passwords> &entries, const QDateTi
     });
 }
 
+bool hasTwoFactor(const Passwords &entry)
+{
+    return !entry.extras.totp.isEmpty();
+}
+
 SecurityHealthReport buildSecurityHealthReport(const QList<Passwords> &entries, const QDateTime &now)
 {
     SecurityHealthReport report;
@@ -61,5 +66,6 @@ SecurityHealthReport buildSecurityHealthReport(const QList<Passwords> &entries, 
     report.weakPasswords = findWeakPasswords(entries);
     report.reusedGroups = findReusedPasswords(entries);
     report.oldPasswords = findOldPasswords(entries, now);
+    report.twoFactorEntries = entriesWhere(entries, hasTwoFactor);
     return report;
 }

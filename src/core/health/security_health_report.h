@@ -13,6 +13,8 @@ struct SecurityHealthReport
     QList<Passwords> weakPasswords;
     QList<QList<Passwords>> reusedGroups;
     QList<Passwords> oldPasswords;
+    // Entries with a one-time-code secret: a second factor is there (no rule of the score).
+    QList<Passwords> twoFactorEntries;
 
     qsizetype totalCount() const { return entries.size(); }
     // Entries that share their password with at least one other, each counted once.
@@ -34,6 +36,9 @@ QList<QList<Passwords>> findReusedPasswords(const QList<Passwords> &entries);
 // Entries created strictly before `now` minus 365 days. A missing or unreadable `creato`
 // is never old; offsets are honoured, instants are compared.
 QList<Passwords> findOldPasswords(const QList<Passwords> &entries, const QDateTime &now = QDateTime::currentDateTime());
+
+// The entry holds a one-time-code secret.
+bool hasTwoFactor(const Passwords &entry);
 
 SecurityHealthReport buildSecurityHealthReport(
     const QList<Passwords> &entries, const QDateTime &now = QDateTime::currentDateTime());

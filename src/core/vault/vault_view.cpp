@@ -42,10 +42,33 @@ QList<Passwords> searchPasswords(const QList<Passwords> &entries, const QString 
     // QString::toLower is the Unicode default mapping, the same in every locale.
     const QString needle = query.toLower();
     QList<Passwords> result;
-    for (const Passwords &entry : entries) {
+    const auto matches = [&needle](const Passwords &entry) {
         if (entry.provider.toLower().contains(needle))
+            return true;
+        return std::any_of(entry.extras.urls.cbegin(), entry.extras.urls.cend(),
+            [&needle](const QString &url) { return url.toLower().contains(needle); });
+    };
+    for (const Passwords &entry : entries) {
+        if (matches(entry))
             result.append(entry);
     }
+    return result;
+}
+
+QList<Passwords> favoritesOnly(const QList<Passwords> &entries)
+{
+    QList<Passwords> result;
+    for (const Passwords &entry : entries) {
+        if (entry.extras.favorite)
+            result.append(entry);
+    }
+    return result;
+}
+
+QList<Passwords> favoritesFirst(const QList<Passwords> &entries)
+{
+    QList<Passwords> result = entries;
+    std::stable_partition(result.begin(), result.end(), [](const Passwords &entry) { return entry.extras.favorite; });
     return result;
 }
 

@@ -21,9 +21,14 @@ QStringList passwordCategories(const QList<Passwords> &entries);
 // The entries of exactly `category`, in input order; all of them for "Tutto".
 QList<Passwords> filterPasswordsByCategory(const QList<Passwords> &entries, const QString &category);
 
-// The entries whose provider, lower-cased, contains the lower-cased query (not trimmed).
-// Only the provider is searched. An empty query keeps every entry.
+// The entries whose provider or one of whose web addresses, lower-cased, contains the
+// lower-cased query (not trimmed). An empty query keeps every entry.
 QList<Passwords> searchPasswords(const QList<Passwords> &entries, const QString &query);
+
+// The favourites only ("Preferiti"), and every entry with the favourites first; both keep
+// the input order otherwise.
+QList<Passwords> favoritesOnly(const QList<Passwords> &entries);
+QList<Passwords> favoritesFirst(const QList<Passwords> &entries);
 
 // Reorders `entries` in place: by provider in UTF-16 code-unit order (no case folding, no
 // collation) when `key` is "Provider", otherwise by creation instant, where a missing or

@@ -181,6 +181,24 @@ private slots:
         // By provider, ascending, as the vault list sorts it (capitals first).
         QCOMPARE(device.providers(list), (QStringList {"Cloud", "Posta", "banca"}));
 
+        // A favourite comes first; an entry in the trash is not offered.
+        const QByteArray key = *device.salt.salt();
+        Passwords favourite = entry(QStringLiteral("Uno"), QStringLiteral("u"), QStringLiteral("un0!U"));
+        favourite.extras.favorite = true;
+        runTask(device.account.supa.insertPassword(favourite, kMaster, key));
+        runTask(device.account.supa.insertPassword(
+            entry(QStringLiteral("Alfa"), QStringLiteral("a"), QStringLiteral("alf4!A")), kMaster, key));
+        const auto alfa = [&] {
+            for (const Passwords &row : runTask(device.account.supa.allPasswords())) {
+                if (EncryptionHelper::decryptData(row.provider, kMaster, key) == QStringLiteral("Alfa"))
+                    return row;
+            }
+            return Passwords {};
+        }();
+        runTask(device.account.supa.moveToTrash(alfa, QDateTime::currentDateTimeUtc()));
+        QVERIFY(eventually([&] { return device.providers(list).size() == 4; }));
+        QCOMPARE(device.providers(list), (QStringList {"Uno", "Cloud", "Posta", "banca"}));
+
         list.setQuery(QStringLiteral("A")); // by provider, whatever the case
         QCOMPARE(device.providers(list), (QStringList {"Posta", "banca"}));
         list.setQuery(QStringLiteral("nessuno"));

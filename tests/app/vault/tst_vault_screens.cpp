@@ -368,7 +368,11 @@ private slots:
         details->askDelete();
         details->confirmDelete();
         QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
-        QVERIFY(runTask(vault.account.supa.allPasswords()).isEmpty());
+        // In the trash, so out of the list.
+        const QList<Passwords> rows = runTask(vault.account.supa.allPasswords());
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.constFirst().inTrash());
+        QCOMPARE(openList(vault, 0)->totalCount(), 0);
     }
 };
 

@@ -138,6 +138,18 @@ private slots:
         QTEST(vaultHealthScore(report, outcomes), "score");
     }
 
+    // A one-time-code secret is reported on its entry and changes no score.
+    void aOneTimeCodeIsASecondFactorButNoScoreRule()
+    {
+        QList<Passwords> entries {entry(1, "weak"), entry(2, kStrong)};
+        const int before = vaultHealthScore(buildSecurityHealthReport(entries, kNow), std::nullopt);
+        entries[0].extras.totp = QStringLiteral("otpauth://totp/A:b?secret=JBSWY3DPEHPK3PXP");
+        const SecurityHealthReport report = buildSecurityHealthReport(entries, kNow);
+        QCOMPARE(report.twoFactorEntries.size(), 1);
+        QCOMPARE(report.twoFactorEntries.front().id, std::optional<qint64>(1));
+        QCOMPARE(vaultHealthScore(report, std::nullopt), before);
+    }
+
     void failedLookupsNeverFlag()
     {
         const QList<Passwords> entries {entry(1, kStrong), entry(2, "An0ther!Strong")};

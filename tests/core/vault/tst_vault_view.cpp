@@ -1,4 +1,5 @@
 #include "core/vault/category_icon.h"
+#include "core/vault/entry_address.h"
 #include "core/vault/favicon.h"
 #include "core/vault/vault_view.h"
 
@@ -70,7 +71,9 @@ private slots:
                                                 "Webmail", "MailBox", "Acme", "Caf\u00e9 Noir", "\u0130stanbul"};
         QTest::newRow("upper-case query") << "MAIL" << QStringList {"Webmail", "MailBox"};
         QTest::newRow("query is not trimmed") << "mail " << QStringList {};
-        QTest::newRow("only the provider is searched") << "alice" << QStringList {};
+        QTest::newRow("the username is not searched") << "alice" << QStringList {};
+        QTest::newRow("any web address is") << "EXAMPLE.org" << QStringList {"MailBox", "Acme"};
+        QTest::newRow("second address") << "login.acme" << QStringList {"Acme"};
         QTest::newRow("non-ASCII lower-cased") << QString::fromUtf16(u"CAF\u00c9") << QStringList {"Caf\u00e9 Noir"};
         // The Unicode mapping, not a Turkish one: dotted capital I becomes "i" + U+0307.
         QTest::newRow("locale-independent mapping") << "istanbul" << QStringList {};
@@ -79,10 +82,21 @@ private slots:
     void search()
     {
         QFETCH(QString, query);
-        const QList<Passwords> entries {entry("Webmail", "Email", {}, "alice"), entry("MailBox"),
+        QList<Passwords> entries {entry("Webmail", "Email", {}, "alice"), entry("MailBox"),
             entry("Acme", "Login", {}, "alice"), entry(QString::fromUtf16(u"Caf\u00e9 Noir")),
             entry(QString::fromUtf16(u"\u0130stanbul"))};
+        entries[1].extras.urls = {QStringLiteral("https://mail.example.org")};
+        entries[2].extras.urls = {QStringLiteral("acme.example.org"), QStringLiteral("https://login.acme.it")};
         QTEST(providers(vault_view::searchPasswords(entries, query)), "providers");
+    }
+
+    void favourites()
+    {
+        QList<Passwords> entries {entry("a"), entry("b"), entry("c"), entry("d")};
+        entries[1].extras.favorite = true;
+        entries[3].extras.favorite = true;
+        QCOMPARE(providers(vault_view::favoritesOnly(entries)), (QStringList {"b", "d"}));
+        QCOMPARE(providers(vault_view::favoritesFirst(entries)), (QStringList {"b", "d", "a", "c"}));
     }
 
     void sort_data()
@@ -231,6 +245,77 @@ private slots:
         QFETCH(QString, url);
         const std::optional<QString> expected = url.isEmpty() ? std::nullopt : std::optional<QString>(url);
         QCOMPARE(favicon::logoUrlFor(category, provider, base), expected);
+    }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("opens"); // empty: refused
+        QTest::addColumn<QString>("host");
+        QTest::newRow("https") << " https://Mail.Example.org/login?x=1 "
+                               << "https://mail.example.org/login?x=1"
+                               << "mail.example.org";
+        QTest::newRow("http with port") << "http://localhost:8080"
+                                        << "http://localhost:8080"
+                                        << "localhost";
+        QTest::newRow("bare host") << "example.org"
+                                   << "https://example.org"
+                                   << "example.org";
+        QTest::newRow("bare host with port and path") << "example.org:8443/a"
+                                                      << "https://example.org:8443/a"
+                                                      << "example.org";
+        QTest::newRow("international name") << QString::fromUtf16(u"caf\u00e9.it") << "https://xn--caf-dma.it"
+                                            << "xn--caf-dma.it";
+        QTest::newRow("IPv4") << "192.168.1.1"
+                              << "https://192.168.1.1"
+                              << "192.168.1.1";
+        QTest::newRow("other scheme") << "ftp://example.org"
+                                      << ""
+                                      << "";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << ""
+                                << "";
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << ""
+                              << "";
+        QTest::newRow("no dot") << "intranet"
+                                << ""
+                                << "";
+        QTest::newRow("space inside") << "exa mple.org"
+                                      << ""
+                                      << "";
+        QTest::newRow("empty") << "  "
+                               << ""
+                               << "";
+        QTest::newRow("no host") << "https://"
+                                 << ""
+                                 << "";
+        QTest::newRow("bad label") << "-x-.org"
+                                   << ""
+                                   << "";
+    }
+
+    void addresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, opens);
+        QFETCH(QString, host);
+        QCOMPARE(entry_address::validated(address).has_value(), !opens.isEmpty());
+        QCOMPARE(entry_address::openable(address).toString(QUrl::FullyEncoded), opens);
+        QCOMPARE(entry_address::host(address), host);
+    }
+
+    void theMainAddressGivesTheIconBeforeTheGuess()
+    {
+        Passwords acme = entry("Acme", "Wifi");
+        QCOMPARE(favicon::logoUrlForEntry(acme, "https://icons"), std::nullopt);
+        acme.extras.urls = {QStringLiteral("nope"), QStringLiteral("https://acme.example.org")};
+        acme.category = QStringLiteral("Login");
+        QCOMPARE(favicon::logoUrlForEntry(acme, "https://icons"),
+            QStringLiteral("https://icons/s2/favicons?domain=acme.com&sz=64")); // only the main one counts
+        acme.extras.urls.removeFirst();
+        QCOMPARE(favicon::logoUrlForEntry(acme, "https://icons"),
+            QStringLiteral("https://icons/s2/favicons?domain=acme.example.org&sz=64"));
     }
 };
 
