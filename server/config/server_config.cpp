@@ -206,6 +206,7 @@ std::string serverHelpText()
     for (const Setting &s : kSettings)
         text += "  " + std::string(s.flag) + " VALUE\n      " + s.help + "\n      env: " + s.variable + "\n";
     text += "  --help\n      show this text\n";
+    text += "  --version\n      show the version\n";
     return text;
 }
 
@@ -225,6 +226,8 @@ ServerConfigResult parseServerConfig(const std::vector<std::string> &args, const
         const std::string &arg = args[i];
         if (arg == "--help" || arg == "-h")
             return {std::nullopt, 0, serverHelpText()};
+        if (arg == "--version")
+            return {std::nullopt, 0, "velandra-server " VELANDRA_SERVER_VERSION "\n"};
         const Setting *setting = nullptr;
         std::string value;
         for (const Setting &s : kSettings) {

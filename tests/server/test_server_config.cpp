@@ -74,6 +74,10 @@ TEST(ServerConfig, HelpListsEveryFlagAndVariable)
     for (const char *word : {"--listen", "VELANDRA_SERVER_LISTEN", "--data-dir", "VELANDRA_SERVER_DATA_DIR",
              "--password-hash-cost", "--smtp-url", "VELANDRA_SERVER_SMTP_PASSWORD"})
         EXPECT_NE(result.message.find(word), std::string::npos) << word;
+    const auto version = parseServerConfig({"--version"}, envFrom({}));
+    EXPECT_FALSE(version.config);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.message.rfind("velandra-server ", 0), 0u) << version.message;
 }
 
 TEST(ServerConfig, DefaultsAreTheSoundOnesAndTestSettingsAreExplicit)
