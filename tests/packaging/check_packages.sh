@@ -44,7 +44,7 @@ for size in 16 22 24 32 48 64 128 256 512; do
   [ -s "$root/usr/share/icons/hicolor/${size}x${size}/apps/app.velandra.Velandra.png" ] || fail "icon ${size}x${size}"
 done
 
-unit=$root/lib/systemd/system/velandra-server.service
+unit=$root/usr/lib/systemd/system/velandra-server.service
 # The verifier looks for the binary at its installed path: point it at the unpacked one.
 sed "s|^ExecStart=/usr/bin/|ExecStart=$root/usr/bin/|" "$unit" >"$work/velandra-server.service"
 systemd-analyze verify --man=no "$work/velandra-server.service" || fail "systemd unit"
