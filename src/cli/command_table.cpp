@@ -64,9 +64,15 @@ QList<CommandSpec> makeTable()
                            "contiene."),
             {kJson}},
         {QStringLiteral("unlock"), {}, 0,
-            QStringLiteral("Verifica la master password.\nNon serve per gli altri comandi, che la chiedono a ogni "
-                           "esecuzione."),
-            {kPasswordStdin}},
+            QStringLiteral("Verifica la master password.\nCon --keep-unlocked i comandi seguenti senza "
+                           "--password-stdin non la chiedono più: un agente la tiene in memoria bloccata per quei "
+                           "secondi al massimo, e si chiude dopo 300 secondi senza richieste o con «velandra-cli "
+                           "lock»."),
+            {{QStringLiteral("keep-unlocked"), QStringLiteral("SECONDI"),
+                 QStringLiteral("tiene il vault sbloccato per i comandi seguenti, fino a 86400 secondi")},
+                kPasswordStdin}},
+        {QStringLiteral("lock"), {}, 0, QStringLiteral("Chiude l'agente di --keep-unlocked: il vault torna bloccato."),
+            {}},
         {QStringLiteral("list"), {}, 0, QStringLiteral("Elenca le voci del vault, ordinate per provider."),
             {{QStringLiteral("search"), QStringLiteral("TESTO"),
                  QStringLiteral("solo i provider che contengono TESTO")},

@@ -11,6 +11,7 @@ QCoro::Task<> runLogin(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runLogout(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runStatus(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runUnlock(const Invocation &invocation, CliBackend &backend);
+QCoro::Task<> runLock(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runList(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runShow(const Invocation &invocation, CliBackend &backend);
 QCoro::Task<> runCopy(const Invocation &invocation, CliBackend &backend);

@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "cli/failure_report.h"
 #include "cli/terminal.h"
+#include "cli/unlock_agent.h"
 #include "core/crypto/self_test.h"
 #include "platform/process_hardening.h"
 
@@ -31,6 +32,7 @@ Runner runnerFor(const QString &command)
         {QStringLiteral("logout"), runLogout},
         {QStringLiteral("status"), runStatus},
         {QStringLiteral("unlock"), runUnlock},
+        {QStringLiteral("lock"), runLock},
         {QStringLiteral("list"), runList},
         {QStringLiteral("show"), runShow},
         {QStringLiteral("copy"), runCopy},
@@ -112,6 +114,11 @@ int main(int argc, char *argv[])
         || arguments.constFirst() == QLatin1String("-h") || arguments.constFirst() == QLatin1String("help")) {
         terminal::writeOut(overviewHelp(commandTable()));
         return arguments.isEmpty() ? int(ExitCode::Usage) : 0;
+    }
+    // The agent unlock --keep-unlocked starts: not a command for people.
+    if (arguments.size() == 2 && arguments.constFirst() == QLatin1String("__agent")) {
+        QCoreApplication agent(argc, argv);
+        return unlock_agent::run(arguments.at(1).toInt());
     }
     // What the build makes the man page and the completion file from.
     if (arguments.constFirst() == QLatin1String("--help-all")) {

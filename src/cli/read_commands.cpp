@@ -7,6 +7,7 @@
 #include "cli/entry_output.h"
 #include "cli/json_output.h"
 #include "cli/terminal.h"
+#include "cli/unlock_agent.h"
 #include "cli/unlocked_vault.h"
 #include "cli/vault_watch.h"
 #include "core/vault/trash.h"
@@ -58,7 +59,25 @@ void printList(const QList<Passwords> &entries, const Invocation &invocation)
 QCoro::Task<> runUnlock(const Invocation &invocation, CliBackend &backend)
 {
     const UnlockedVault vault = co_await unlockVault(backend, invocation);
-    terminal::writeError(QStringLiteral("Master password corretta.\n"));
+    if (!invocation.values.contains(QStringLiteral("keep-unlocked"))) {
+        terminal::writeError(QStringLiteral("Master password corretta.\n"));
+        co_return;
+    }
+    bool isNumber = false;
+    const int seconds = invocation.value(QStringLiteral("keep-unlocked")).toInt(&isNumber);
+    if (!isNumber)
+        throw CliFailure(ExitCode::Usage, QStringLiteral("--keep-unlocked vuole un numero di secondi."));
+    const AuthUser user = co_await backend.requireUser();
+    unlock_agent::start(vault, user.id, seconds);
+    terminal::writeError(
+        QStringLiteral("Vault sbloccato per %1 secondi al massimo (velandra-cli lock lo richiude).\n").arg(seconds));
+}
+
+QCoro::Task<> runLock(const Invocation &, CliBackend &)
+{
+    terminal::writeError(
+        unlock_agent::lock() ? QStringLiteral("Vault bloccato.\n") : QStringLiteral("Il vault era già bloccato.\n"));
+    co_return;
 }
 
 QCoro::Task<> runList(const Invocation &invocation, CliBackend &backend)

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/json_output.h"
 #include "cli/terminal.h"
+#include "cli/unlock_agent.h"
 #include "core/crypto/secure_memory.h"
 #include "core/errors/error_messages.h"
 
@@ -83,8 +84,8 @@ QCoro::Task<> runStatus(const Invocation &invocation, CliBackend &backend)
     std::optional<qsizetype> entries;
     if (user)
         entries = co_await backend.supaBase().countPasswords();
-    // Every command asks for the master password again: between commands the vault is locked.
-    const bool unlocked = false;
+    // Between commands the vault is locked, unless an agent of unlock --keep-unlocked holds it.
+    const bool unlocked = user && unlock_agent::holds(user->id);
     if (invocation.has(QStringLiteral("json"))) {
         writeJson({
             {QStringLiteral("signedIn"), bool(user)},

@@ -5,6 +5,7 @@
 #include "cli/cli_failure.h"
 #include "cli/command_line.h"
 #include "cli/terminal.h"
+#include "cli/unlock_agent.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/crypto/secure_memory.h"
 #include "core/vault/decrypt_passwords.h"
@@ -39,7 +40,13 @@ UnlockedVault::~UnlockedVault()
 
 QCoro::Task<UnlockedVault> unlockVault(CliBackend &backend, const Invocation &invocation)
 {
-    (void)co_await backend.requireUser();
+    const AuthUser user = co_await backend.requireUser();
+    // An agent of unlock --keep-unlocked opens the vault without a derivation; a master
+    // password on standard input is always the one checked.
+    if (!invocation.has(QStringLiteral("password-stdin"))) {
+        if (std::optional<UnlockedVault> kept = unlock_agent::ask(user.id))
+            co_return std::move(*kept);
+    }
     UnlockedVault vault;
     vault.masterPassword = readMasterPassword(invocation);
     SupaBase supaBase = backend.supaBase();

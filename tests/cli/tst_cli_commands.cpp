@@ -7,6 +7,7 @@
 #include "json_schema.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -374,6 +375,51 @@ private slots:
             qPrintable(again.err));
         QCOMPARE(cli(args("show wifi --field password --reveal --password-stdin"), kMasterLine).out,
             QStringLiteral("Wf-Segreta-95\n"));
+    }
+
+    // unlock --keep-unlocked: the commands after it open the vault without the master
+    // password, from an agent whose command line, environment and socket folder never hold
+    // it; lock and the agent's own time end it, and the vault is locked again.
+    void agentKeepsTheVaultUnlocked()
+    {
+        const CliRun unlocked = cli(args("unlock --keep-unlocked 120 --password-stdin"), kMasterLine);
+        QVERIFY2(unlocked.exitCode == 0, qPrintable(unlocked.err));
+        QVERIFY(cli(args("status --json")).out.contains(QStringLiteral("\"unlocked\":true")));
+        QCOMPARE(cli(args("show gmail --field username")).out, QStringLiteral("anna@gmail.com\n"));
+
+        QString agentProc;
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (command.open(QIODevice::ReadOnly) && command.readAll().contains(QByteArray("\0__agent\0")))
+                agentProc = QStringLiteral("/proc/%1/").arg(pid);
+        }
+        QVERIFY(!agentProc.isEmpty());
+        for (const char *file : {"cmdline", "environ"}) {
+            QFile view(agentProc + QLatin1String(file));
+            QVERIFY(view.open(QIODevice::ReadOnly));
+            QVERIFY2(!view.readAll().contains(kMaster.toUtf8()), file);
+        }
+        const QString folder = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR")) + QStringLiteral("/velandra-cli");
+        QCOMPARE(QFileInfo(folder).permissions()
+                & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                    | QFile::ExeUser),
+            QFile::Permissions());
+        const QFileInfo socket(folder + QStringLiteral("/agent.sock"));
+        QVERIFY(socket.exists());
+        QCOMPARE(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+            QFile::Permissions());
+
+        QVERIFY(cli(args("lock")).err.contains(QStringLiteral("Vault bloccato.")));
+        const CliRun locked = cli(args("show gmail --field username"));
+        QCOMPARE(locked.exitCode, 3);
+        QVERIFY(locked.err.contains(QStringLiteral("Vault bloccato")));
+
+        // An agent whose time is up is gone, and the vault with it.
+        QCOMPARE(cli(args("unlock --keep-unlocked 1 --password-stdin"), kMasterLine).exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(cli(args("status --json")).out.contains(QStringLiteral("\"unlocked\":false")), 30000);
+        const CliRun expired = cli(args("list"));
+        QCOMPARE(expired.exitCode, 3);
+        QVERIFY(expired.err.contains(QStringLiteral("Vault bloccato")));
     }
 
     // The master password is read from standard input only: never in the command line or

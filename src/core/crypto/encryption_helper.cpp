@@ -74,6 +74,12 @@ QFuture<void> EncryptionHelper::warmUpForFormats(
     });
 }
 
+void EncryptionHelper::adoptKeys(
+    const QString &masterPassword, const QByteArray &salt, int iterations, QByteArrayView derived)
+{
+    KeyCache::adopt(masterPassword, salt, iterations, std::make_shared<const DerivedKeys>(derived));
+}
+
 void EncryptionHelper::clearKeyCache()
 {
     KeyCache::clear();

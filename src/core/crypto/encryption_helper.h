@@ -47,6 +47,11 @@ public:
     // "v2" texts; completes when all have, failing if any failed.
     static QFuture<void> warmUpForFormats(const QString &masterPassword, const QByteArray &salt, bool includeLegacy);
 
+    // Caches keys another process of this user derived for the pair (the 64 bytes of the
+    // derivation, as DerivedKeys holds them), so this one need not derive them again.
+    static void adoptKeys(
+        const QString &masterPassword, const QByteArray &salt, int iterations, QByteArrayView derived);
+
     // Forgets the remembered pair and every key (their bytes are wiped once no running
     // operation uses them), forgets running warm-ups, and raises keyCacheGeneration().
     static void clearKeyCache();

@@ -176,6 +176,17 @@ std::shared_ptr<const DerivedKeys> KeyCache::keysFor(
     return keys;
 }
 
+void KeyCache::adopt(
+    const QString &masterPassword, const QByteArray &salt, int iterations, std::shared_ptr<const DerivedKeys> keys)
+{
+    checkIterations(iterations);
+    const QByteArray pair = pairDigest(masterPassword, salt);
+    CacheState &cache = keyCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.invalidateIfChanged(pair);
+    cache.byIterations.insert_or_assign(iterations, std::move(keys));
+}
+
 QFuture<void> KeyCache::warmUp(const QString &masterPassword, const QByteArray &salt, int iterations)
 {
     try {

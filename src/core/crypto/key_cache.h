@@ -18,6 +18,10 @@ namespace KeyCache {
 // on a miss; throws std::invalid_argument for a count outside 1..10,000,000.
 std::shared_ptr<const DerivedKeys> keysFor(
     const QString &masterPassword, const QByteArray &salt, std::optional<int> iterations);
+// Keys derived by another process of this user for the pair (velandra-cli's agent),
+// cached as if derived here.
+void adopt(
+    const QString &masterPassword, const QByteArray &salt, int iterations, std::shared_ptr<const DerivedKeys> keys);
 // Derives on a worker; a running derivation of the same keys is shared, not repeated.
 QFuture<void> warmUp(const QString &masterPassword, const QByteArray &salt, int iterations);
 void clear();
