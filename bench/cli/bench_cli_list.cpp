@@ -128,6 +128,17 @@ int bench(int count, int runs)
                 masterLine, lastEntry, environment));
     }
 
+    // The same through the agent of unlock --keep-unlocked: no derivation in the command.
+    (void)timedRun(cli,
+        {QStringLiteral("unlock"), QStringLiteral("--keep-unlocked"), QStringLiteral("600"),
+            QStringLiteral("--password-stdin")},
+        masterLine, {}, environment);
+    QList<double> agentLists;
+    for (int i = 0; i < runs; ++i)
+        agentLists.append(
+            timedRun(cli, {QStringLiteral("list"), QStringLiteral("--json")}, {}, lastEntry, environment));
+    (void)timedRun(cli, {QStringLiteral("lock")}, {}, {}, environment);
+
     // keepassxc-cli over the same entries, its key derivation set to take as long as ours.
     QTemporaryDir folder;
     const QString xmlPath = folder.filePath(QStringLiteral("vault.xml"));
@@ -156,6 +167,8 @@ int bench(int count, int runs)
     const double keepassList = median(keepassLists);
     std::printf("entries: %d, runs: %d (medians, wall time)\n", count, runs);
     std::printf("%-52s %9.1f ms  %5.2f x derivation\n", "velandra-cli list --json", list, list / derivation);
+    std::printf("%-52s %9.1f ms  %5.2f x derivation\n", "velandra-cli list --json, vault kept by the agent",
+        median(agentLists), median(agentLists) / derivation);
     std::printf("%-52s %9.1f ms\n", "reference: one key derivation (600000 iterations)", derivation);
     std::printf("%-52s %9.1f ms  (ratio velandra-cli / keepassxc-cli: %.2f)\n",
         qPrintable(QStringLiteral("reference: keepassxc-cli ls -R -f, KDF target %1 ms").arg(kdfMs)), keepassList,
