@@ -19,7 +19,7 @@ SettingsSection {
         objectName: "importRow"
         icon: "file_upload"
         title: "Importa password"
-        subtitle: "Da Bitwarden, KeePassXC, 1Password, Chrome, Edge, Firefox, Proton Pass, un CSV o un backup di Velandra"
+        subtitle: "Da Bitwarden, KeePassXC, 1Password, LastPass, Dashlane, Password di Apple, Chrome, Edge, Firefox, Proton Pass, un CSV o un backup di Velandra"
         accent: true
         tappable: true
         onTapped: openChooser.openToRead(["csv", "json", "vbackup"])

@@ -188,6 +188,26 @@ DataDialogFrame {
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                 }
+                RowLayout {
+                    Layout.fillWidth: true
+                    visible: dialog.controller.error === "" && dialog.controller.droppedColumnsWarning !== ""
+                    spacing: 8
+
+                    Icon {
+                        Layout.alignment: Qt.AlignTop
+                        name: "warning"
+                        color: "#EF7D00"
+                        size: 18
+                    }
+                    Text {
+                        objectName: "importDroppedColumns"
+                        Layout.fillWidth: true
+                        text: dialog.controller.droppedColumnsWarning
+                        color: ThemePalette.onSurface
+                        font.pixelSize: 13
+                        wrapMode: Text.Wrap
+                    }
+                }
                 Text {
                     Layout.fillWidth: true
                     visible: dialog.controller.previewRows.length > 0

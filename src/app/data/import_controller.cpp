@@ -11,6 +11,7 @@
 #include "core/io/backup_file.h"
 #include "core/io/import_error.h"
 #include "core/io/import_file.h"
+#include "core/vault/notes_glance.h"
 
 #include <QCoroFuture>
 #include <QFile>
@@ -30,6 +31,8 @@ struct ReadResult
     std::optional<ImportedFile> file;
     QStringList header;
     QString error;
+    std::optional<ImportFormat> recognised; // what the header or shape shows, even when a row is broken
+    GenericColumns columns; // the columns a generic reading took (guessed when none were chosen)
 };
 
 ReadResult readOnWorker(
@@ -43,8 +46,17 @@ ReadResult readOnWorker(
             // Not a CSV at all: the reading below says why.
         }
     }
+    result.recognised = import_format::recogniseFile(bytes);
+    result.columns = columns;
+    // A CSV of no known layout is read on the columns its names suggest, for the user to
+    // check and change.
+    if (!chosen && !result.recognised && !result.header.isEmpty()) {
+        chosen = ImportFormat::Generic;
+        if (columns == GenericColumns {})
+            result.columns = csv_import::guessColumns(result.header);
+    }
     try {
-        result.file = import_file::read(bytes, chosen, columns);
+        result.file = import_file::read(bytes, chosen, result.columns);
     } catch (const ImportError &refused) {
         result.error = refused.message();
     }
@@ -120,6 +132,20 @@ QString ImportController::previewSummary() const
     return summary;
 }
 
+QString ImportController::droppedColumnsWarning() const
+{
+    if (m_droppedColumns.isEmpty() || m_stage != Preview)
+        return {};
+    QStringList quoted;
+    for (const QString &name : m_droppedColumns)
+        quoted.append(QStringLiteral("“%1”").arg(name));
+    if (quoted.size() == 1)
+        return QStringLiteral("La colonna %1 del file non verrà importata.").arg(quoted.constFirst());
+    const QString last = quoted.takeLast();
+    return QStringLiteral("Le colonne %1 e %2 del file non verranno importate.")
+        .arg(quoted.join(QStringLiteral(", ")), last);
+}
+
 QVariantList ImportController::previewRows() const
 {
     QVariantList rows;
@@ -128,7 +154,7 @@ QVariantList ImportController::previewRows() const
             {QStringLiteral("provider"), entry.provider},
             {QStringLiteral("username"), entry.username},
             {QStringLiteral("category"), entry.category},
-            {QStringLiteral("notes"), firstLine(entry.notes, 60)},
+            {QStringLiteral("notes"), firstLine(notesWithoutSecrets(entry.notes), 60)},
             {QStringLiteral("hasPassword"), !entry.password.isEmpty()},
         });
     }
@@ -190,6 +216,7 @@ void ImportController::openFile(const QUrl &file, const QString &formatName)
     m_plan = {};
     m_columns = {};
     m_header.clear();
+    m_droppedColumns.clear();
     m_error.clear();
     m_backupPasswordError.clear();
     m_backup = false;
@@ -315,14 +342,18 @@ QCoro::Task<void> ImportController::readAndPlan(quint64 reading)
     if (reading == m_readings) {
         if (wantHeader)
             m_header = result.header;
+        m_columns = result.columns;
+        m_droppedColumns.clear();
         if (result.file) {
             m_format = result.file->format;
+            m_droppedColumns = result.file->droppedColumns;
             co_await planEntries(std::move(result.file->entries), reading);
             if (!alive)
                 co_return;
         } else {
-            // A file of no known layout opens on the generic mapping, the user's to fill in.
-            m_format = m_chosenFormat.value_or(ImportFormat::Generic);
+            // A known header opens in its format even when a row further down is broken;
+            // a file of no known layout on the generic mapping, the user's to fill in.
+            m_format = m_chosenFormat.value_or(result.recognised.value_or(ImportFormat::Generic));
             m_error = result.error;
             setStage(Preview);
         }

@@ -40,6 +40,8 @@ class ImportController : public QObject
     Q_PROPERTY(int toAddCount READ toAddCount NOTIFY changed)
     Q_PROPERTY(int duplicateCount READ duplicateCount NOTIFY changed)
     Q_PROPERTY(QString previewSummary READ previewSummary NOTIFY changed)
+    // Names the file's columns whose values will not be kept; empty when every one is.
+    Q_PROPERTY(QString droppedColumnsWarning READ droppedColumnsWarning NOTIFY changed)
     // The file is a Velandra backup: no format to choose.
     Q_PROPERTY(bool backup READ backup NOTIFY changed)
     // The first entries as they will be stored: provider, username, category, notes and
@@ -83,6 +85,7 @@ public:
     int toAddCount() const { return int(m_plan.toAdd.size()); }
     int duplicateCount() const { return int(m_plan.duplicates); }
     QString previewSummary() const;
+    QString droppedColumnsWarning() const;
     bool backup() const { return m_backup; }
     QVariantList previewRows() const;
     int stored() const { return m_stored; }
@@ -137,6 +140,7 @@ private:
     ImportFormat m_format = ImportFormat::Generic;
     GenericColumns m_columns;
     QStringList m_header;
+    QStringList m_droppedColumns;
     QString m_error;
     QString m_backupPasswordError;
     ImportPlan m_plan;

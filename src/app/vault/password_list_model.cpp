@@ -2,6 +2,7 @@
 
 #include "app/vault/category_glyph.h"
 #include "core/vault/favicon.h"
+#include "core/vault/notes_glance.h"
 
 PasswordListModel::PasswordListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -21,7 +22,7 @@ QVariant PasswordListModel::data(const QModelIndex &index, int role) const
     case ProviderRole:
         return entry.provider;
     case NotesRole:
-        return entry.notes;
+        return notesWithoutSecrets(entry.notes);
     case UsernameRole:
         return entry.username;
     case CategoryRole:

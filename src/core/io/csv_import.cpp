@@ -71,7 +71,80 @@ ImportedItem itemOf(const Row &row, const CsvLayout &layout)
     return item;
 }
 
+// A header name as the guess compares it: "Nome utente", "user_name" and "User-Name" alike.
+QString comparable(const QString &name)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s_.\\-]"));
+    QString key = name.trimmed().toLower();
+    key.remove(separators);
+    return key;
+}
+
+// The header's columns (by index) that hold a value in some row and `isRead` leaves out.
+template<typename IsRead> QStringList unread(const QList<csv::Record> &records, IsRead isRead)
+{
+    QStringList names;
+    if (records.isEmpty())
+        return names;
+    const QStringList &header = records.front().fields;
+    for (qsizetype c = 0; c < header.size(); ++c) {
+        if (isRead(c))
+            continue;
+        const bool holdsValue = std::any_of(records.cbegin() + 1, records.cend(), [c](const csv::Record &record) {
+            return c < record.fields.size() && !record.fields.at(c).trimmed().isEmpty();
+        });
+        if (holdsValue)
+            names.append(header.at(c).trimmed());
+    }
+    return names;
+}
+
 } // namespace
+
+GenericColumns guessColumns(const QStringList &header)
+{
+    // Most telling first: a password column is what makes the file worth importing.
+    static const QList<QStringList> namesByField {
+        {"password", "pass", "pwd", "passwd", "passcode", "parolachiave", "parolad'ordine", "segreto", "secret",
+            "chiave", "pin"},
+        {"username", "user", "login", "utente", "nomeutente", "utenza", "email", "mail", "emailaddress",
+            "indirizzoemail", "posta"},
+        {"provider", "name", "title", "nome", "titolo", "servizio", "service", "sito", "site", "website", "sitoweb",
+            "account", "voce", "app", "applicazione", "url", "indirizzo", "link", "web", "address"},
+        {"notes", "note", "nota", "comment", "comments", "commento", "commenti", "extra", "descrizione", "description",
+            "memo", "info", "informazioni"},
+        {"category", "categoria", "categorie", "group", "gruppo", "folder", "cartella", "type", "tipo", "tag", "tags",
+            "etichetta", "etichette", "collection"},
+    };
+    QStringList keys;
+    for (const QString &name : header)
+        keys.append(comparable(name));
+    QList<int> chosen(namesByField.size(), -1);
+    for (qsizetype field = 0; field < namesByField.size(); ++field) {
+        for (const QString &candidate : namesByField.at(field)) {
+            for (qsizetype c = 0; c < keys.size() && chosen[field] < 0; ++c)
+                if (keys.at(c) == candidate && !chosen.contains(int(c)))
+                    chosen[field] = int(c);
+            if (chosen[field] >= 0)
+                break;
+        }
+    }
+    return {
+        .provider = chosen[2], .username = chosen[1], .password = chosen[0], .notes = chosen[3], .category = chosen[4]};
+}
+
+QStringList droppedColumns(const QList<csv::Record> &records, const CsvLayout &layout)
+{
+    const QStringList read = csv_layouts::readColumns(layout);
+    const QStringList header = records.isEmpty() ? QStringList() : records.front().fields;
+    return unread(records, [&](qsizetype c) { return read.contains(header.at(c).trimmed().toLower()); });
+}
+
+QStringList droppedColumns(const QList<csv::Record> &records, const GenericColumns &columns)
+{
+    const QList<int> read {columns.provider, columns.username, columns.password, columns.notes, columns.category};
+    return unread(records, [&](qsizetype c) { return read.contains(int(c)); });
+}
 
 QList<ImportedItem> withLayout(const QList<csv::Record> &records, const CsvLayout &layout)
 {

@@ -28,4 +28,14 @@ QList<ImportedItem> withLayout(const QList<csv::Record> &records, const CsvLayou
 // not in the header.
 QList<ImportedItem> withColumns(const QList<csv::Record> &records, const GenericColumns &columns);
 
+// The generic mapping's first guess from the header's names, English or Italian ("Nome",
+// "Utente", "Parola chiave", "Note", "Categoria", "Title", "Login", ...), compared without
+// case, spaces, "-", "_" or "."; -1 where no name fits. No column is guessed twice.
+GenericColumns guessColumns(const QStringList &header);
+
+// The header's names of the columns that hold a value in some row and are not read into
+// the entries (by the layout, or by the chosen columns): the preview names them.
+QStringList droppedColumns(const QList<csv::Record> &records, const CsvLayout &layout);
+QStringList droppedColumns(const QList<csv::Record> &records, const GenericColumns &columns);
+
 } // namespace csv_import

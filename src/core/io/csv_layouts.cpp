@@ -57,7 +57,7 @@ const QList<CsvLayout> &all()
             .extras = {{L("httprealm"), L("Realm HTTP")}, {L("formactionorigin"), L("Origine del modulo")}}},
         // Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes
         {.format = ImportFormat::OnePassword,
-            .required = {L("title"), L("url"), L("username"), L("password"), L("notes")},
+            .required = {L("title"), L("url"), L("username"), L("password"), L("notes"), L("archived")},
             .name = L("title"),
             .url = L("url"),
             .username = L("username"),
@@ -65,6 +65,36 @@ const QList<CsvLayout> &all()
             .notes = L("notes"),
             .tags = L("tags"),
             .extras = {{L("otpauth"), L("TOTP")}}},
+        // Title,URL,Username,Password,Notes,OTPAuth (Apple's Passwords app and Safari)
+        {.format = ImportFormat::ApplePasswords,
+            .required = {L("title"), L("url"), L("username"), L("password"), L("notes"), L("otpauth")},
+            .name = L("title"),
+            .url = L("url"),
+            .username = L("username"),
+            .password = L("password"),
+            .notes = L("notes"),
+            .extras = {{L("otpauth"), L("TOTP")}}},
+        // url,username,password,totp,extra,name,grouping,fav
+        {.format = ImportFormat::LastPass,
+            .required = {L("url"), L("username"), L("password"), L("extra"), L("name"), L("grouping")},
+            .name = L("name"),
+            .url = L("url"),
+            .username = L("username"),
+            .password = L("password"),
+            .notes = L("extra"),
+            .folders = {L("grouping")},
+            .extras = {{L("totp"), L("TOTP")}}},
+        // username,username2,username3,title,password,note,url,category,otpSecret (or otpUrl)
+        {.format = ImportFormat::Dashlane,
+            .required = {L("username"), L("username2"), L("title"), L("password"), L("note"), L("url")},
+            .name = L("title"),
+            .url = L("url"),
+            .username = L("username"),
+            .password = L("password"),
+            .notes = L("note"),
+            .folders = {L("category")},
+            .extras = {{L("username2"), L("Altro username")}, {L("username3"), L("Altro username")},
+                {L("otpsecret"), L("TOTP")}, {L("otpurl"), L("TOTP")}}},
         // name,url,username,password[,note]
         {.format = ImportFormat::ChromeEdge,
             .required = {L("name"), L("url"), L("username"), L("password")},
@@ -83,6 +113,17 @@ const CsvLayout *find(ImportFormat format)
         if (layout.format == format)
             return &layout;
     return nullptr;
+}
+
+QStringList readColumns(const CsvLayout &layout)
+{
+    QStringList columns {layout.name, layout.url, layout.username, layout.password, layout.notes, layout.category,
+        layout.tags, layout.type, layout.usernameFallback};
+    columns += layout.folders;
+    for (const auto &[column, label] : layout.extras)
+        columns.append(column);
+    columns.removeAll(QString());
+    return columns;
 }
 
 QStringList velandraHeader()

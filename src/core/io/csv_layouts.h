@@ -33,6 +33,10 @@ namespace csv_layouts {
 const QList<CsvLayout> &all();
 const CsvLayout *find(ImportFormat format);
 
+// Every column (lower case) the layout reads into an entry; the preview names the file's
+// other columns as not imported. A field added to CsvLayout belongs here too.
+QStringList readColumns(const CsvLayout &layout);
+
 // The header of the plain CSV export, in the order of its columns.
 QStringList velandraHeader();
 

@@ -14,14 +14,15 @@ public:
         : m_bytes(bytes)
     { }
 
-    QList<Record> readAll()
+    // `firstOnly`: stop after the first record, whatever follows it.
+    QList<Record> readAll(bool firstOnly = false)
     {
         if (m_bytes.size() > maxFileBytes)
             throw ImportError::tooLarge(maxFileBytes);
         if (m_bytes.startsWith("\xEF\xBB\xBF"))
             m_pos = 3;
         QList<Record> records;
-        while (m_pos < m_bytes.size()) {
+        while (m_pos < m_bytes.size() && !(firstOnly && !records.isEmpty())) {
             Record record = readRecord();
             if (record.fields.size() == 1 && record.fields.front().isEmpty())
                 continue; // a blank line
@@ -141,6 +142,12 @@ private:
 QList<Record> read(QByteArrayView bytes)
 {
     return Reader(bytes).readAll();
+}
+
+std::optional<Record> readFirst(QByteArrayView bytes)
+{
+    QList<Record> records = Reader(bytes).readAll(true);
+    return records.isEmpty() ? std::nullopt : std::optional(std::move(records.front()));
 }
 
 } // namespace csv

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 // RFC 4180 CSV as password managers and browsers export it: fields separated by commas,
 // records by CRLF or LF; a field in double quotes may hold commas, line breaks and
 // doubled quotes; a leading UTF-8 byte order mark is dropped; a final line break is
@@ -32,5 +34,10 @@ struct Record
 // Every record, the header row included. Records need not all have the same number of
 // fields here: the mapping decides what a short or long row means for its format.
 QList<Record> read(QByteArrayView bytes);
+
+// The first record that is not a blank line (the header), read without looking further:
+// what follows it may be broken. None for a file of blank lines. Throws like read() for a
+// malformed first record.
+std::optional<Record> readFirst(QByteArrayView bytes);
 
 } // namespace csv

@@ -20,7 +20,8 @@ bool looksLikeJson(QByteArrayView bytes)
     return false;
 }
 
-QList<ImportedItem> csvItems(QByteArrayView bytes, std::optional<ImportFormat> &format, const GenericColumns &columns)
+QList<ImportedItem> csvItems(
+    QByteArrayView bytes, std::optional<ImportFormat> &format, const GenericColumns &columns, QStringList &dropped)
 {
     const QList<csv::Record> records = csv::read(bytes);
     if (records.isEmpty())
@@ -31,9 +32,15 @@ QList<ImportedItem> csvItems(QByteArrayView bytes, std::optional<ImportFormat> &
             throw ImportError::atLine(records.front().line,
                 QStringLiteral("formato non riconosciuto. Scegli il formato o indica tu le colonne."));
     }
-    if (*format == ImportFormat::Generic)
-        return csv_import::withColumns(records, columns);
-    return csv_import::withLayout(records, *csv_layouts::find(*format));
+    if (*format == ImportFormat::Generic) {
+        QList<ImportedItem> items = csv_import::withColumns(records, columns);
+        dropped = csv_import::droppedColumns(records, columns);
+        return items;
+    }
+    const CsvLayout &layout = *csv_layouts::find(*format);
+    QList<ImportedItem> items = csv_import::withLayout(records, layout);
+    dropped = csv_import::droppedColumns(records, layout);
+    return items;
 }
 
 } // namespace
@@ -44,13 +51,14 @@ ImportedFile read(QByteArrayView bytes, std::optional<ImportFormat> format, cons
     if (bytes.trimmed().isEmpty())
         throw ImportError(QStringLiteral("Il file è vuoto."));
     QList<ImportedItem> items;
+    QStringList dropped;
     if (format == ImportFormat::BitwardenJson || (!format && looksLikeJson(bytes))) {
         format = ImportFormat::BitwardenJson;
         items = bitwarden_json_import::read(bytes);
     } else {
-        items = csvItems(bytes, format, columns);
+        items = csvItems(bytes, format, columns, dropped);
     }
-    ImportedFile file {*format, {}};
+    ImportedFile file {*format, {}, dropped};
     file.entries.reserve(items.size());
     for (const ImportedItem &item : items)
         if (std::optional<Passwords> entry = item.toEntry())

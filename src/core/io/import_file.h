@@ -13,6 +13,8 @@ struct ImportedFile
 {
     ImportFormat format;
     QList<Passwords> entries; // plain, without id; blank rows left out
+    // The header's names of the columns with values that no entry keeps (CSV only).
+    QStringList droppedColumns {};
 };
 
 namespace import_file {

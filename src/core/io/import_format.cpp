@@ -1,6 +1,8 @@
 #include "core/io/import_format.h"
 
 #include "core/io/csv_layouts.h"
+#include "core/io/csv_reader.h"
+#include "core/io/import_error.h"
 
 #include <QSet>
 
@@ -24,6 +26,9 @@ const QList<Names> &table()
         {ImportFormat::ChromeEdge, QLatin1String("chrome"), QStringLiteral("Chrome / Edge")},
         {ImportFormat::Firefox, QLatin1String("firefox"), QStringLiteral("Firefox")},
         {ImportFormat::ProtonPass, QLatin1String("protonpass"), QStringLiteral("Proton Pass")},
+        {ImportFormat::LastPass, QLatin1String("lastpass"), QStringLiteral("LastPass")},
+        {ImportFormat::Dashlane, QLatin1String("dashlane"), QStringLiteral("Dashlane")},
+        {ImportFormat::ApplePasswords, QLatin1String("apple"), QStringLiteral("Password di Apple")},
         {ImportFormat::VelandraCsv, QLatin1String("velandra-csv"), QStringLiteral("Velandra (CSV)")},
         {ImportFormat::Generic, QLatin1String("generic"), QStringLiteral("Altro CSV (scegli le colonne)")},
     };
@@ -80,6 +85,25 @@ std::optional<ImportFormat> recognise(const QStringList &header)
             return layout.format;
     }
     return std::nullopt;
+}
+
+std::optional<ImportFormat> recogniseFile(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    for (const char c : bytes) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        if (c == '{')
+            return ImportFormat::BitwardenJson;
+        break;
+    }
+    try {
+        const std::optional<csv::Record> header = csv::readFirst(bytes);
+        return header ? recognise(header->fields) : std::nullopt;
+    } catch (const ImportError &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace import_format

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,9 @@ enum class ImportFormat {
     ChromeEdge,
     Firefox,
     ProtonPass,
+    LastPass,
+    Dashlane,
+    ApplePasswords,
     VelandraCsv, // the plain CSV this app exports
     Generic, // any CSV with a header row; the user says which column is what
 };
@@ -32,5 +36,9 @@ std::optional<ImportFormat> fromName(QStringView name);
 // around names or column order; none when no known layout matches (the generic mapping
 // is never recognised: the user chooses it).
 std::optional<ImportFormat> recognise(const QStringList &header);
+
+// The format a whole file shows: Bitwarden's JSON by its shape, a CSV by its header row.
+// Only the first record is read, so a file broken further down still shows its format.
+std::optional<ImportFormat> recogniseFile(QByteArrayView bytes);
 
 } // namespace import_format

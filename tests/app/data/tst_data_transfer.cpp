@@ -127,6 +127,12 @@ private slots:
                                  << "Firefox" << 2;
         QTest::newRow("Proton Pass") << "protonpass.csv"
                                      << "Proton Pass" << 3;
+        QTest::newRow("LastPass") << "lastpass.csv"
+                                  << "LastPass" << 2;
+        QTest::newRow("Dashlane") << "dashlane.csv"
+                                  << "Dashlane" << 2;
+        QTest::newRow("Apple Passwords") << "apple.csv"
+                                         << "Password di Apple" << 2;
     }
 
     void importsEachFormatIntoTheVault()
@@ -170,19 +176,27 @@ private slots:
     {
         ImportController dialog(m_device->services());
         open(dialog, fixturePath(QStringLiteral("generic.csv")));
-        // No known header: the user's mapping, starting with nothing chosen.
+        // No known header: the mapping, guessed from the Italian column names.
         QVERIFY(dialog.generic());
         QCOMPARE(
             dialog.columnChoices(), (QStringList {"(nessuna)", "Servizio", "Utente", "Segreto", "Commento", "Tipo"}));
-        QVERIFY(dialog.error().contains(QStringLiteral("formato non riconosciuto")));
+        QCOMPARE(dialog.mapping(), (QList<int> {1, 2, 3, 4, 5}));
+        QCOMPARE(dialog.error(), QString());
+        QCOMPARE(dialog.droppedColumnsWarning(), QString());
+
+        // A column the user leaves out, once it holds something, is named.
+        dialog.chooseColumn(ImportController::Notes, 0);
+        runTask(dialog.settled());
+        QCOMPARE(dialog.droppedColumnsWarning(), QStringLiteral("La colonna “Commento” del file non verrà importata."));
+        dialog.chooseColumn(ImportController::Password, 0);
+        runTask(dialog.settled());
+        QCOMPARE(dialog.error(), QStringLiteral("Scegli la colonna che contiene la password."));
         dialog.startImport();
         QCOMPARE(dialog.stage(), ImportController::Preview);
-
-        const int choices[] = {1, 2, 3, 4, 5};
-        for (int field = ImportController::Provider; field <= ImportController::Category; ++field) {
-            dialog.chooseColumn(field, choices[field]);
-            runTask(dialog.settled());
-        }
+        dialog.chooseColumn(ImportController::Password, 3);
+        runTask(dialog.settled());
+        dialog.chooseColumn(ImportController::Notes, 4);
+        runTask(dialog.settled());
         QCOMPARE(dialog.mapping(), (QList<int> {1, 2, 3, 4, 5}));
         QCOMPARE(dialog.error(), QString());
         QCOMPARE(dialog.toAddCount(), 2);
@@ -195,6 +209,50 @@ private slots:
         QCOMPARE(vault[0].category, QStringLiteral("Banca"));
         QCOMPARE(vault[1].username, QStringLiteral("lia"));
         QCOMPARE(vault[1].category, QStringLiteral("Lavoro"));
+    }
+
+    // The preview names the columns with values that will not be kept, and never shows an
+    // imported one-time-code secret (Dashlane's router has it as the first line of its notes).
+    void thePreviewWarnsOfDroppedColumnsAndHidesSecrets_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("LastPass") << "lastpass.csv"
+                                  << "La colonna “fav” del file non verrà importata.";
+        QTest::newRow("KeePassXC") << "keepassxc.csv"
+                                   << "Le colonne “Icon”, “Last Modified” e “Created” del file non verranno importate.";
+        QTest::newRow("Dashlane") << "dashlane.csv" << QString();
+        QTest::newRow("Chrome") << "chrome.csv" << QString();
+    }
+
+    void thePreviewWarnsOfDroppedColumnsAndHidesSecrets()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, warning);
+        ImportController dialog(m_device->services());
+        open(dialog, fixturePath(file));
+        QCOMPARE(dialog.droppedColumnsWarning(), warning);
+        for (const QVariant &row : dialog.previewRows()) {
+            const QString notes = row.toMap().value("notes").toString();
+            QVERIFY2(!notes.contains(QStringLiteral("JBSWY3DPEHPK3PXP")) && !notes.contains(QStringLiteral("otpauth")),
+                qPrintable(notes));
+        }
+    }
+
+    // A known header opens in its format even when a row further down is broken.
+    void aBrokenRowKeepsTheRecognisedFormat()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("broken.csv"));
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("url,username,password,totp,extra,name,grouping,fav\nhttps://a.example,anna,pw,,,A,,0\n"
+                     "https://b.example,\"bruno,pw\n");
+        broken.close();
+        ImportController dialog(m_device->services());
+        open(dialog, path);
+        QCOMPARE(dialog.formatLabels().value(dialog.formatIndex()), QStringLiteral("LastPass"));
+        QVERIFY(!dialog.generic());
+        QVERIFY2(dialog.error().contains(QStringLiteral("Riga 3")), qPrintable(dialog.error()));
     }
 
     void aFileOfAnotherFormatIsRefusedWhole()

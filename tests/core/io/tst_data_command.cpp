@@ -71,9 +71,9 @@ private slots:
         QTest::newRow("format alone") << QStringList {"velandra", "--format", "firefox"}
                                       << "--format vale solo con --import.";
         QTest::newRow("unknown format")
-            << QStringList {"velandra", "--import", "a.csv", "--format", "lastpass"}
-            << "Formato sconosciuto: lastpass. Formati: bitwarden, bitwarden-json, keepassxc, 1password, chrome, "
-               "firefox, protonpass, velandra-csv, generic.";
+            << QStringList {"velandra", "--import", "a.csv", "--format", "roboform"}
+            << "Formato sconosciuto: roboform. Formati: bitwarden, bitwarden-json, keepassxc, 1password, chrome, "
+               "firefox, protonpass, lastpass, dashlane, apple, velandra-csv, generic.";
     }
 
     void refusesAMalformedCommand()

@@ -3,6 +3,7 @@
 #include "core/io/import_duplicates.h"
 #include "core/io/import_error.h"
 #include "core/io/import_file.h"
+#include "core/io/import_format.h"
 #include "core/io/imported_item.h"
 
 #include <QFile>
@@ -108,6 +109,23 @@ private slots:
                                                 "nota con \"virgolette\"\n\nURL: https://game.example\nEmail: "
                                                 "i@example.com"},
                                             {"Appunti", "", "", "Altro", "testo"}};
+        QTest::newRow("LastPass") << "lastpass.csv" << ImportFormat::LastPass
+                                  << Rows {{"Posta Lucia", "lucia@example.it", "Pw-L1", "Email",
+                                               "Domanda: gatto\n\nURL: https://posta.example.it/login\nTOTP: "
+                                               "otpauth://totp/Posta:lucia?secret=JBSWY3DPEHPK3PXP"},
+                                         {"Nota carta", "", "", "Banca",
+                                             "Codice PIN della carta: 4321\n\nURL: http://sn"}};
+        QTest::newRow("Dashlane") << "dashlane.csv" << ImportFormat::Dashlane
+                                  << Rows {{"Negozio", "marco", "Pw-D1", "Altro",
+                                               "ordini annuali\n\nURL: https://shop.example.com\nAltro username: "
+                                               "marco.b@example.com\nTOTP: JBSWY3DPEHPK3PXP"},
+                                         {"Router", "admin", "Pw-D2", "Altro", "TOTP: JBSWY3DPEHPK3PXP"}};
+        QTest::newRow("Apple Passwords") << "apple.csv" << ImportFormat::ApplePasswords
+                                         << Rows {{"banca.example.it (nina)", "nina", "Pw-A1", "Altro",
+                                                      "Filiale 12\n\nURL: https://banca.example.it/\nTOTP: "
+                                                      "otpauth://totp/Banca:nina?secret=JBSWY3DPEHPK3PXP&issuer=Banca"},
+                                                {"wifi.example", "ospite", "Pw-A2", "Altro",
+                                                    "URL: https://wifi.example/"}};
     }
 
     void readsEachManagersExport()
@@ -120,6 +138,62 @@ private slots:
         QTEST(rowsOf(recognised.entries), "rows");
         // Picking the format by hand reads the same.
         QCOMPARE(rowsOf(import_file::read(bytes, format).entries), rowsOf(recognised.entries));
+    }
+
+    // Each manager's header, also one that holds another's columns and more, and a file
+    // whose rows are broken past its header.
+    void recognisesTheFormatByItsHeader_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<std::optional<ImportFormat>>("format");
+        QTest::newRow("LastPass, not Chrome") << QByteArray("url,username,password,totp,extra,name,grouping,fav\n")
+                                              << std::optional(ImportFormat::LastPass);
+        QTest::newRow("Chrome") << QByteArray("name,url,username,password,note\n")
+                                << std::optional(ImportFormat::ChromeEdge);
+        QTest::newRow("Dashlane") << QByteArray(
+            "username,username2,username3,title,password,note,url,category,otpSecret\n")
+                                  << std::optional(ImportFormat::Dashlane);
+        QTest::newRow("Apple Passwords, not 1Password")
+            << QByteArray("Title,URL,Username,Password,Notes,OTPAuth\n") << std::optional(ImportFormat::ApplePasswords);
+        QTest::newRow("1Password") << QByteArray("Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes\n")
+                                   << std::optional(ImportFormat::OnePassword);
+        QTest::newRow("Bitwarden JSON by its shape")
+            << QByteArray(" \n{\"items\": [") << std::optional(ImportFormat::BitwardenJson);
+        QTest::newRow("broken past the header")
+            << QByteArray("\xEF\xBB\xBFGroup,Title,Username,Password,URL,Notes\na,\"b\n")
+            << std::optional(ImportFormat::KeePassXc);
+        QTest::newRow("unknown") << QByteArray("Servizio,Utente,Segreto\n") << std::optional<ImportFormat>();
+        QTest::newRow("broken header") << QByteArray("a,\"b\n") << std::optional<ImportFormat>();
+    }
+
+    void recognisesTheFormatByItsHeader()
+    {
+        QFETCH(QByteArray, bytes);
+        QTEST(import_format::recogniseFile(bytes), "format");
+    }
+
+    // The generic mapping's first guess, in English and in Italian.
+    void guessesGenericColumnsByName_data()
+    {
+        QTest::addColumn<QStringList>("header");
+        QTest::addColumn<QList<int>>("columns"); // provider, username, password, notes, category
+        QTest::newRow("Italian") << QStringList {"Servizio", "Utente", "Segreto", "Commento", "Tipo"}
+                                 << QList<int> {0, 1, 2, 3, 4};
+        QTest::newRow("Italian, spelled out")
+            << QStringList {"Nome", "Nome utente", "Parola chiave", "Note", "Cartella"} << QList<int> {0, 1, 2, 3, 4};
+        QTest::newRow("English, another order")
+            << QStringList {"Notes", "URL", "Password", "User_Name", "Title", "Group"} << QList<int> {4, 3, 2, 0, 5};
+        QTest::newRow("the address when nothing names the entry")
+            << QStringList {"email", "pwd", "website"} << QList<int> {2, 0, 1, -1, -1};
+        QTest::newRow("nothing known") << QStringList {"a", "b"} << QList<int> {-1, -1, -1, -1, -1};
+    }
+
+    void guessesGenericColumnsByName()
+    {
+        QFETCH(QStringList, header);
+        const GenericColumns guessed = csv_import::guessColumns(header);
+        QTEST((QList<int> {guessed.provider, guessed.username, guessed.password, guessed.notes, guessed.category}),
+            "columns");
     }
 
     void readsAGenericCsvByTheChosenColumns()

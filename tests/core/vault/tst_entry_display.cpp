@@ -1,4 +1,5 @@
 #include "core/vault/entry_display.h"
+#include "core/vault/notes_glance.h"
 
 #include <QTest>
 
@@ -35,6 +36,30 @@ private slots:
         QFETCH(QString, label);
         const auto expected = label.isEmpty() ? std::nullopt : std::optional(label);
         QCOMPARE(entry_display::createdLabel(creato.isNull() ? std::nullopt : std::optional(creato)), expected);
+    }
+
+    // What a list row or the import preview shows of the notes: never a one-time-code secret.
+    void notesAtAGlanceHoldNoSecret_data()
+    {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain notes") << "Codice cliente: 99\nFiliale 12"
+                                     << "Codice cliente: 99\nFiliale 12";
+        QTest::newRow("imported TOTP line first") << "TOTP: otpauth://totp/x?secret=ABC\nCodice cliente: 99"
+                                                  << "Codice cliente: 99";
+        QTest::newRow("imported TOTP line last, bare secret")
+            << "ordini annuali\n\nURL: https://shop.example.com\nTOTP: JBSWY3DPEHPK3PXP"
+            << "ordini annuali\n\nURL: https://shop.example.com";
+        QTest::newRow("an address typed into the notes") << "chiave: OTPAUTH://TOTP/Banca?Secret=JBSW" << QString();
+        QTest::newRow("2FA label, any case") << "2fa : JBSWY3DP\nnota"
+                                             << "nota";
+        QTest::newRow("the word alone is kept") << "attivare il TOTP in banca"
+                                                << "attivare il TOTP in banca";
+    }
+    void notesAtAGlanceHoldNoSecret()
+    {
+        QFETCH(QString, notes);
+        QTEST(notesWithoutSecrets(notes), "shown");
     }
 
     void maskCountsCodeUnits()
