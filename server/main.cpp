@@ -91,6 +91,7 @@ int serve(const ServerConfig &config)
     limits.webSocket.maxMessageBytes = config.maxBodyBytes;
     limits.webSocket.maxQueuedFrames = config.realtimeQueueFrames;
     limits.webSocket.maxQueuedBytes = std::size_t {config.realtimeQueueKib} << 10;
+    limits.webSocket.idleTimeout = std::chrono::seconds(config.realtimeIdleSeconds);
     limits.maxConnections = config.maxConnections;
     limits.readTimeout = std::chrono::seconds(config.readTimeoutSeconds);
     HttpServer server(capture ? capturing : router, limits);

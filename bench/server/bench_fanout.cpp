@@ -43,26 +43,41 @@ const char *engineName(const Options &options)
     return options.database.empty() ? "SQLite" : "PostgreSQL";
 }
 
-void printRow(const char *label, std::size_t n, const Figures &figures, const Figures &reference)
+// `joinMs` < 0: the table has no join column.
+void printRow(const char *label, std::size_t n, const Figures &figures, const Figures &reference, double joinMs = -1)
 {
-    std::printf("| %s | %zu | %.2f ms | %.2f ms | %.2f | %.2f ms | %.2f ms |\n", label, n, figures.p50Ms, figures.p99Ms,
+    std::printf("| %s | %zu | %.2f ms | %.2f ms | %.2f | %.2f ms | %.2f ms |", label, n, figures.p50Ms, figures.p99Ms,
         figures.p99Ms / reference.p99Ms, figures.serverCpuMs, figures.clientsCpuMs);
+    if (joinMs >= 0)
+        std::printf(" %.2f ms |", joinMs);
+    std::printf("\n");
+}
+
+// The devices joined one after another, as the app's do, and the mean time a join took
+// (upgrade, join reply and subscription notice).
+Subscribers timedJoins(const ServerProcess &server, const TestUser &user, std::size_t n, double &joinMs)
+{
+    const auto start = BenchClock::now();
+    auto devices = joinedDevices(server, user, n);
+    joinMs = millisSince(start) / static_cast<double>(n);
+    return devices;
 }
 
 void oneUser(const Options &options)
 {
     ServerProcess server(options.serverArgs);
     const TestUser user = signUpConfirmed(server, "fanout@example.org");
-    auto alone = joinedDevices(server, user, 1);
+    double joinMs = 0;
+    auto alone = timedJoins(server, user, 1, joinMs);
     const Figures reference = timedWrites(server, user, alone, options.inserts);
     alone.clear();
     std::printf("one user, %s, %d inserts per row\n", engineName(options), options.inserts);
     std::printf("| | subscribers | p50 | p99 | p99 vs 1 subscriber | server CPU per write | clients' CPU per write "
-                "|\n|---|---|---|---|---|---|---|\n");
-    printRow("reference", 1, reference, reference);
+                "| join, mean |\n|---|---|---|---|---|---|---|---|\n");
+    printRow("reference", 1, reference, reference, joinMs);
     for (std::size_t n : options.counts) {
-        auto devices = joinedDevices(server, user, n);
-        printRow("one user", n, timedWrites(server, user, devices, options.inserts), reference);
+        auto devices = timedJoins(server, user, n, joinMs);
+        printRow("one user", n, timedWrites(server, user, devices, options.inserts), reference, joinMs);
     }
 }
 

@@ -35,6 +35,7 @@ struct ServerConfig
     unsigned readTimeoutSeconds = 30;
     unsigned realtimeQueueFrames = 1024; // per realtime connection, before a slow client is dropped
     unsigned realtimeQueueKib = 1024; // the same in bytes, so a few large rows cannot pile up either
+    unsigned realtimeIdleSeconds = 60; // of silence before a realtime connection is closed
     unsigned realtimeSocketsPerUser = 10;
     unsigned realtimeSocketsPerAddress = 100;
     unsigned maxConnections = 4096; // open HTTP and realtime connections; more are closed at once

@@ -72,11 +72,12 @@ class Session : public std::enable_shared_from_this<Session>
 {
 public:
     Session(tcp::socket &&socket, const Router &router, const HttpServerLimits &limits,
-        std::shared_ptr<void> connectionSlot)
+        std::shared_ptr<void> connectionSlot, SocketTicker &ticker)
         : m_stream(std::move(socket))
         , m_router(router)
         , m_limits(limits)
         , m_connectionSlot(std::move(connectionSlot))
+        , m_ticker(ticker)
     {
         beast::error_code ec;
         const auto endpoint = m_stream.socket().remote_endpoint(ec);
@@ -121,7 +122,7 @@ private:
             const HttpRequest upgrade = toHttpRequest(request, m_remote);
             if (const WebSocketAcceptor *acceptor = m_router.webSocketRoute(upgrade.path))
                 return startWebSocketSession(std::move(m_stream), std::move(request), upgrade, *acceptor,
-                    m_limits.webSocket, std::move(m_connectionSlot));
+                    m_limits.webSocket, std::move(m_connectionSlot), m_ticker);
         }
         HttpResponse response;
         try {
@@ -184,6 +185,7 @@ private:
     const Router &m_router;
     const HttpServerLimits &m_limits;
     std::shared_ptr<void> m_connectionSlot;
+    SocketTicker &m_ticker;
     std::string m_remote;
     static constexpr std::size_t kMaxDrainBytes = 4 << 20;
     std::array<char, 8192> m_drainBuffer {};
@@ -230,9 +232,14 @@ struct HttpServer::Impl
             socket.close(ignored);
             return;
         }
+        // Answers and realtime frames are small and go out whole: without this, Nagle's
+        // algorithm holds a frame written just after another until the client's delayed
+        // acknowledgement (about 40 ms), which every channel join would wait for.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         ++openConnections;
         std::shared_ptr<void> slot(nullptr, [this](void *) { --openConnections; });
-        std::make_shared<Session>(std::move(socket), router, limits, std::move(slot))->start();
+        std::make_shared<Session>(std::move(socket), router, limits, std::move(slot), ticker)->start();
     }
 
     const Router &router;
@@ -242,6 +249,7 @@ struct HttpServer::Impl
     asio::steady_timer retryAccept {io};
     tcp::acceptor acceptor {io};
     asio::signal_set signals {io, SIGINT, SIGTERM};
+    SocketTicker ticker {io};
 };
 
 HttpServer::HttpServer(const Router &router, HttpServerLimits limits)
@@ -277,6 +285,7 @@ void HttpServer::run(unsigned threads)
             stop();
     });
     m_impl->accept();
+    m_impl->ticker.start();
     std::vector<std::thread> workers;
     for (unsigned i = 1; i < std::max(1u, threads); ++i)
         workers.emplace_back([this] { m_impl->io.run(); });
@@ -292,6 +301,7 @@ void HttpServer::stop()
         m_impl->acceptor.close(ignored);
         m_impl->retryAccept.cancel();
         m_impl->signals.cancel(ignored);
+        m_impl->ticker.stop();
         m_impl->io.stop();
     });
 }

@@ -18,7 +18,7 @@ struct WebSocketLimits
     std::size_t maxMessageBytes = 1 << 20;
     std::size_t maxQueuedFrames = 1024; // a client further behind is dropped
     std::size_t maxQueuedBytes = 1 << 20; // the same in bytes; one frame larger than this still goes alone
-    std::chrono::seconds idleTimeout {60};
+    std::chrono::seconds idleTimeout {60}; // then closed with a close frame (1001), as a slow client is (1013)
 };
 
 // The transport's side: text frames out. Callable from any thread.
@@ -37,13 +37,17 @@ public:
     virtual void close() = 0;
 };
 
-// The application's side: called on the connection's own strand, one call at a time.
+// The application's side: onText and onClosed are called on the connection's own strand,
+// one call at a time.
 class WebSocketHandler
 {
 public:
     virtual ~WebSocketHandler() = default;
     virtual void onText(std::string_view text) = 0;
-    virtual void onTick() = 0; // about once a second while open
+    // About once a second while open, from the server's one ticker shared by every
+    // connection: on another thread than the strand, maybe while onText runs, and maybe
+    // once just after onClosed. Keep it cheap; the handler guards its own state.
+    virtual void onTick() = 0;
     virtual void onClosed() = 0; // once, whatever ended the connection
 };
 

@@ -46,12 +46,16 @@ void RealtimeSession::trackChannels()
 {
     std::set<std::string> owners;
     std::set<std::string> sessions;
+    std::int64_t firstExpiry = std::numeric_limits<std::int64_t>::max();
     for (const auto &[topic, channel] : m_channels) {
         if (!channel.identity.userId.empty() && !channel.bindings.empty())
             owners.insert(channel.identity.userId);
         if (!channel.identity.sessionId.empty())
             sessions.insert(channel.identity.sessionId);
+        if (channel.identity.expiresAt != 0)
+            firstExpiry = std::min(firstExpiry, channel.identity.expiresAt);
     }
+    m_firstExpiry.store(firstExpiry);
     for (const std::string &owner : m_following) {
         if (owners.count(owner) == 0)
             m_hub.unfollow(owner, this);
@@ -218,38 +222,29 @@ void RealtimeSession::refreshToken(Channels::iterator channel, const TokenCheck 
     trackChannels(); // a token may name another user or session
 }
 
+// Called for every socket each second: without a token due to expire it only looks at
+// the session check's clock.
 void RealtimeSession::onTick()
 {
-    {
-        const std::int64_t now = m_context.clock.nowSeconds();
+    const std::int64_t now = m_context.clock.nowSeconds();
+    if (now >= m_firstExpiry.load()) {
         std::lock_guard lock(m_mutex);
-        for (auto channel = m_channels.begin(); channel != m_channels.end();) {
-            const auto current = channel++;
-            const std::int64_t expiresAt = current->second.identity.expiresAt;
-            if (expiresAt != 0 && expiresAt <= now)
-                shutDownChannel(current, "Token has expired " + std::to_string(now - expiresAt) + " seconds ago");
-        }
+        endExpiredChannels(now);
     }
-    endChannelsOfClosedSessions();
+    // A sign-out, a password change or a deleted account ends sessions, maybe on another
+    // instance: the storage tells the watch as they end, and this check, without m_mutex
+    // held as it may read the storage, catches any it could not tell.
+    m_sessions->checkWhenDue();
 }
 
-// A sign-out, a password change or a deleted account ends sessions, maybe on another
-// instance: their channels stop streaming then, not when their tokens expire.
-void RealtimeSession::endChannelsOfClosedSessions()
+void RealtimeSession::endExpiredChannels(std::int64_t now)
 {
-    std::set<std::string> sessions;
-    {
-        std::lock_guard lock(m_mutex);
-        sessions = m_watching;
+    for (auto channel = m_channels.begin(); channel != m_channels.end();) {
+        const auto current = channel++;
+        const std::int64_t expiresAt = current->second.identity.expiresAt;
+        if (expiresAt != 0 && expiresAt <= now)
+            shutDownChannel(current, "Token has expired " + std::to_string(now - expiresAt) + " seconds ago");
     }
-    if (sessions.empty())
-        return;
-    // The watch may read the storage: not with m_mutex held, as for a join.
-    const std::set<std::string> ended = m_sessions->endedAmong(sessions);
-    if (ended.empty())
-        return;
-    std::lock_guard lock(m_mutex);
-    endChannelsOf(ended);
 }
 
 void RealtimeSession::sessionEnded(const std::string &sessionId)

@@ -9,6 +9,8 @@
 #include "realtime/session_watch.h"
 #include "realtime/socket_quota.h"
 
+#include <atomic>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,8 +78,8 @@ private:
     void send(std::shared_ptr<const std::string> frame);
     void trackChannels();
     bool holdUserQuota(const std::string &userId);
-    void endChannelsOfClosedSessions();
     void endChannelsOf(const std::set<std::string> &sessions);
+    void endExpiredChannels(std::int64_t now);
 
     ServerContext &m_context;
     ChangeHub &m_hub;
@@ -91,4 +93,6 @@ private:
     std::set<std::string> m_users; // accounts this socket holds a per-user quota for
     std::set<std::string> m_following; // the users whose changes the hub brings this socket
     std::set<std::string> m_watching; // the sign-in sessions of its channels
+    // When the first of its channels' tokens expires: a tick before then has nothing to do.
+    std::atomic<std::int64_t> m_firstExpiry {std::numeric_limits<std::int64_t>::max()};
 };

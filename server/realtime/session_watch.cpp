@@ -3,6 +3,7 @@
 #include "common/log.h"
 
 #include <algorithm>
+#include <set>
 
 bool SessionWatch::watch(const std::string &sessionId, const std::shared_ptr<SessionEndSubscriber> &subscriber)
 {
@@ -21,10 +22,8 @@ void SessionWatch::unwatch(const std::string &sessionId, const SessionEndSubscri
         const auto alive = candidate.lock();
         return !alive || alive.get() == subscriber;
     });
-    if (!watched->second.empty())
-        return;
-    m_watchers.erase(watched);
-    m_ended.erase(sessionId);
+    if (watched->second.empty())
+        m_watchers.erase(watched);
 }
 
 void SessionWatch::ended(const std::vector<EndedSession> &sessions)
@@ -39,7 +38,6 @@ void SessionWatch::ended(const std::vector<EndedSession> &sessions)
             const auto watched = m_watchers.find(session.id);
             if (watched == m_watchers.end())
                 continue;
-            m_ended.insert(session.id);
             for (const auto &watcher : watched->second) {
                 if (auto alive = watcher.lock())
                     toTell.emplace_back(session.id, std::move(alive));
@@ -56,19 +54,7 @@ void SessionWatch::forgetOldEnds(std::int64_t now)
     std::erase_if(m_recentlyEnded, [&](const auto &entry) { return now - entry.second > 2 * m_intervalMicros; });
 }
 
-std::set<std::string> SessionWatch::endedAmong(const std::set<std::string> &sessions)
-{
-    checkIfDue();
-    std::set<std::string> ended;
-    std::lock_guard lock(m_mutex);
-    for (const std::string &session : sessions) {
-        if (m_ended.count(session) != 0)
-            ended.insert(session);
-    }
-    return ended;
-}
-
-void SessionWatch::checkIfDue()
+void SessionWatch::checkWhenDue()
 {
     std::vector<std::string> watched;
     {
@@ -78,7 +64,6 @@ void SessionWatch::checkIfDue()
             return;
         m_checking = true;
         m_nextCheck = now + m_intervalMicros;
-        forgetOldEnds(now);
         watched.reserve(m_watchers.size());
         for (const auto &[session, watchers] : m_watchers)
             watched.push_back(session);
@@ -91,13 +76,18 @@ void SessionWatch::checkIfDue()
         logError(std::string("realtime: cannot check sessions: ") + e.what());
         checked = false;
     }
-    std::lock_guard lock(m_mutex);
-    m_checking = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_checking = false;
+    }
     if (!checked)
         return;
-    // Only what was asked: a session watched since the check began is not known to be ended.
-    for (const std::string &session : watched) {
-        if (open.count(session) == 0 && m_watchers.count(session) != 0)
-            m_ended.insert(session);
+    // Only what was asked: each existed when it was watched, so missing now means ended.
+    std::vector<EndedSession> gone;
+    for (std::string &session : watched) {
+        if (open.count(session) == 0)
+            gone.push_back({std::move(session), {}});
     }
+    if (!gone.empty())
+        ended(gone);
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,12 +41,13 @@ public:
     void unwatch(const std::string &sessionId, const SessionEndSubscriber *subscriber);
     // The storage's word that these sessions ended: their sockets are told before it returns.
     void ended(const std::vector<EndedSession> &sessions);
-    // Of these sessions, the ones the latest check found ended; checks first when a check
-    // is due and no other caller is making it. Reads the storage: call without locks held.
-    std::set<std::string> endedAmong(const std::set<std::string> &sessions);
+    // The safety net: when a check is due and no other caller is making it, asks the
+    // storage which watched sessions still exist and tells the sockets of the others, as
+    // `ended` does. Otherwise returns at once, so every socket may call it on each tick.
+    // Reads the storage: call without locks held.
+    void checkWhenDue();
 
 private:
-    void checkIfDue();
     void forgetOldEnds(std::int64_t now);
 
     Storage &m_storage;
@@ -56,7 +56,6 @@ private:
     std::mutex m_mutex;
     // session id -> the sockets watching it
     std::unordered_map<std::string, std::vector<std::weak_ptr<SessionEndSubscriber>>> m_watchers;
-    std::set<std::string> m_ended; // found ended by the check, while still watched
     // Told ended, with when: a join that checked its token just before the end was told
     // learns it when it starts watching. Kept two intervals, as the check covers the rest.
     std::unordered_map<std::string, std::int64_t> m_recentlyEnded;

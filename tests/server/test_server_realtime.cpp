@@ -445,7 +445,27 @@ TEST_P(SlowReader, IsDroppedWithoutHoldingOthersBack)
         received += fast.untilChangeOn("realtime:fast", std::chrono::seconds(30)) ? 1 : 0;
     }
     EXPECT_EQ(received, rows);
+    // Told, with a close frame after what was already on its way, so it reconnects and
+    // fetches again instead of missing changes without knowing.
     EXPECT_TRUE(slow.socket().waitForClose(std::chrono::seconds(30)));
+    EXPECT_EQ(slow.socket().closeCode(), 1013) << slow.socket().closeReason();
+}
+
+TEST(RealtimeSocket, ASilentSocketIsClosedWithACloseFrame)
+{
+    ServerProcess server({"--realtime-idle-seconds", "2"});
+    const TestUser user = signUpConfirmed(server, "silent@example.org");
+    PhoenixClient talking(server, "2.0.0");
+    PhoenixClient silent(server, "2.0.0");
+    ASSERT_TRUE(silent.untilReply(silent.join("realtime:vault", json::array(), user.accessToken)));
+    // The talking one sends a heartbeat more often than the limit, and stays.
+    bool closed = false;
+    for (int i = 0; i < 30 && !closed; ++i) {
+        ASSERT_TRUE(talking.untilReply(talking.push("phoenix", "heartbeat", json::object()))) << "still served";
+        closed = !silent.next(std::chrono::milliseconds(500)) && silent.socket().closed();
+    }
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(silent.socket().closeCode(), 1001) << silent.socket().closeReason();
 }
 
 json replyTo(PhoenixClient &client, const std::string &ref)

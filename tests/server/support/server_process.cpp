@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -39,9 +40,11 @@ TempDir::~TempDir()
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArgs, std::chrono::milliseconds startTimeout)
 {
-    std::vector<std::string> args {VELANDRA_SERVER_BINARY, "--listen", "127.0.0.1:0", "--password-hash-cost", "minimal",
-        "--auth-rate-limit", "1000000", "--refresh-rate-limit", "1000000", "--email-interval-seconds", "0",
-        "--code-guesses-per-address", "100000"};
+    // A bench may run another build of the server (before and after a change, in one run).
+    const char *binary = std::getenv("VELANDRA_SERVER_UNDER_TEST");
+    std::vector<std::string> args {binary && *binary ? binary : VELANDRA_SERVER_BINARY, "--listen", "127.0.0.1:0",
+        "--password-hash-cost", "minimal", "--auth-rate-limit", "1000000", "--refresh-rate-limit", "1000000",
+        "--email-interval-seconds", "0", "--code-guesses-per-address", "100000"};
     const auto named = std::find(extraArgs.begin(), extraArgs.end(), "--data-dir");
     if (named != extraArgs.end() && std::next(named) != extraArgs.end()) {
         m_dataDir = *std::next(named);

@@ -128,6 +128,9 @@ std::optional<std::string> WsClient::receiveText(std::chrono::milliseconds timeo
         m_buffer.erase(0, header + length);
         if (opcode == 0x8) {
             m_closed = true;
+            if (payload.size() >= 2)
+                m_closeCode = (static_cast<std::uint8_t>(payload[0]) << 8) | static_cast<std::uint8_t>(payload[1]);
+            m_closeReason = payload.size() > 2 ? payload.substr(2) : std::string();
             return std::nullopt;
         }
         if (opcode == 0x9) {

@@ -28,6 +28,9 @@ public:
     std::optional<std::string> receiveText(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // True once the server has closed the connection (a close frame or the socket's end).
     bool closed() const { return m_closed; }
+    // The code and reason of the server's close frame; no code when the connection just ended.
+    std::optional<int> closeCode() const { return m_closeCode; }
+    const std::string &closeReason() const { return m_closeReason; }
     // Reads and drops frames until the connection ends; false if it is still open then.
     bool waitForClose(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
@@ -40,4 +43,6 @@ private:
     std::string m_refusalBody;
     std::string m_buffer; // received, not yet consumed
     bool m_closed = false;
+    std::optional<int> m_closeCode;
+    std::string m_closeReason;
 };
