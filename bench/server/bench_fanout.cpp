@@ -267,9 +267,11 @@ Options parse(int argc, char *argv[])
             options.counts.push_back(std::stoul(arg));
     }
     if (options.load != "many-users") {
-        // Every subscriber is the same account: lift the per-user cap and the queue's too.
-        options.serverArgs.insert(
-            options.serverArgs.end(), {"--realtime-sockets-per-user", "100000", "--realtime-queue-frames", "100000"});
+        // Every subscriber is the same account: lift the per-user cap and the queue's too,
+        // and the connection cap above the largest N.
+        options.serverArgs.insert(options.serverArgs.end(),
+            {"--realtime-sockets-per-user", "100000", "--realtime-queue-frames", "100000", "--max-connections",
+                "20000"});
     }
     if (!options.database.empty())
         options.serverArgs.insert(options.serverArgs.end(), {"--database", options.database});

@@ -3,7 +3,8 @@
 # answer (GET /health, the reference), a select of one user's 100 rows, and inserts.
 # Usage: bench/server/wrk-server.sh [path/to/velandra-server]   (default: build/ci/bin)
 # Figures go to bench/README.md as requests/s, latency percentiles, the server's CPU time
-# per request and the ratio to the static reference measured in the same run.
+# per request and the ratio to the static reference measured in the same run; the insert
+# also against a raw SQLite insert of the same row (bench_sqlite_insert).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 binary="${1:-$root/build/ci/bin/velandra-server}"
@@ -51,11 +52,22 @@ run() {
   after=$(server_ticks)
   grep -E "Latency|50%|90%|99%|Requests/sec|Non-2xx|Socket errors" <<<"$output"
   requests=$(grep -oE '^ *[0-9]+ requests in' <<<"$output" | grep -oE '[0-9]+')
-  awk -v t=$((after - before)) -v n="$requests" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "Server CPU per request: %.1f us\n", t * 1e6 / hz / n }'
+  last_cpu_us=$(awk -v t=$((after - before)) -v n="$requests" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.1f", t * 1e6 / hz / n }')
+  echo "Server CPU per request: $last_cpu_us us"
 }
 run "static: GET /health" "$base/health"
 run "select 100 rows" -H "apikey: $key" -H "Authorization: Bearer $token" \
   "$base/rest/v1/passwords?select=*&uid=eq.$uid"
 run "insert one row" -s "$data/insert.lua" -H "apikey: $key" -H "Authorization: Bearer $token" \
   "$base/rest/v1/passwords"
+insert_cpu_us=$last_cpu_us
+
+# The insert's reference: the same row through the SQLite C API alone, same sync setting.
+raw="$root/build/ci/bench/bench_sqlite_insert"
+if [ -x "$raw" ]; then
+  raw_line=$("$raw" 2000)
+  echo "$raw_line"
+  raw_cpu_us=$(grep -oE '[0-9.]+ us CPU' <<<"$raw_line" | grep -oE '^[0-9.]+')
+  awk -v s="$insert_cpu_us" -v r="$raw_cpu_us" 'BEGIN { printf "Insert CPU vs raw SQLite: %.2fx\n", s / r }'
+fi

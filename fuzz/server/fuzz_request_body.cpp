@@ -1,6 +1,7 @@
 // Request bodies are outside input: the first byte picks the table and whether the body
 // is read for an insert or an update, the rest is the body. Reading must give typed rows
-// of known, writable columns or a 400 error, never anything else.
+// of known, writable columns or a 400 error, never anything else; and such a row is
+// written back as the JSON library would write it.
 #include "common/json_body.h"
 #include "rest/row_body.h"
 #include "store/row_json.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -29,7 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 if (table.column(column->name) != column || !column->writable)
                     std::abort();
             }
-            (void)rowJson(*values).dump();
+            // The answer writer must say exactly what the JSON library says.
+            std::vector<const ColumnSchema *> columns;
+            for (const auto &[column, value] : *values)
+                columns.push_back(column);
+            std::string written;
+            appendRowJson(written, *values, columns);
+            if (written != rowJson(*values).dump())
+                std::abort();
         } else if (std::get<RestError>(row).status != 400) {
             std::abort();
         }

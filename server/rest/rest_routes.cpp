@@ -78,10 +78,15 @@ HttpResponse rowsResponse(
             return RestError {406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                 "The result contains " + std::to_string(rows.size()) + " rows", std::nullopt}
                 .toResponse();
-        response = HttpResponse::json(status, rowsJson(rows, request.query.select).at(0).dump());
+        std::string body;
+        appendRowJson(body, rows.front(), request.query.select);
+        response = HttpResponse::json(status, std::move(body));
         response.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
     } else {
-        response = HttpResponse::json(status, rowsJson(rows, request.query.select).dump());
+        std::string body;
+        body.reserve(64 * rows.size() + 2); // grows once or twice for vault rows, not per cell
+        appendRowsJson(body, rows, request.query.select);
+        response = HttpResponse::json(status, std::move(body));
     }
     response.setHeader("Content-Range", contentRange(rows.size(), offset));
     return response;

@@ -31,9 +31,21 @@ SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql)
         fail(db, rc, "prepare");
 }
 
+SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *kept)
+    : m_db(db)
+    , m_statement(kept)
+    , m_kept(true)
+{ }
+
 SqliteStatement::~SqliteStatement()
 {
-    sqlite3_finalize(m_statement);
+    if (!m_kept) {
+        sqlite3_finalize(m_statement);
+        return;
+    }
+    // Reset ends its read or write at once (a statement left part-way holds the database).
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
 }
 
 SqliteStatement &SqliteStatement::bind(int index, const CellValue &value)
@@ -122,7 +134,31 @@ SqliteConnection::SqliteConnection(const std::filesystem::path &file)
 
 SqliteConnection::~SqliteConnection()
 {
+    for (const auto &[sql, statement] : m_kept)
+        sqlite3_finalize(statement);
     sqlite3_close(m_db);
+}
+
+SqliteStatement SqliteConnection::kept(const std::string &sql)
+{
+    if (const auto found = m_kept.find(sql); found != m_kept.end())
+        return SqliteStatement(m_db, found->second);
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare_v3(
+        m_db, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        fail(m_db, rc, "prepare");
+    }
+    if (m_kept.size() >= kKeptStatements) {
+        const auto oldest = m_kept.find(m_keptOrder.front());
+        sqlite3_finalize(oldest->second);
+        m_kept.erase(oldest);
+        m_keptOrder.pop_front();
+    }
+    m_kept.emplace(sql, statement);
+    m_keptOrder.push_back(sql);
+    return SqliteStatement(m_db, statement);
 }
 
 void SqliteConnection::execute(const std::string &sql)

@@ -4,9 +4,11 @@
 #include "store/transaction.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -18,6 +20,8 @@ class SqliteStatement
 {
 public:
     SqliteStatement(sqlite3 *db, const std::string &sql);
+    // One of the connection's kept statements: reset, not finalized, when done.
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *kept);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
@@ -39,6 +43,7 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
+    bool m_kept = false;
 };
 
 class SqliteConnection
@@ -51,7 +56,14 @@ public:
 
     void execute(const std::string &sql);
     SqliteStatement prepare(const std::string &sql) { return SqliteStatement(m_db, sql); }
+    // The same, prepared once per text and kept: preparing costs a small statement about
+    // as much as running it. At most kKeptStatements are kept (the texts follow the shapes
+    // of clients' queries); one kept statement is in use at a time per text, which holds
+    // as each is stepped to its end before the next statement runs.
+    SqliteStatement kept(const std::string &sql);
     int changes() const;
+
+    static constexpr std::size_t kKeptStatements = 128;
 
     // Runs fn inside BEGIN IMMEDIATE ... COMMIT; rolls back when fn throws.
     template<typename Fn> auto transaction(Fn &&fn)
@@ -62,4 +74,6 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt *> m_kept;
+    std::deque<std::string> m_keptOrder; // oldest first, the one given up when full
 };

@@ -19,7 +19,7 @@ public:
     SqlResult run(const std::string &sql, const std::vector<CellValue> &params,
         const std::vector<ColumnType> &resultTypes) override
     {
-        auto statement = m_db.prepare(sql);
+        auto statement = m_db.kept(sql);
         for (std::size_t i = 0; i < params.size(); ++i)
             statement.bind(static_cast<int>(i + 1), params[i]);
         SqlResult result;
@@ -36,8 +36,8 @@ public:
     }
 
 protected:
-    void begin() override { m_db.execute("BEGIN IMMEDIATE"); }
-    void commit() override { m_db.execute("COMMIT"); }
+    void begin() override { m_db.kept("BEGIN IMMEDIATE").run(); }
+    void commit() override { m_db.kept("COMMIT").run(); }
     void rollback() noexcept override
     {
         try {
