@@ -2,7 +2,8 @@
 # CTest fixture for the backend tests: runs the real velandra-server on a free loopback
 # port with a fresh data folder, and hands its address, publishable key and outbox to the
 # tests through a state file.
-#   backend_server_fixture.sh start STATE SERVER_BINARY
+#   backend_server_fixture.sh start STATE SERVER_BINARY [SERVER_ARG ...]   (extra settings,
+#                                              kept for a restart)
 #   backend_server_fixture.sh restart STATE   (same port and data folder, for the tests
 #                                              that see the server go away and come back)
 #   backend_server_fixture.sh stop STATE
@@ -15,6 +16,7 @@ field() { sed -n "s/^$1=//p" "$state"; }
 # Starts the server on LISTEN with the data in DIR; prints its pid, then its address.
 launch() {
   local server=$1 listen=$2 dir=$3 url="" lines
+  shift 3
   # Counted before the launch: a server that answers at once would otherwise be counted
   # as an earlier run, and its address looked for on a line that never comes.
   lines=$(grep -c 'listening on' "$dir/server.log" 2>/dev/null || true)
@@ -23,7 +25,7 @@ launch() {
   # written down, so a test can check what the client sent.
   setsid "$server" --listen "$listen" --data-dir "$dir/data" --password-hash-cost minimal \
     --email-interval-seconds 0 --auth-rate-limit 1000000 --refresh-rate-limit 1000000 \
-    --capture-requests "$dir/requests.jsonl" \
+    --capture-requests "$dir/requests.jsonl" "$@" \
     </dev/null >>"$dir/server.log" 2>&1 &
   local pid=$!
   # A deadline, not a count of tries: on a loaded machine each try is slow too.
@@ -61,8 +63,11 @@ halt() {
 case "$action" in
 start)
   server=$3
+  shift 3
   dir=$(mktemp -d "${TMPDIR:-/tmp}/velandra-backend-tests.XXXXXX")
-  if ! started=$(launch "$server" 127.0.0.1:0 "$dir"); then
+  : >"$dir/server-args"
+  for arg in "$@"; do printf '%s\n' "$arg" >>"$dir/server-args"; done
+  if ! started=$(launch "$server" 127.0.0.1:0 "$dir" "$@"); then
     rm -rf "$dir"
     exit 1
   fi
@@ -83,7 +88,8 @@ restart)
   url=$(field url)
   dir=$(field dir)
   halt "$(field pid)"
-  started=$(launch "$(field server)" "${url#http://}" "$dir")
+  mapfile -t args <"$dir/server-args"
+  started=$(launch "$(field server)" "${url#http://}" "$dir" "${args[@]}")
   pid=${started%% *}
   sed -i "s/^pid=.*/pid=$pid/" "$state"
   echo "velandra-server $pid at $url again"
