@@ -4,7 +4,7 @@
 # Usage: bench/server/wrk-server.sh [path/to/velandra-server]   (default: build/ci/bin)
 # Figures go to bench/README.md as requests/s, latency percentiles, the server's CPU time
 # per request and the ratio to the static reference measured in the same run; the insert
-# also against a raw SQLite insert of the same row (bench_sqlite_insert).
+# and the select also against the same statements through the SQLite C API (bench_sqlite_raw).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 binary="${1:-$root/build/ci/bin/velandra-server}"
@@ -59,15 +59,17 @@ run() {
 run "static: GET /health" "$base/health"
 run "select 100 rows" -H "apikey: $key" -H "Authorization: Bearer $token" \
   "$base/rest/v1/passwords?select=*&uid=eq.$uid"
+select_cpu_us=$last_cpu_us
 run "insert one row" -s "$data/insert.lua" -H "apikey: $key" -H "Authorization: Bearer $token" \
   "$base/rest/v1/passwords"
 insert_cpu_us=$last_cpu_us
 
-# The insert's reference: the same row through the SQLite C API alone, same sync setting.
-raw="$root/build/ci/bench/bench_sqlite_insert"
+# The references: the same statements through the SQLite C API alone, same sync setting.
+raw="$root/build/ci/bench/bench_sqlite_raw"
 if [ -x "$raw" ]; then
-  raw_line=$("$raw" 2000)
-  echo "$raw_line"
-  raw_cpu_us=$(grep -oE '[0-9.]+ us CPU' <<<"$raw_line" | grep -oE '^[0-9.]+')
-  awk -v s="$insert_cpu_us" -v r="$raw_cpu_us" 'BEGIN { printf "Insert CPU vs raw SQLite: %.2fx\n", s / r }'
+  raw_lines=$("$raw" 2000)
+  echo "$raw_lines"
+  raw_cpu() { grep "$1" <<<"$raw_lines" | grep -oE '[0-9.]+ us CPU' | grep -oE '^[0-9.]+'; }
+  awk -v s="$select_cpu_us" -v r="$(raw_cpu select)" 'BEGIN { printf "Select CPU vs raw SQLite: %.2fx\n", s / r }'
+  awk -v s="$insert_cpu_us" -v r="$(raw_cpu insert)" 'BEGIN { printf "Insert CPU vs raw SQLite: %.2fx\n", s / r }'
 fi

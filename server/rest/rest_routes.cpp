@@ -84,7 +84,6 @@ HttpResponse rowsResponse(
         response.setHeader("Content-Type", "application/vnd.pgrst.object+json; charset=utf-8");
     } else {
         std::string body;
-        body.reserve(64 * rows.size() + 2); // grows once or twice for vault rows, not per cell
         appendRowsJson(body, rows, request.query.select);
         response = HttpResponse::json(status, std::move(body));
     }

@@ -74,6 +74,16 @@ std::size_t utf8SequenceAt(std::string_view text, std::size_t i)
     return length;
 }
 
+// What a byte needs in a JSON string: nothing (most of every stored text), an escape, or
+// a check that it starts a valid UTF-8 sequence.
+enum ByteKind : unsigned char { Plain, Escaped, Multibyte };
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+    std::array<unsigned char, 256> kinds {};
+    for (int c = 0; c < 256; ++c)
+        kinds[c] = c < 0x20 || c == '"' || c == '\\' ? Escaped : c >= 0x80 ? Multibyte : Plain;
+    return kinds;
+}();
+
 void appendJsonString(std::string &out, std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -81,16 +91,16 @@ void appendJsonString(std::string &out, std::string_view text)
     std::size_t plainFrom = 0;
     const auto flushPlain = [&](std::size_t upTo) { out.append(text.data() + plainFrom, upTo - plainFrom); };
     for (std::size_t i = 0; i < text.size();) {
+        while (i < text.size() && kByteKinds[static_cast<unsigned char>(text[i])] == Plain)
+            ++i;
+        if (i == text.size())
+            break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             const std::size_t length = utf8SequenceAt(text, i);
             if (length == 0)
                 throw std::invalid_argument("a stored text is not valid UTF-8");
             i += length;
-            continue;
-        }
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            ++i;
             continue;
         }
         flushPlain(i);
@@ -167,6 +177,16 @@ void appendRowJson(std::string &out, const RowValues &row, const std::vector<con
 void appendRowsJson(
     std::string &out, const std::vector<RowValues> &rows, const std::vector<const ColumnSchema *> &columns)
 {
+    // About the size it will take (escapes aside), so the text is not moved as it grows.
+    std::size_t estimate = 2;
+    for (const RowValues &row : rows) {
+        estimate += 2 + 24 * row.size();
+        for (const auto &[column, value] : row) {
+            if (const auto *text = std::get_if<std::string>(&value))
+                estimate += text->size() + column->name.size();
+        }
+    }
+    out.reserve(out.size() + estimate);
     out += '[';
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i != 0)

@@ -1,8 +1,10 @@
-// The reference for the server's insert: the same row inserted with the SQLite C API alone,
-// one row per transaction, in WAL mode with synchronous=FULL as the server runs it, into a
-// table of the same shape. Prints the CPU time (user + system) and the wall time per insert.
+// The references for the server's insert and select: the same statements with the SQLite C
+// API alone, in WAL mode with synchronous=FULL as the server runs it, on a table of the
+// same shape. The insert: one row per transaction. The select: one user's 100 rows, every
+// column read. Prints the CPU time (user + system) and the wall time of each.
 //
-//   bench_sqlite_insert [N]    N inserts (default 2000) into a fresh file in a temporary folder
+//   bench_sqlite_raw [N]    N inserts (default 2000), then N selects, in a fresh file in a
+//                           temporary folder
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +34,7 @@ void check(int status, sqlite3 *db)
 int main(int argc, char *argv[])
 {
     const int inserts = argc > 1 ? std::atoi(argv[1]) : 2000;
-    const auto folder = std::filesystem::temp_directory_path() / ("bench-sqlite-insert-" + std::to_string(getpid()));
+    const auto folder = std::filesystem::temp_directory_path() / ("bench-sqlite-raw-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     sqlite3 *db = nullptr;
     try {
@@ -66,8 +68,41 @@ int main(int argc, char *argv[])
         std::printf("raw SQLite insert (WAL, synchronous=FULL, one row per transaction), %d inserts: "
                     "%.1f us CPU, %.1f us wall per insert\n",
             inserts, cpu * 1e6 / inserts, wall * 1e6 / inserts);
+
+        // 100 rows of one user among the others, as the server's select reads them.
+        check(sqlite3_exec(db,
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                  "INSERT INTO passwords (uid, username, provider, password, notes, category, creato) "
+                  "SELECT 'reader', 'u' || i, 'v3:600000:' || hex(randomblob(18)) || ':' || hex(randomblob(33)), "
+                  "'v3:x', 'v3:y', 'v3:z', '2027-01-04T10:00:00.000000+00:00' FROM n",
+                  nullptr, nullptr, nullptr),
+            db);
+        sqlite3_stmt *select = nullptr;
+        check(sqlite3_prepare_v2(db,
+                  "SELECT id, uid, username, provider, password, notes, category, creato FROM passwords "
+                  "WHERE uid = ? ORDER BY id",
+                  -1, &select, nullptr),
+            db);
+        std::size_t bytes = 0;
+        const auto selectWallStart = std::chrono::steady_clock::now();
+        const double selectCpuStart = cpuSeconds();
+        for (int i = 0; i < inserts; ++i) {
+            sqlite3_bind_text(select, 1, "reader", -1, SQLITE_STATIC);
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                for (int c = 0; c < 8; ++c)
+                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(select, c));
+            }
+            check(sqlite3_reset(select), db);
+        }
+        const double selectCpu = cpuSeconds() - selectCpuStart;
+        const double selectWall
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - selectWallStart).count();
+        sqlite3_finalize(select);
+        std::printf(
+            "raw SQLite select of 100 rows, %d selects (%zu bytes read): %.1f us CPU, %.1f us wall per select\n",
+            inserts, bytes, selectCpu * 1e6 / inserts, selectWall * 1e6 / inserts);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "bench_sqlite_insert: %s\n", e.what());
+        std::fprintf(stderr, "bench_sqlite_raw: %s\n", e.what());
         sqlite3_close(db);
         std::filesystem::remove_all(folder);
         return 1;
