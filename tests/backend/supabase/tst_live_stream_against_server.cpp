@@ -1,6 +1,6 @@
-#include "../../app/support/server_account.h"
 #include "backend/supabase/record_streams.h"
 #include "core/crypto/encryption_helper.h"
+#include "two_devices.h"
 
 #include <QProcess>
 #include <QTest>
@@ -54,12 +54,10 @@ class TestLiveStreamAgainstServer : public QObject
 private slots:
     void theOtherDevicesListFollowsEveryChangeAndSurvivesARestart()
     {
-        ServerAccount reader;
-        reader.register_();
-        ServerAccount writer;
-        runTask(writer.supa.signInWithEmailPassword(reader.email, reader.password));
-        const QByteArray salt = reader.salt();
-        EncryptionHelper::warmUpKeys(masterPassword, salt).waitForFinished();
+        TwoDevices devices(masterPassword);
+        ServerAccount &reader = devices.reader;
+        ServerAccount &writer = devices.writer;
+        const QByteArray &salt = devices.salt;
 
         Follower follower;
         follow(follower, reader.supa, salt);

@@ -1,6 +1,6 @@
-#include "../../app/support/server_account.h"
 #include "backend/supabase/record_streams.h"
 #include "core/crypto/encryption_helper.h"
+#include "two_devices.h"
 
 #include <QTest>
 
@@ -18,14 +18,10 @@ class TestLiveStreamClosedByServer : public QObject
 private slots:
     void theListStaysCompleteAcrossTheServersCloses()
     {
-        ServerAccount reader;
-        reader.register_();
-        ServerAccount writer;
-        runTask(writer.supa.signInWithEmailPassword(reader.email, reader.password));
-        const QByteArray salt = reader.salt();
-        EncryptionHelper::warmUpKeys(masterPassword, salt).waitForFinished();
+        TwoDevices devices(masterPassword);
+        const QByteArray &salt = devices.salt;
 
-        const auto stream = reader.supa.watchPasswords();
+        const auto stream = devices.reader.supa.watchPasswords();
         QStringList latest;
         int lists = 0;
         QStringList errors;
@@ -43,10 +39,10 @@ private slots:
         for (const QString &provider : {QStringLiteral("banca"), QStringLiteral("lavoro"), QStringLiteral("posta")}) {
             // Longer than the server lets a silent connection stay: it has been closed since.
             QTest::qWait(2500);
-            runTask(
-                writer.supa.insertPassword(Passwords {std::nullopt, QStringLiteral("anna"), provider,
-                                               QStringLiteral("x"), QString(), QStringLiteral("Lavoro"), std::nullopt},
-                    masterPassword, salt));
+            runTask(devices.writer.supa.insertPassword(
+                Passwords {std::nullopt, QStringLiteral("anna"), provider, QStringLiteral("x"), QString(),
+                    QStringLiteral("Lavoro"), std::nullopt},
+                masterPassword, salt));
             written.append(provider);
             QTRY_COMPARE_WITH_TIMEOUT(latest, written, 20000);
         }
