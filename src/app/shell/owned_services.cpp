@@ -15,6 +15,7 @@
 #include "app/state/tray_window_notifier.h"
 #include "app/ui/theme_palette.h"
 #include "app/update/update_flow.h"
+#include "app/vault/trash_purge.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
 #include "platform/autostart_service.h"
@@ -64,6 +65,8 @@ void OwnedServices::makeStoredState()
     m_autostart = std::make_unique<AutostartNotifier>(store(), std::move(m_device.autostart));
     SaltNotifier &salt = *m_salt;
     m_accountChange = std::make_unique<AccountChangeGuard>(*m_masterPassword, [&salt] { return salt.reload(); });
+    m_trashPurge
+        = std::make_unique<TrashPurge>(backend, *m_masterPassword, [] { return QDateTime::currentDateTimeUtc(); });
     // A copied secret leaves the clipboard with the lock, not only after its 30 seconds.
     QObject::connect(
         m_masterPassword.get(), &MasterPasswordNotifier::locked, &secretClipboard(), &SecretClipboard::clearSecretNow);

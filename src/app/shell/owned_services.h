@@ -11,6 +11,7 @@
 class AutostartService;
 class SecureStorageService;
 class SessionStorage;
+class TrashPurge;
 
 // What differs between a run of the application and one of a tool: where the session and
 // the secure-store values are kept, and the device's biometrics and autostart.
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<IconPreferencesNotifier> m_iconPreferences;
     std::unique_ptr<AutostartNotifier> m_autostart;
     std::unique_ptr<AccountChangeGuard> m_accountChange;
+    std::unique_ptr<TrashPurge> m_trashPurge;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<Notices> m_notices;
     std::shared_ptr<Scheduler> m_timers;

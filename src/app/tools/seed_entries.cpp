@@ -58,5 +58,43 @@ QList<Passwords> seedEntries()
         entry.category = QString::fromUtf16(seed.category);
         entries.append(entry);
     }
+    // What entries carry beyond the five fields, on a few of them.
+    const auto extrasOf = [&entries](const QString &provider) -> EntryExtras & {
+        for (Passwords &entry : entries) {
+            if (entry.provider == provider)
+                return entry.extras;
+        }
+        Q_UNREACHABLE();
+    };
+    EntryExtras &gmail = extrasOf(QStringLiteral("Gmail"));
+    gmail.urls = {QStringLiteral("https://accounts.google.com"), QStringLiteral("mail.google.com")};
+    gmail.totp = QStringLiteral("otpauth://totp/Google:anna.rossi%40gmail.com?secret=JBSWY3DPEHPK3PXP&issuer=Google");
+    gmail.favorite = true;
+    gmail.fields = {{QStringLiteral("Indirizzo di recupero"), QStringLiteral("anna.r@libero.it"), false},
+        {QStringLiteral("Codici di backup"), QStringLiteral("4821 9034 1177"), true}};
+    gmail.history = {{QStringLiteral("Vt7#qLp2!old"), QStringLiteral("2026-11-02T09:15:00.000Z")},
+        {QStringLiteral("gmail2019"), QStringLiteral("2025-03-20T18:40:00.000Z")}};
+    EntryExtras &github = extrasOf(QStringLiteral("GitHub"));
+    github.urls = {QStringLiteral("https://github.com/login")};
+    github.totp = QStringLiteral("otpauth://totp/GitHub:arossi-dev?secret=GEZDGNBVGY3TQOJQ&issuer=GitHub");
+    github.favorite = true;
+    github.fields = {{QStringLiteral("Token di accesso"), QStringLiteral("ghp_4fK9s2LxQ8"), true}};
+    extrasOf(QStringLiteral("Amazon")).urls = {QStringLiteral("https://www.amazon.it")};
+    extrasOf(QStringLiteral("Intesa Sanpaolo")).urls = {QStringLiteral("https://www.intesasanpaolo.com")};
     return entries;
+}
+
+QList<TrashSeed> seedTrash()
+{
+    const auto entry = [](const char16_t *provider, const char16_t *username, const char16_t *category) {
+        Passwords plain;
+        plain.provider = QString::fromUtf16(provider);
+        plain.username = QString::fromUtf16(username);
+        plain.password = QStringLiteral("Vecchia!Password1");
+        plain.notes = QStringLiteral("Nessuna nota");
+        plain.category = QString::fromUtf16(category);
+        return plain;
+    };
+    return {{entry(u"MySpace", u"anna85", u"Social"), 2}, {entry(u"Vecchio router", u"admin", u"Wifi"), 12},
+        {entry(u"Forum Cucina", u"annarossi", u"Login"), 28}};
 }

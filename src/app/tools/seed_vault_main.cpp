@@ -75,6 +75,17 @@ QCoro::Task<int> seed(const QCommandLineParser &parser, SupaBase &supa, int coun
             entry.provider += QStringLiteral(" %1").arg(i / entries.size() + 1);
         co_await supa.insertPassword(entry, master, *salt);
     }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QList<TrashSeed> trashed = seedTrash();
+    for (const TrashSeed &seed : trashed)
+        co_await supa.insertPassword(seed.entry, master, *salt);
+    for (const Passwords &row : co_await supa.allPasswords()) {
+        const QString provider = EncryptionHelper::decryptData(row.provider, master, *salt);
+        for (const TrashSeed &seed : trashed) {
+            if (seed.entry.provider == provider)
+                co_await supa.moveToTrash(row, now.addDays(-seed.daysAgo));
+        }
+    }
     co_return 0;
 }
 } // namespace

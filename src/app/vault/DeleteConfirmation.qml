@@ -12,6 +12,9 @@ Popup {
     property bool busy: false
     // Deleting from the lists moves to the trash; the trash itself deletes for ever.
     property bool forEver: false
+    property string message: dialog.forEver
+                             ? "Sicuro di voler eliminare la password? Questa operazione non è reversibile!"
+                             : "Spostare la password nel cestino? Potrai ripristinarla dal cestino entro 30 giorni."
 
     signal confirmed()
     signal cancelled()
@@ -49,8 +52,7 @@ Popup {
             id: message
 
             Layout.fillWidth: true
-            text: dialog.forEver ? "Sicuro di voler eliminare la password? Questa operazione non è reversibile!"
-                                 : "Spostare la password nel cestino? Potrai ripristinarla dal cestino entro 30 giorni."
+            text: dialog.message
             color: ThemePalette.onSurface
             font.pixelSize: 16
             wrapMode: Text.Wrap

@@ -90,8 +90,9 @@ Item {
                         }
                     }
 
-                    SectionHeading {
-                        text: "LE TUE PASSWORD"
+                    ListHeadingBar {
+                        Layout.fillWidth: true
+                        controller: listController
                     }
 
                     GlassPanel {

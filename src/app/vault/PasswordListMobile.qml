@@ -70,8 +70,9 @@ Item {
                         controller: listController
                     }
 
-                    SectionHeading {
-                        text: "LE TUE PASSWORD"
+                    ListHeadingBar {
+                        Layout.fillWidth: true
+                        controller: listController
                     }
 
                     GlassPanel {

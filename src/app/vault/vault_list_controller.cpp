@@ -206,6 +206,13 @@ int VaultListController::favoriteCount() const
         std::count_if(m_plain.cbegin(), m_plain.cend(), [](const Passwords &entry) { return entry.extras.favorite; }));
 }
 
+int VaultListController::trashCount() const
+{
+    if (m_view != Ready)
+        return 0;
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Passwords &row) { return row.inTrash(); }));
+}
+
 void VaultListController::setMaxRows(int rows)
 {
     if (rows == m_maxRows)
@@ -258,6 +265,11 @@ void VaultListController::openEntry(int row)
 void VaultListController::addEntry()
 {
     m_services.navigator->presentDialog(QStringLiteral("PasswordManagement"));
+}
+
+void VaultListController::openTrash()
+{
+    m_services.navigator->presentDialog(QStringLiteral("TrashPage"));
 }
 
 void VaultListController::askDelete(int row)

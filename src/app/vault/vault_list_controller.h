@@ -37,6 +37,8 @@ class VaultListController : public QObject
     // "Preferiti": only the favourites pass.
     Q_PROPERTY(bool favoritesOnly READ favoritesOnly WRITE setFavoritesOnly NOTIFY shapeChanged)
     Q_PROPERTY(int favoriteCount READ favoriteCount NOTIFY listChanged)
+    // Entries in the trash ("Cestino").
+    Q_PROPERTY(int trashCount READ trashCount NOTIFY listChanged)
     Q_PROPERTY(QVariantList sortKeyOptions READ sortKeyOptions CONSTANT)
     Q_PROPERTY(QVariantList directionOptions READ directionOptions NOTIFY shapeChanged)
     // Every category in use, in order of first occurrence: {label, icon, count}.
@@ -77,6 +79,7 @@ public:
     const QString &category() const { return m_category; }
     bool favoritesOnly() const { return m_favoritesOnly; }
     int favoriteCount() const;
+    int trashCount() const;
     QVariantList sortKeyOptions() const;
     QVariantList directionOptions() const;
     QVariantList categories() const;
@@ -106,6 +109,8 @@ public:
     Q_INVOKABLE void openEntry(int row);
     // Presents the editor for a new entry.
     Q_INVOKABLE void addEntry();
+    // Presents the trash.
+    Q_INVOKABLE void openTrash();
     // The delete confirmation for the model's row; confirming moves it to the trash on the
     // backend, and the row leaves the list when the stream delivers the list without it.
     Q_INVOKABLE void askDelete(int row);
