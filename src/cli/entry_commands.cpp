@@ -3,12 +3,11 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/entry_lookup.h"
+#include "cli/entry_totp.h"
 #include "cli/json_output.h"
 #include "cli/terminal.h"
 #include "cli/text_table.h"
 #include "cli/unlocked_vault.h"
-#include "core/otp/otp_secret_error.h"
-#include "core/otp/otpauth_uri.h"
 #include "core/vault/entry_display.h"
 #include "core/vault/trash.h"
 
@@ -47,16 +46,7 @@ QCoro::Task<> runTotp(const Invocation &invocation, CliBackend &backend)
 {
     const qint64 at = instantOf(invocation);
     const Passwords entry = co_await unlockedEntry(invocation, backend);
-    if (entry.extras.totp.isEmpty()) {
-        throw CliFailure(ExitCode::Failure,
-            QStringLiteral("La voce «%1» non ha un segreto OTP (edit --totp lo aggiunge).").arg(entry.provider));
-    }
-    TotpParameters parameters;
-    try {
-        parameters = parseOtpSecret(entry.extras.totp);
-    } catch (const OtpSecretError &refused) {
-        throw CliFailure(ExitCode::Failure, QStringLiteral("Segreto OTP della voce non valido: ") + refused.message());
-    }
+    const TotpParameters parameters = totpParametersOf(entry);
     const QString code = totpCode(parameters, at);
     const int secondsLeft = totpSecondsLeft(parameters.period, at);
     if (invocation.has(QStringLiteral("json"))) {

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/entry_lookup.h"
 #include "cli/entry_output.h"
+#include "cli/entry_totp.h"
 #include "cli/json_output.h"
 #include "cli/terminal.h"
 #include "cli/unlock_agent.h"
@@ -131,5 +132,10 @@ QCoro::Task<> runCopy(const Invocation &invocation, CliBackend &backend)
     const QString label = name == QLatin1String("password") ? QStringLiteral("Password")
         : name == QLatin1String("username")                 ? QStringLiteral("Username")
                                                             : name;
+    // The one-time code, not its secret, is what a copy of it is for.
+    if (name == QLatin1String("totp")) {
+        copyAndWait(currentTotpCode(entry), QStringLiteral("Codice OTP"));
+        co_return;
+    }
     copyAndWait(entryField(entry, name), label);
 }

@@ -6,6 +6,7 @@
 #include "core/crypto/encryption_helper.h"
 #include "core/crypto/field_text.h"
 #include "core/crypto/secure_memory.h"
+#include "platform/session_lock_monitor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,6 +216,9 @@ int run(int seconds)
     idle.setSingleShot(true);
     QObject::connect(&lifetime, &QTimer::timeout, qApp, &QCoreApplication::quit);
     QObject::connect(&idle, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    // As the app locks its vault: when the session locks or the machine goes to sleep.
+    const std::unique_ptr<SessionLockMonitor> sessionLock = createSessionLockMonitor();
+    QObject::connect(sessionLock.get(), &SessionLockMonitor::sessionLocking, qApp, &QCoreApplication::quit);
     lifetime.start(std::chrono::seconds(seconds));
     idle.start(std::chrono::seconds(std::min(seconds, kIdleSeconds)));
 

@@ -10,7 +10,8 @@ struct UnlockedVault;
 // this user that holds one opened vault (master password, salt and derived keys) in locked
 // memory and hands it to the user's next commands over a socket only its owner can reach,
 // so they skip the key derivation. It ends after its time, after the app's 300 seconds
-// without a request, or on `velandra-cli lock`, and its memory goes with it.
+// without a request, when the session locks or the machine sleeps, or on `velandra-cli
+// lock`, and its memory goes with it.
 namespace unlock_agent {
 
 // The longest an agent may be asked to live.
