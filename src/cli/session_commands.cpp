@@ -8,6 +8,8 @@
 #include "cli/unlock_agent.h"
 #include "core/crypto/secure_memory.h"
 #include "core/errors/error_messages.h"
+#include "platform/master_password_key.h"
+#include "platform/secure_storage_service.h"
 
 #include <QJsonObject>
 
@@ -74,6 +76,8 @@ QCoro::Task<> runLogin(const Invocation &invocation, CliBackend &backend)
 QCoro::Task<> runLogout(const Invocation &, CliBackend &backend)
 {
     const AuthUser user = co_await backend.requireUser();
+    // As the app's sign-out: first the master password's stored copy, kept under the user.
+    co_await createStorageService()->deleteKey(masterPasswordKeyFor(user.id));
     co_await backend.supaBase().signOut();
     terminal::writeError(QStringLiteral("Uscito dall'account %1 su questo dispositivo.\n").arg(user.email));
 }

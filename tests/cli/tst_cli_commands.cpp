@@ -5,6 +5,8 @@
 #include "../app/support/server_account.h"
 #include "cli_process.h"
 #include "json_schema.h"
+#include "platform/master_password_key.h"
+#include "platform/secure_storage_service.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -457,11 +459,16 @@ private slots:
         QCOMPARE(cli(args("rm segreto --forever --yes --password-stdin"), kMasterLine).exitCode, 0);
     }
 
+    // Signing out leaves nothing of the user's behind: the session and the master password's
+    // stored copy the app may have kept for biometric unlock.
     void cleanupTestCase()
     {
+        const QString copyKey = masterPasswordKeyFor(m_account->userId());
+        runTask(createStorageService()->write(copyKey, kMaster));
         const CliRun logout = cli(args("logout"));
         QVERIFY2(logout.exitCode == 0, qPrintable(logout.err));
         QCOMPARE(cli(args("status")).exitCode, 3);
+        QCOMPARE(runTask(createStorageService()->read(copyKey)), std::nullopt);
         m_account.reset();
     }
 };

@@ -1,6 +1,7 @@
 #include "app/state/master_password_storage.h"
 
 #include "app/state/stored_flag.h"
+#include "platform/master_password_key.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ MasterPasswordStorage::MasterPasswordStorage(std::unique_ptr<SecureStorageServic
 
 QString MasterPasswordStorage::keyFor(const QString &userId)
 {
-    return QStringLiteral("MASTER_PASSWORD_") + userId;
+    return masterPasswordKeyFor(userId);
 }
 
 QCoro::Task<std::optional<QString>> MasterPasswordStorage::getMasterPassword()
