@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures velandra-server with wrk (2 threads, 64 connections, 20 s each): a static
 # answer (GET /health, the reference), a select of one user's 100 rows, and inserts.
-# Usage: bench/server/wrk-server.sh [path/to/velandra-server]   (default: build/ci/bin)
+# Usage: [WRK_DATABASE=postgres://...] bench/server/wrk-server.sh [path/to/velandra-server]
+#        (default: build/ci/bin)
 # Figures go to bench/README.md as requests/s, latency percentiles, the server's CPU time
 # per request and the ratio to the static reference measured in the same run; the insert
 # and the select also against the same statements through the SQLite C API (bench_sqlite_raw).
@@ -14,8 +15,11 @@ server_pid=""
 cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$data"; }
 trap cleanup EXIT
 
+# WRK_DATABASE: a PostgreSQL URL (an empty database) instead of SQLite in the data folder.
+database=()
+[ -n "${WRK_DATABASE:-}" ] && database=(--database "$WRK_DATABASE")
 "$binary" --listen 127.0.0.1:0 --data-dir "$data" --password-hash-cost minimal \
-  --auth-rate-limit 1000000 --refresh-rate-limit 1000000 >"$data/stdout" 2>"$data/log" &
+  --auth-rate-limit 1000000 --refresh-rate-limit 1000000 "${database[@]}" >"$data/stdout" 2>"$data/log" &
 server_pid=$!
 for _ in $(seq 100); do grep -q "listening on" "$data/stdout" 2>/dev/null && break; sleep 0.1; done
 base="$(grep -o 'http://127.0.0.1:[0-9]*' "$data/stdout" | head -1)"
@@ -66,7 +70,7 @@ insert_cpu_us=$last_cpu_us
 
 # The references: the same statements through the SQLite C API alone, same sync setting.
 raw="$root/build/ci/bench/bench_sqlite_raw"
-if [ -x "$raw" ]; then
+if [ -x "$raw" ] && [ ${#database[@]} -eq 0 ]; then
   raw_lines=$("$raw" 2000)
   echo "$raw_lines"
   raw_cpu() { grep "$1" <<<"$raw_lines" | grep -oE '[0-9.]+ us CPU' | grep -oE '^[0-9.]+'; }
