@@ -32,7 +32,11 @@ Column {
             last.dividerBelow = false;
     }
 
-    visible: section.visibleRowCount > 0
+    // The rows' visibility is their effective one: while a page is covered by the one pushed
+    // over it, every row reads as hidden. Hiding the section then kept its rows hidden for
+    // good once the page showed again (their visibility follows the section's), so the
+    // section only hides itself while its parent is shown.
+    visible: !section.parent || !section.parent.visible || section.visibleRowCount > 0
     spacing: 8
 
     Text {

@@ -6,6 +6,7 @@
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/saved_accounts_notifier.h"
 #include "app/state/saved_accounts_storage.h"
+#include "app/state/theme_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/ui/theme_palette.h"
 #include "core/io/backup_file.h"
@@ -33,6 +34,7 @@ class TestSettingsPages : public QObject
     std::unique_ptr<SavedAccountsNotifier> m_saved;
     std::unique_ptr<IconPreferencesNotifier> m_icons;
     std::unique_ptr<AutostartNotifier> m_autostart;
+    std::unique_ptr<ThemeNotifier> m_theme;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QuickWindowDriver m_ui {nullptr};
@@ -44,6 +46,7 @@ class TestSettingsPages : public QObject
         services.savedAccounts = m_saved.get();
         services.iconPreferences = m_icons.get();
         services.autostart = m_autostart.get();
+        services.theme = m_theme.get();
         AppServices::publish(services);
         m_device->navigator.replaceAll(page, {}, Navigator::Instant);
         m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -77,6 +80,7 @@ private slots:
         m_autostart = std::make_unique<AutostartNotifier>(
             createStorageService(), std::make_shared<XdgAutostart>(m_config.path(), QStringLiteral("/opt/velandra")));
         m_device->registerAndUnlock(QStringLiteral("Finestra-2026!"));
+        m_theme = std::make_unique<ThemeNotifier>(m_device->account.client);
     }
 
     void cleanup()
@@ -86,6 +90,7 @@ private slots:
         m_ui = QuickWindowDriver(nullptr);
         AppServices::publish({});
         m_autostart.reset();
+        m_theme.reset();
         m_icons.reset();
         // A capture still storing its account would write the list back after it is deleted.
         runTask(m_saved->settled());
@@ -109,6 +114,32 @@ private slots:
         openWindow(QStringLiteral("SettingsPage"), width);
         QTRY_VERIFY(m_ui.item(QStringLiteral("deleteAccountRow")));
         QCOMPARE(m_ui.item(QStringLiteral("signOutRow")) != nullptr, shown);
+    }
+
+    // Back from the security check, and after confirming a theme, the rows are all there
+    // again (they used to stay hidden until another destination was chosen).
+    void rowsComeBackAfterAPageOnTop_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("security check, back arrow") << "securityHealthRow"
+                                                    << "backButton";
+        QTest::newRow("theme choice, confirmed") << "themeRow"
+                                                 << "confirmThemeButton";
+    }
+    void rowsComeBackAfterAPageOnTop()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, back);
+        openWindow(QStringLiteral("SettingsPage"), 1280);
+        press(row);
+        QTRY_COMPARE(m_device->navigator.depth(), 2);
+        // Covered once the page on top has slid in.
+        QTRY_VERIFY(!m_ui.item(QStringLiteral("renameRow")));
+        press(back);
+        QTRY_COMPARE(m_device->navigator.depth(), 1);
+        for (const char *name : {"renameRow", "deleteAccountRow", "securityHealthRow", "themeRow"})
+            QTRY_VERIFY2(m_ui.item(QString::fromLatin1(name)), name);
     }
 
     // The popup's shortcut row shows only where a tray runs; tapped, it takes the next
