@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Velandra
 
 // The vault on a narrow window: the title, the search field, the category chips and the
@@ -34,64 +33,74 @@ Item {
         AuroraBackground {
             id: screen
 
-            ColumnLayout {
-                anchors.fill: parent
-                spacing: 0
+            // The fixed rows are a positioner and the list takes what is left by anchors: in
+            // a layout the rows kept the heights they had before their content was in place
+            // (none for the search field, the loading ring's for the chips), and the chips and
+            // sort controls were drawn over the search field and the first rows.
+            Column {
+                id: header
 
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.margins: 16
-                    Layout.topMargin: 24
-                    spacing: 12
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 16
+                anchors.topMargin: 24
+                spacing: 12
 
-                    Text {
-                        text: "Password"
-                        color: ThemePalette.onSurface
-                        font.pixelSize: 28
-                        font.weight: Font.Bold
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-
-                    CustomTextField {
-                        id: search
-
-                        Layout.fillWidth: true
-                        objectName: "searchField"
-                        icon: "search"
-                        label: "Cerca"
-                        text: listController.searchText
-                        onEdited: listController.searchText = search.text
-                    }
-
-                    CategoryChips {
-                        Layout.fillWidth: true
-                        controller: listController
-                    }
-
-                    ListHeadingBar {
-                        Layout.fillWidth: true
-                        controller: listController
-                    }
-
-                    GlassPanel {
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        radius: 20
-                        padding: 4
-
-                        PasswordListBody {
-                            anchors.fill: parent
-                            controller: listController
-                        }
-                    }
+                Text {
+                    text: "Password"
+                    color: ThemePalette.onSurface
+                    font.pixelSize: 28
+                    font.weight: Font.Bold
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
 
-                AppNavBar {
-                    Layout.fillWidth: true
-                    current: ShellController.Vault
+                CustomTextField {
+                    id: search
+
+                    width: header.width
+                    objectName: "searchField"
+                    icon: "search"
+                    label: "Cerca"
+                    text: listController.searchText
+                    onEdited: listController.searchText = search.text
                 }
+
+                CategoryChips {
+                    width: header.width
+                    controller: listController
+                }
+
+                ListHeadingBar {
+                    width: header.width
+                    controller: listController
+                }
+            }
+
+            GlassPanel {
+                anchors.top: header.bottom
+                anchors.topMargin: 12
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: bar.top
+                anchors.margins: 16
+                radius: 20
+                padding: 4
+
+                PasswordListBody {
+                    anchors.fill: parent
+                    controller: listController
+                }
+            }
+
+            AppNavBar {
+                id: bar
+
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                current: ShellController.Vault
             }
         }
     }

@@ -104,6 +104,66 @@ private slots:
         QTRY_COMPARE(vault->navigator.depth(), 1);
     }
 
+    // On a narrow window the search field, the chips and the sort controls sit one under
+    // the other above the list, and the search field takes clicks and filters.
+    void narrowListKeepsItsRowsApart()
+    {
+        vault->add(vault->entry(QStringLiteral("Posta")));
+        vault->add(vault->entry(QStringLiteral("Conto"), QStringLiteral("Banca")));
+        vault->navigator.replaceAll(QStringLiteral("PasswordList"), {}, Navigator::Instant);
+        openWindow();
+        window->resize(420, 860);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 2, 20000);
+        QQuickItem *search = ui.item(QStringLiteral("searchField"));
+        QQuickItem *chip = ui.item(QStringLiteral("allCategoriesChip"));
+        QQuickItem *sort = ui.item(QStringLiteral("sortKeyControl"));
+        QQuickItem *list = ui.item(QStringLiteral("passwordList"));
+        QVERIFY(search && chip && sort && list);
+        const auto top = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+        const auto bottom = [&](QQuickItem *item) { return top(item) + item->height(); };
+        QTRY_VERIFY(search->height() > 40);
+        QVERIFY2(bottom(search) <= top(chip), qPrintable(QString::number(bottom(search))));
+        QVERIFY(bottom(chip) <= top(sort));
+        QVERIFY(bottom(sort) <= top(list));
+        ui.fill(QStringLiteral("searchField"), QStringLiteral("con"));
+        QTRY_COMPARE(rowsShown(), 1);
+    }
+
+    // Details, "Modifica password", a new provider, "Aggiorna Password": the details come
+    // back with the new provider and every field.
+    void detailsAfterAnEdit()
+    {
+        vault->add(vault->entry(QStringLiteral("Posta")));
+        openWindow();
+        window->resize(1280, 800);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(
+            ui.item(QStringLiteral("passwordList")), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        QVERIFY(row);
+        QTest::mouseClick(
+            window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint());
+        QTRY_VERIFY(ui.item(QStringLiteral("editButton")));
+        ui.click(QStringLiteral("editButton"));
+        QTRY_VERIFY(ui.input(QStringLiteral("providerField")));
+        // Covered once the editor has slid in.
+        QTRY_VERIFY(!ui.item(QStringLiteral("copyUsernameButton")));
+        ui.fill(QStringLiteral("providerField"), QStringLiteral(" certificata"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(vault->navigator.pages().constLast(), QStringLiteral("PasswordDetails"), 20000);
+        QTRY_VERIFY(!ui.item(QStringLiteral("passwordManagement")));
+        QTRY_VERIFY(ui.item(QStringLiteral("copyUsernameButton")));
+        QVERIFY(ui.item(QStringLiteral("copyPasswordButton")));
+        QQuickItem *details = ui.item(QStringLiteral("passwordDetails"));
+        QVERIFY(details);
+        const auto showsText = [details](const QString &text) {
+            const QList<QQuickItem *> items = details->findChildren<QQuickItem *>();
+            return std::any_of(items.cbegin(), items.cend(),
+                [&](QQuickItem *item) { return item->isVisible() && item->property("text").toString() == text; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showsText(QStringLiteral("Posta certificata")), 20000);
+    }
+
     // The unlocked home follows the window's width live: the dashboard with the bottom bar
     // below 1000 logical pixels, the vault list with the rail from there on; the rail and
     // the bar move between destinations, and the list keeps them.
