@@ -56,6 +56,14 @@ AuroraBackground {
                     }
                 }
 
+                RemoteChangeBanner {
+                    objectName: "remoteChangeBanner"
+                    Layout.fillWidth: true
+                    text: editor.remoteChange
+                    canReload: editor.canReload
+                    onReloadRequested: editor.reload()
+                }
+
                 ProgressRing {
                     Layout.alignment: Qt.AlignHCenter
                     visible: !editor.ready

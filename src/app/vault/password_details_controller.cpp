@@ -6,6 +6,7 @@
 #include "app/vault/category_glyph.h"
 #include "app/vault/deletion_notice.h"
 #include "app/vault/entry_variant.h"
+#include "app/vault/live_entry.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 #include "core/config/build_config.h"
@@ -52,9 +53,38 @@ QVariantMap PasswordDetailsController::entryVariant() const
 void PasswordDetailsController::setEntry(const QVariantMap &entry)
 {
     m_entry = entryFromVariant(entry);
+    m_live.reset();
+    if (m_entry.id) {
+        m_live = std::make_unique<LiveEntry>(m_services, *m_entry.id);
+        connect(m_live.get(), &LiveEntry::changed, this, &PasswordDetailsController::showLatest);
+        connect(m_live.get(), &LiveEntry::removed, this, &PasswordDetailsController::closeAsRemoved);
+    }
     emit entryChanged();
     emit siteIconChanged();
     emit stateChanged();
+}
+
+void PasswordDetailsController::showLatest(const Passwords &entry)
+{
+    if (entry == m_entry)
+        return;
+    m_entry = entry;
+    emit entryChanged();
+    emit siteIconChanged();
+    emit stateChanged();
+}
+
+void PasswordDetailsController::closeAsRemoved()
+{
+    // This screen's own deletion closes it when its answer comes.
+    if (m_deleting)
+        return;
+    // Under an editor opened from here, the editor says so itself and keeps its draft.
+    const QVector<Navigator::Route> &routes = m_services.navigator->routes();
+    if (routes.isEmpty() || routes.constLast().id != m_routeId)
+        return;
+    m_services.notices->show(QStringLiteral("Questa voce è stata eliminata su un altro dispositivo."));
+    close();
 }
 
 QString PasswordDetailsController::categoryIcon() const

@@ -13,9 +13,13 @@
 #include <memory>
 #include <optional>
 
-// One decrypted entry as the details screen shows it, as it was when opened: masking,
-// strength, the creation label, copying with the clipboard's automatic clear and a short
-// check mark, editing and deleting. The screen closes its own route.
+// One decrypted entry as the details screen shows it: masking, strength, the creation label,
+// copying with the clipboard's automatic clear and a short check mark, editing and deleting.
+// A stored entry follows the live stream, so a change made on another device (or in the
+// editor opened from here) shows at once, and a deletion elsewhere closes the screen with a
+// notice. The screen closes its own route.
+class LiveEntry;
+
 class PasswordDetailsController : public QObject
 {
     Q_OBJECT
@@ -85,11 +89,14 @@ signals:
 
 private:
     void copy(const QString &value, bool isPassword);
+    void showLatest(const Passwords &entry);
+    void closeAsRemoved();
     QCoro::Task<void> runDelete();
 
     AppServices m_services;
     std::shared_ptr<Scheduler> m_scheduler;
     Passwords m_entry;
+    std::unique_ptr<LiveEntry> m_live;
     // The route this screen was presented on: the top one when the page made its controller.
     int m_routeId = 0;
     bool m_passwordShown = false;

@@ -7,6 +7,7 @@
 #include "app/state/salt_notifier.h"
 #include "app/vault/category_glyph.h"
 #include "app/vault/entry_variant.h"
+#include "app/vault/live_entry.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 #include "core/errors/failure_info.h"
@@ -34,6 +35,8 @@ PasswordEditorController::PasswordEditorController(const AppServices &services, 
     });
 }
 
+PasswordEditorController::~PasswordEditorController() = default;
+
 QVariantMap PasswordEditorController::entryVariant() const
 {
     return m_stored ? entryToVariant(*m_stored) : QVariantMap();
@@ -44,13 +47,85 @@ void PasswordEditorController::setEntry(const QVariantMap &entry)
     if (entry.isEmpty())
         return;
     m_stored = entryFromVariant(entry);
-    m_provider = m_stored->provider;
-    m_username = m_stored->username;
-    m_password = m_stored->password;
-    m_notes = m_stored->notes;
-    m_category = m_stored->category;
+    loadFields(*m_stored);
+    followStored();
     emit modeChanged();
+}
+
+void PasswordEditorController::loadFields(const Passwords &entry)
+{
+    m_provider = entry.provider;
+    m_username = entry.username;
+    m_password = entry.password;
+    m_notes = entry.notes;
+    m_category = entry.category;
     emit fieldsChanged();
+}
+
+void PasswordEditorController::followStored()
+{
+    m_live.reset();
+    m_remote.reset();
+    m_removedElsewhere = false;
+    m_overwriteConfirmed = false;
+    if (m_stored && m_stored->id) {
+        m_live = std::make_unique<LiveEntry>(m_services, *m_stored->id);
+        connect(m_live.get(), &LiveEntry::changed, this, &PasswordEditorController::storedChanged);
+        connect(m_live.get(), &LiveEntry::removed, this, &PasswordEditorController::storedRemoved);
+    }
+    emit remoteChanged();
+}
+
+void PasswordEditorController::storedChanged(const Passwords &latest)
+{
+    const auto sameTexts = [](const Passwords &a, const Passwords &b) {
+        Passwords left = a;
+        Passwords right = b;
+        left.id = right.id;
+        left.creato = right.creato;
+        return left == right;
+    };
+    if (sameTexts(latest, *m_stored) || (m_saved && sameTexts(latest, *m_saved))) {
+        if (m_remote) {
+            m_remote.reset();
+            emit remoteChanged();
+        }
+        return;
+    }
+    m_remote = latest;
+    m_overwriteConfirmed = false;
+    emit remoteChanged();
+}
+
+void PasswordEditorController::storedRemoved()
+{
+    m_remote.reset();
+    m_removedElsewhere = true;
+    emit remoteChanged();
+}
+
+QString PasswordEditorController::remoteChange() const
+{
+    if (m_removedElsewhere)
+        return QStringLiteral("Questa voce è stata eliminata su un altro dispositivo");
+    if (m_remote)
+        return QStringLiteral("Questa voce è stata modificata su un altro dispositivo");
+    return {};
+}
+
+void PasswordEditorController::reload()
+{
+    if (!m_remote)
+        return;
+    m_stored = *m_remote;
+    m_remote.reset();
+    m_overwriteConfirmed = false;
+    m_providerError.clear();
+    m_usernameError.clear();
+    m_passwordError.clear();
+    emit errorsChanged();
+    loadFields(*m_stored);
+    emit remoteChanged();
 }
 
 QString PasswordEditorController::title() const
@@ -146,12 +221,20 @@ void PasswordEditorController::save()
 {
     if (m_saving || !ready() || !validate())
         return;
+    // The other device's change is not overwritten by a press that may not have seen it.
+    if (m_remote && !m_overwriteConfirmed) {
+        m_overwriteConfirmed = true;
+        m_services.notices->show(QStringLiteral(
+            "Questa voce è stata modificata su un altro dispositivo: premi di nuovo per sovrascrivere, o ricarica"));
+        return;
+    }
     Passwords record;
     record.provider = m_provider;
     record.username = m_username;
     record.password = m_password;
     record.notes = m_notes.isEmpty() ? entry_categories::kNoNotes : m_notes;
     record.category = m_category;
+    m_saved = record;
     (void)runSave(std::move(record), *m_services.masterPassword->masterPassword(), *m_services.salt->salt());
 }
 
@@ -174,6 +257,7 @@ QCoro::Task<void> PasswordEditorController::runSave(Passwords record, QString ma
         if (!self)
             co_return;
         m_saving = false;
+        m_saved.reset();
         emit savingChanged();
         notices->show(QStringLiteral("Salvataggio non riuscito: ") + failureInfoOf(error).text);
         co_return;

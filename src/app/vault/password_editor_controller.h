@@ -9,12 +9,17 @@
 #include <QQmlEngine>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 // The entry editor: adds a new entry or edits the one it is given. Validates the three
 // required fields when saving, rates the password as it is typed, offers the generator for
 // a password that is not strong, and saves through the backend, which encrypts every field
-// with the master password and salt. Closes its own route once saved.
+// with the master password and salt. Closes its own route once saved. An entry being edited
+// follows the live stream: when another device changes or deletes it, the editor says so
+// and offers to reload, and a save over that change needs a second press.
+class LiveEntry;
+
 class PasswordEditorController : public QObject
 {
     Q_OBJECT
@@ -44,10 +49,14 @@ class PasswordEditorController : public QObject
     // The master password and salt are held: the form can save. Otherwise the form waits.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    // Set when the stored entry changed (or went) elsewhere since the editor read it.
+    Q_PROPERTY(QString remoteChange READ remoteChange NOTIFY remoteChanged)
+    Q_PROPERTY(bool canReload READ canReload NOTIFY remoteChanged)
 
 public:
     explicit PasswordEditorController(QObject *parent = nullptr);
     PasswordEditorController(const AppServices &services, QObject *parent = nullptr);
+    ~PasswordEditorController() override;
 
     QVariantMap entryVariant() const;
     void setEntry(const QVariantMap &entry);
@@ -73,6 +82,8 @@ public:
     QVariantList categoryOptions() const;
     bool ready() const;
     bool saving() const { return m_saving; }
+    QString remoteChange() const;
+    bool canReload() const { return m_remote.has_value(); }
 
     Q_INVOKABLE void chooseCategory(const QString &category);
     // Validates, then adds or updates the entry; does nothing while a save runs.
@@ -80,6 +91,8 @@ public:
     Q_INVOKABLE void close();
     // Opens the generator in selection mode; the password it returns replaces the typed one.
     Q_INVOKABLE void tryGenerator();
+    // Takes the entry as the other device left it, in place of the draft.
+    Q_INVOKABLE void reload();
 
 signals:
     void modeChanged();
@@ -87,9 +100,14 @@ signals:
     void errorsChanged();
     void readyChanged();
     void savingChanged();
+    void remoteChanged();
 
 private:
     bool validate();
+    void loadFields(const Passwords &entry);
+    void followStored();
+    void storedChanged(const Passwords &latest);
+    void storedRemoved();
     QCoro::Task<void> runSave(Passwords record, QString masterPassword, QByteArray salt);
 
     AppServices m_services;
@@ -104,5 +122,11 @@ private:
     QString m_usernameError;
     QString m_passwordError;
     bool m_saving = false;
+    // What a running save writes: the stream's echo of it is not a change from elsewhere.
+    std::optional<Passwords> m_saved;
+    std::unique_ptr<LiveEntry> m_live;
+    std::optional<Passwords> m_remote;
+    bool m_removedElsewhere = false;
+    bool m_overwriteConfirmed = false;
     int m_generatorRoute = 0;
 };

@@ -37,17 +37,40 @@ std::unique_ptr<PasswordEditorController> openEditor(UnlockedVault &vault, const
     return editor;
 }
 
+QVariantMap shownEntry(const Passwords &entry);
+
 std::unique_ptr<PasswordDetailsController> openDetails(UnlockedVault &vault, const Passwords &entry)
+{
+    const QVariantMap shown = shownEntry(entry);
+    vault.navigator.presentDialog(QStringLiteral("PasswordDetails"), {{QStringLiteral("entry"), shown}});
+    auto details = std::make_unique<PasswordDetailsController>(vault.services(), vault.clock);
+    details->setEntry(shown);
+    return details;
+}
+
+// The same account signed in on a second device, writing through its own client.
+struct OtherDevice
+{
+    MemorySessionStorage sessions;
+    BackendClient client;
+    SupaBase supa {client};
+
+    explicit OtherDevice(UnlockedVault &vault)
+        : client(BackendEndpoints(vault.account.server.url), vault.account.server.key, sessions)
+    {
+        runTask(client.auth().initialize());
+        runTask(supa.signInWithEmailPassword(vault.account.email, vault.account.password));
+    }
+};
+
+QVariantMap shownEntry(const Passwords &entry)
 {
     QVariantMap shown {{QStringLiteral("provider"), entry.provider}, {QStringLiteral("username"), entry.username},
         {QStringLiteral("password"), entry.password}, {QStringLiteral("notes"), entry.notes},
         {QStringLiteral("category"), entry.category}};
     if (entry.id)
         shown.insert(QStringLiteral("id"), *entry.id);
-    vault.navigator.presentDialog(QStringLiteral("PasswordDetails"), {{QStringLiteral("entry"), shown}});
-    auto details = std::make_unique<PasswordDetailsController>(vault.services(), vault.clock);
-    details->setEntry(shown);
-    return details;
+    return shown;
 }
 
 } // namespace
@@ -343,6 +366,82 @@ private slots:
         QCOMPARE(details->createdLabel(), QString());
         details->edit();
         QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordManagement"));
+    }
+
+    // What another device does to an open entry shows at once: the details follow it (the
+    // copy button copies the new password), the editor says so, keeps the draft until
+    // "Ricarica" and overwrites only on a second press; a deletion closes the details.
+    void openScreensFollowTheOtherDevice()
+    {
+        UnlockedVault vault;
+        vault.add(vault.entry(QStringLiteral("Posta")));
+        const Passwords stored = openList(vault, 1)->entries().constFirst();
+        OtherDevice other(vault);
+        auto details = openDetails(vault, stored);
+        Passwords changed = stored;
+        changed.password = QStringLiteral("N3w!password");
+        changed.provider = QStringLiteral("Posta certificata");
+        runTask(other.supa.updatePassword(stored, changed, kVaultMaster, *vault.salt->salt()));
+        QVERIFY(eventually([&] { return details->provider() == u"Posta certificata"; }));
+        details->copyPassword();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("N3w!password"));
+
+        auto editor = openEditor(vault, details->entryVariant());
+        QCOMPARE(editor->remoteChange(), QString());
+        editor->setNotes(QStringLiteral("bozza"));
+        Passwords again = changed;
+        again.username = QStringLiteral("anna.rossi");
+        runTask(other.supa.updatePassword(changed, again, kVaultMaster, *vault.salt->salt()));
+        QVERIFY(eventually([&] { return editor->canReload(); }));
+        QCOMPARE(editor->remoteChange(), QStringLiteral("Questa voce è stata modificata su un altro dispositivo"));
+        QCOMPARE(editor->notes(), QStringLiteral("bozza"));
+        QCOMPARE(editor->username(), QStringLiteral("anna"));
+        editor->save();
+        QVERIFY(!editor->saving());
+        QVERIFY(vault.notices.lastText().contains(u"premi di nuovo per sovrascrivere"));
+        editor->reload();
+        QCOMPARE(editor->username(), QStringLiteral("anna.rossi"));
+        QCOMPARE(editor->notes(), QStringLiteral("Nessuna nota"));
+        QCOMPARE(editor->remoteChange(), QString());
+        // This editor's own save is not a change from elsewhere.
+        editor->setPassword(QStringLiteral("Mine!2027pass"));
+        editor->save();
+        QVERIFY(editor->saving());
+        QVERIFY(eventually(
+            [&] { return details->entryVariant().value(QStringLiteral("password")).toString() == u"Mine!2027pass"; }));
+        QCOMPARE(editor->remoteChange(), QString());
+        QVERIFY(eventually([&] { return vault.navigator.pages().constLast() == u"PasswordDetails"; }));
+
+        runTask(other.supa.deletePassword(stored));
+        QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
+        QCOMPARE(vault.notices.lastText(), QStringLiteral("Questa voce è stata eliminata su un altro dispositivo."));
+    }
+
+    // A save over a change from elsewhere, pressed twice, wins; a deletion elsewhere is said.
+    void editorOverwritesOnlyWhenAskedTwice()
+    {
+        UnlockedVault vault;
+        vault.add(vault.entry(QStringLiteral("Posta")));
+        const Passwords stored = openList(vault, 1)->entries().constFirst();
+        OtherDevice other(vault);
+        auto editor = openEditor(vault, shownEntry(stored));
+        Passwords theirs = stored;
+        theirs.notes = QStringLiteral("loro");
+        runTask(other.supa.updatePassword(stored, theirs, kVaultMaster, *vault.salt->salt()));
+        QVERIFY(eventually([&] { return editor->canReload(); }));
+        editor->setNotes(QStringLiteral("mie"));
+        editor->save();
+        QVERIFY(!editor->saving());
+        editor->save();
+        QVERIFY(editor->saving());
+        QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
+        QCOMPARE(runTask(vault.account.supa.allPasswords()).size(), 1);
+
+        auto second = openEditor(vault, shownEntry(stored));
+        runTask(other.supa.deletePassword(stored));
+        QVERIFY(eventually([&] { return !second->remoteChange().isEmpty(); }));
+        QCOMPARE(second->remoteChange(), QStringLiteral("Questa voce è stata eliminata su un altro dispositivo"));
+        QVERIFY(!second->canReload());
     }
 
     // A refused deletion keeps the confirmation with the reason; a done one closes the screen.
