@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kEntries = 10000;
 
-// Entries in a shuffled order, with PostgreSQL-style creation times.
+// Entries in a shuffled order, with PostgreSQL-style creation times, usernames and notes
+// (a third of them with accented words, which take the slower folding path).
 const QList<Passwords> &vault()
 {
     static const QList<Passwords> entries = [] {
@@ -25,6 +26,9 @@ const QList<Passwords> &vault()
             p.id = i + 1;
             p.provider = QStringLiteral("Provider %1").arg(shuffle() % 100000);
             p.category = QStringLiteral("Login");
+            p.username = QStringLiteral("utente%1@example.org").arg(i);
+            p.notes = i % 3 == 0 ? QStringLiteral("Caff\u00e8 in citt\u00e0, tessera %1").arg(i)
+                                 : QStringLiteral("Nessuna nota");
             p.creato = start.addSecs(qint64(shuffle() % 100000000))
                            .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'000+00:00'"));
             list.append(p);
@@ -53,12 +57,22 @@ void sortByProvider(benchmark::State &state)
     sortBy(state, QStringLiteral("Provider"));
 }
 
-void searchProvider(benchmark::State &state)
+void search(benchmark::State &state, const QString &query)
 {
     for (auto _ : state) {
-        const QList<Passwords> found = vault_view::searchPasswords(vault(), QStringLiteral("ider 12"));
+        const QList<Passwords> found = vault_view::searchPasswords(vault(), query);
         benchmark::DoNotOptimize(found.size());
     }
+}
+
+void searchFewMatches(benchmark::State &state)
+{
+    search(state, QStringLiteral("ider 12"));
+}
+
+void searchAccentFree(benchmark::State &state)
+{
+    search(state, QStringLiteral("caffe"));
 }
 
 void referenceSortIntegers(benchmark::State &state)
@@ -78,6 +92,7 @@ void referenceSortIntegers(benchmark::State &state)
 
 BENCHMARK(sortByDate)->Unit(benchmark::kMillisecond);
 BENCHMARK(sortByProvider)->Unit(benchmark::kMillisecond);
-BENCHMARK(searchProvider)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchFewMatches)->Unit(benchmark::kMillisecond);
+BENCHMARK(searchAccentFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(referenceSortIntegers)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

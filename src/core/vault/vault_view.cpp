@@ -1,6 +1,7 @@
 #include "core/vault/vault_view.h"
 
 #include "core/vault/iso_instant.h"
+#include "core/vault/search_fold.h"
 
 #include <QSet>
 
@@ -39,17 +40,11 @@ QList<Passwords> searchPasswords(const QList<Passwords> &entries, const QString 
 {
     if (query.isEmpty())
         return entries;
-    // QString::toLower is the Unicode default mapping, the same in every locale.
-    const QString needle = query.toLower();
+    const QString needle = search_fold::fold(query);
     QList<Passwords> result;
-    const auto matches = [&needle](const Passwords &entry) {
-        if (entry.provider.toLower().contains(needle))
-            return true;
-        return std::any_of(entry.extras.urls.cbegin(), entry.extras.urls.cend(),
-            [&needle](const QString &url) { return url.toLower().contains(needle); });
-    };
     for (const Passwords &entry : entries) {
-        if (matches(entry))
+        if (search_fold::containsFolded(entry.provider, needle) || search_fold::containsFolded(entry.username, needle)
+            || search_fold::containsFolded(entry.notes, needle))
             result.append(entry);
     }
     return result;

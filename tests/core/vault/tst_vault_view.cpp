@@ -67,26 +67,29 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("providers");
         QTest::newRow("empty keeps all") << ""
-                                         << QStringList {
-                                                "Webmail", "MailBox", "Acme", "Caf\u00e9 Noir", "\u0130stanbul"};
+                                         << QStringList {"Webmail", "MailBox", "Acme", "Caff\u00e8 Noir",
+                                                "\u0130stanbul", "Conto"};
         QTest::newRow("upper-case query") << "MAIL" << QStringList {"Webmail", "MailBox"};
         QTest::newRow("query is not trimmed") << "mail " << QStringList {};
-        QTest::newRow("the username is not searched") << "alice" << QStringList {};
-        QTest::newRow("any web address is") << "EXAMPLE.org" << QStringList {"MailBox", "Acme"};
-        QTest::newRow("second address") << "login.acme" << QStringList {"Acme"};
-        QTest::newRow("non-ASCII lower-cased") << QString::fromUtf16(u"CAF\u00c9") << QStringList {"Caf\u00e9 Noir"};
-        // The Unicode mapping, not a Turkish one: dotted capital I becomes "i" + U+0307.
-        QTest::newRow("locale-independent mapping") << "istanbul" << QStringList {};
+        QTest::newRow("the username") << "unibo" << QStringList {"Webmail", "Acme"};
+        QTest::newRow("the notes") << "siena" << QStringList {"Conto"};
+        QTest::newRow("accent-free query finds the accented text") << "caffe" << QStringList {"Caff\u00e8 Noir"};
+        QTest::newRow("accented upper-case query")
+            << QString::fromUtf16(u"CAFF\u00c8") << QStringList {"Caff\u00e8 Noir"};
+        QTest::newRow("accented query finds the plain text")
+            << QString::fromUtf16(u"c\u00f2nto") << QStringList {"Conto"};
+        // Dotted capital I loses its dot like any other accent, in every locale.
+        QTest::newRow("dotted capital I") << "istanbul" << QStringList {"\u0130stanbul"};
+        QTest::newRow("a category is not searched") << "login" << QStringList {};
     }
 
     void search()
     {
         QFETCH(QString, query);
-        QList<Passwords> entries {entry("Webmail", "Email", {}, "alice"), entry("MailBox"),
-            entry("Acme", "Login", {}, "alice"), entry(QString::fromUtf16(u"Caf\u00e9 Noir")),
-            entry(QString::fromUtf16(u"\u0130stanbul"))};
-        entries[1].extras.urls = {QStringLiteral("https://mail.example.org")};
-        entries[2].extras.urls = {QStringLiteral("acme.example.org"), QStringLiteral("https://login.acme.it")};
+        QList<Passwords> entries {entry("Webmail", "Email", {}, "anna@studio.unibo.it"), entry("MailBox"),
+            entry("Acme", "Login", {}, "UNIBO-anna"), entry(QString::fromUtf16(u"Caff\u00e8 Noir")),
+            entry(QString::fromUtf16(u"\u0130stanbul")), entry("Conto", "Banca")};
+        entries[5].notes = QStringLiteral("Filiale di Siena, via Roma");
         QTEST(providers(vault_view::searchPasswords(entries, query)), "providers");
     }
 
