@@ -199,8 +199,10 @@ private slots:
         QVERIFY(eventually([&] { return device.providers(list).size() == 4; }));
         QCOMPARE(device.providers(list), (QStringList {"Uno", "Cloud", "Posta", "banca"}));
 
-        list.setQuery(QStringLiteral("A")); // by provider, whatever the case
-        QCOMPARE(device.providers(list), (QStringList {"Posta", "banca"}));
+        list.setQuery(QStringLiteral("OST")); // whatever the case
+        QCOMPARE(device.providers(list), (QStringList {"Posta"}));
+        list.setQuery(QStringLiteral("rossi")); // the username too
+        QCOMPARE(device.providers(list), (QStringList {"banca"}));
         list.setQuery(QStringLiteral("nessuno"));
         QVERIFY(list.noResults());
         QVERIFY(!list.copyFirst(false));
