@@ -28,6 +28,17 @@ class TestVaultPages : public QObject
         return list ? list->property("count").toInt() : -1;
     }
 
+    // Delegates are not QObject children of the window: the list hands out its row.
+    void clickRow(int index)
+    {
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(
+            ui.item(QStringLiteral("passwordList")), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+        QVERIFY(row);
+        QTest::mouseClick(
+            window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint());
+    }
+
     void openWindow()
     {
         AppServices services = vault->services();
@@ -89,13 +100,7 @@ private slots:
         vault->add(vault->entry(QStringLiteral("Posta")));
         openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
-        // Delegates are not QObject children of the window: the list hands out its row.
-        QQuickItem *row = nullptr;
-        QMetaObject::invokeMethod(
-            ui.item(QStringLiteral("passwordList")), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
-        QVERIFY(row);
-        QTest::mouseClick(
-            window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint());
+        clickRow(0);
         QTRY_VERIFY(ui.item(QStringLiteral("copyPasswordButton")));
         QCOMPARE(vault->navigator.pages().constLast(), QStringLiteral("PasswordDetails"));
         ui.click(QStringLiteral("copyPasswordButton"));
@@ -137,12 +142,7 @@ private slots:
         openWindow();
         window->resize(1280, 800);
         QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
-        QQuickItem *row = nullptr;
-        QMetaObject::invokeMethod(
-            ui.item(QStringLiteral("passwordList")), "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
-        QVERIFY(row);
-        QTest::mouseClick(
-            window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint());
+        clickRow(0);
         QTRY_VERIFY(ui.item(QStringLiteral("editButton")));
         ui.click(QStringLiteral("editButton"));
         QTRY_VERIFY(ui.input(QStringLiteral("providerField")));
