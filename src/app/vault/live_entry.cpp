@@ -26,7 +26,8 @@ void LiveEntry::follow()
     const QList<Passwords> &entries = m_feed->entries();
     const auto found
         = std::find_if(entries.cbegin(), entries.cend(), [this](const Passwords &entry) { return entry.id == m_id; });
-    if (found == entries.cend()) {
+    // An entry moved to the trash is gone from the screens that show it.
+    if (found == entries.cend() || found->inTrash()) {
         // Never seen: not an entry of this vault (nothing to follow), not a deletion.
         if (!m_seen)
             return;

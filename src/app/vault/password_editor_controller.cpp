@@ -78,12 +78,10 @@ void PasswordEditorController::followStored()
 
 void PasswordEditorController::storedChanged(const Passwords &latest)
 {
+    // What this editor shows and writes; the backend's own stamps change with every save.
     const auto sameTexts = [](const Passwords &a, const Passwords &b) {
-        Passwords left = a;
-        Passwords right = b;
-        left.id = right.id;
-        left.creato = right.creato;
-        return left == right;
+        return a.provider == b.provider && a.username == b.username && a.password == b.password
+            && a.notes == b.notes && a.category == b.category;
     };
     if (sameTexts(latest, *m_stored) || (m_saved && sameTexts(latest, *m_saved))) {
         if (m_remote) {

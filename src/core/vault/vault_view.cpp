@@ -42,9 +42,23 @@ QList<Passwords> searchPasswords(const QList<Passwords> &entries, const QString 
         return entries;
     const QString needle = search_fold::fold(query);
     QList<Passwords> result;
-    for (const Passwords &entry : entries) {
+    const auto matches = [&needle](const Passwords &entry) {
         if (search_fold::containsFolded(entry.provider, needle) || search_fold::containsFolded(entry.username, needle)
             || search_fold::containsFolded(entry.notes, needle))
+            return true;
+        for (const QString &url : entry.extras.urls) {
+            if (search_fold::containsFolded(url, needle))
+                return true;
+        }
+        // The names of custom fields, never their values (which may be secret).
+        for (const CustomField &field : entry.extras.fields) {
+            if (search_fold::containsFolded(field.name, needle))
+                return true;
+        }
+        return false;
+    };
+    for (const Passwords &entry : entries) {
+        if (matches(entry))
             result.append(entry);
     }
     return result;

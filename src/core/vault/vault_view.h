@@ -21,8 +21,9 @@ QStringList passwordCategories(const QList<Passwords> &entries);
 // The entries of exactly `category`, in input order; all of them for "Tutto".
 QList<Passwords> filterPasswordsByCategory(const QList<Passwords> &entries, const QString &category);
 
-// The entries whose provider, username or notes contain the query (not trimmed), compared
-// without case and accents (search_fold). An empty query keeps every entry.
+// The entries whose provider, username, notes, web addresses or custom field names contain
+// the query (not trimmed), compared without case and accents (search_fold). An empty query
+// keeps every entry.
 QList<Passwords> searchPasswords(const QList<Passwords> &entries, const QString &query);
 
 // The favourites only ("Preferiti"), and every entry with the favourites first; both keep

@@ -439,8 +439,9 @@ private slots:
 
         auto second = openEditor(vault, shownEntry(stored));
         runTask(other.supa.deletePassword(stored));
-        QVERIFY(eventually([&] { return !second->remoteChange().isEmpty(); }));
-        QCOMPARE(second->remoteChange(), QStringLiteral("Questa voce è stata eliminata su un altro dispositivo"));
+        QVERIFY(eventually([&] {
+            return second->remoteChange() == QStringLiteral("Questa voce è stata eliminata su un altro dispositivo");
+        }));
         QVERIFY(!second->canReload());
     }
 

@@ -81,6 +81,9 @@ private slots:
         // Dotted capital I loses its dot like any other accent, in every locale.
         QTest::newRow("dotted capital I") << "istanbul" << QStringList {"\u0130stanbul"};
         QTest::newRow("a category is not searched") << "login" << QStringList {};
+        QTest::newRow("a web address") << "intesasanpaolo" << QStringList {"Conto"};
+        QTest::newRow("a custom field's name") << "codice cliente" << QStringList {"MailBox"};
+        QTest::newRow("never a custom field's value") << "778899" << QStringList {};
     }
 
     void search()
@@ -90,6 +93,8 @@ private slots:
             entry("Acme", "Login", {}, "UNIBO-anna"), entry(QString::fromUtf16(u"Caff\u00e8 Noir")),
             entry(QString::fromUtf16(u"\u0130stanbul")), entry("Conto", "Banca")};
         entries[5].notes = QStringLiteral("Filiale di Siena, via Roma");
+        entries[5].extras.urls = QStringList {QStringLiteral("https://www.intesasanpaolo.com/")};
+        entries[1].extras.fields = {CustomField {QStringLiteral("Codice cliente"), QStringLiteral("778899"), true}};
         QTEST(providers(vault_view::searchPasswords(entries, query)), "providers");
     }
 
