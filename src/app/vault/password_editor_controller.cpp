@@ -80,8 +80,8 @@ void PasswordEditorController::storedChanged(const Passwords &latest)
 {
     // What this editor shows and writes; the backend's own stamps change with every save.
     const auto sameTexts = [](const Passwords &a, const Passwords &b) {
-        return a.provider == b.provider && a.username == b.username && a.password == b.password
-            && a.notes == b.notes && a.category == b.category;
+        return a.provider == b.provider && a.username == b.username && a.password == b.password && a.notes == b.notes
+            && a.category == b.category;
     };
     if (sameTexts(latest, *m_stored) || (m_saved && sameTexts(latest, *m_saved))) {
         if (m_remote) {
