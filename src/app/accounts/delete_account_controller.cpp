@@ -36,7 +36,8 @@ void DeleteAccountController::setConfirmation(const QString &text)
 
 bool DeleteAccountController::canDelete() const
 {
-    return m_confirmation.trimmed().toUpper() == confirmationWord;
+    // Exactly as asked: the capitals are part of the deliberate act.
+    return m_confirmation.trimmed() == confirmationWord;
 }
 
 void DeleteAccountController::open()

@@ -52,7 +52,7 @@ GridLayout {
         Layout.columnSpan: 2
         Layout.fillWidth: true
         objectName: "strengthLine"
-        met: lines.requirements.strongEnough
-        text: lines.requirements.strongEnough ? "Ottima password, rispetta tutti i requisiti" : "La password è troppo debole"
+        met: lines.requirements.allMet
+        text: lines.requirements.verdict
     }
 }

@@ -66,3 +66,13 @@ QString PasswordRequirements::confirmationProblem() const
 {
     return passwordsMatch() ? QString() : QStringLiteral("Le password non coincidono");
 }
+
+QString PasswordRequirements::verdict() const
+{
+    if (!strongEnough())
+        return QStringLiteral("La password è troppo debole");
+    // Praise only what is true: a strong password whose confirmation differs is not done.
+    if (!passwordsMatch())
+        return QStringLiteral("Password robusta: ripetila uguale nel campo di conferma");
+    return QStringLiteral("Ottima password, rispetta tutti i requisiti");
+}

@@ -23,6 +23,9 @@ class PasswordRequirements : public QObject
     Q_PROPERTY(int minimumLength READ minimumLength CONSTANT)
     Q_PROPERTY(bool passwordsMatch READ passwordsMatch NOTIFY changed)
     Q_PROPERTY(bool strongEnough READ strongEnough NOTIFY changed)
+    // The last line: met only when nothing else blocks, and saying what does.
+    Q_PROPERTY(bool allMet READ allMet NOTIFY changed)
+    Q_PROPERTY(QString verdict READ verdict NOTIFY changed)
 
 public:
     explicit PasswordRequirements(QObject *parent = nullptr);
@@ -41,6 +44,8 @@ public:
     bool passwordsMatch() const;
     // Rated "Strong" or better: all four classes and the minimum length.
     bool strongEnough() const;
+    bool allMet() const { return strongEnough() && passwordsMatch(); }
+    QString verdict() const;
 
     // What the screen says under the fields when the password is refused; empty when
     // that field is not what blocks.

@@ -150,7 +150,8 @@ Item {
                 SwitchRow {
                     objectName: "autostartRow"
                     icon: "power_settings_new"
-                    title: "Avvia con Windows"
+                    // Elsewhere the application starts at the desktop sign-in, not with Windows.
+                    title: Qt.platform.os === "windows" ? "Avvia con Windows" : "Avvia all'accesso"
                     subtitle: "All'accesso, Velandra parte minimizzato nel tray"
                     checked: AutostartNotifier.enabled
                     busy: settings.savingAutostart

@@ -106,7 +106,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("enabled");
         QTest::newRow("as asked") << "ELIMINA" << true;
-        QTest::newRow("lower case, blanks around") << "  elimina \t" << true;
+        QTest::newRow("blanks around") << "  ELIMINA \t" << true;
+        QTest::newRow("lower case") << "elimina" << false;
         QTest::newRow("longer word") << "ELIMINAZIONE" << false;
         QTest::newRow("blank inside") << "ELI MINA" << false;
         QTest::newRow("empty") << "" << false;
@@ -129,7 +130,7 @@ private slots:
     {
         DeleteAccountController dialog(services());
         dialog.open();
-        dialog.setConfirmation(QStringLiteral("elimina"));
+        dialog.setConfirmation(QStringLiteral("ELIMINA"));
         dialog.deleteAccount();
         QVERIFY(dialog.busy());
         dialog.close(); // refused while busy

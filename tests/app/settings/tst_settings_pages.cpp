@@ -180,7 +180,7 @@ private slots:
         press(QStringLiteral("deleteAccountRow"));
         QTRY_VERIFY(m_ui.input(QStringLiteral("deleteConfirmationField")));
         QTRY_VERIFY(m_ui.input(QStringLiteral("deleteConfirmationField"))->hasActiveFocus());
-        m_ui.type(QStringLiteral("elimina"));
+        m_ui.type(QStringLiteral("ELIMINA"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(m_device->navigator.pages(), QStringList {QStringLiteral("AuthGate")}, 15000);
         QVERIFY(!m_device->account.client.auth().currentSession());
