@@ -148,6 +148,7 @@ AuroraBackground {
             SecurityScoreCard {
                 Layout.fillWidth: true
                 score: home.score
+                scored: home.scored
                 band: home.bandLabel
                 bandColor: home.bandColor
                 breachesKnown: home.breachesKnown

@@ -10,6 +10,9 @@ GlassPanel {
     id: card
 
     property int score: 100
+    // False for an empty vault: nothing to score, so no number and no band.
+    property bool scored: true
+    readonly property string emptyText: "nessuna password da valutare"
     property string band
     property color bandColor: "green"
     property bool breachesKnown: false
@@ -21,7 +24,8 @@ GlassPanel {
     implicitHeight: row.implicitHeight + 2 * card.padding
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: "Punteggio di sicurezza " + card.score + ", " + card.band
+    Accessible.name: card.scored ? "Punteggio di sicurezza " + card.score + ", " + card.band
+                                 : "Punteggio di sicurezza: " + card.emptyText
     Keys.onReturnPressed: card.tapped()
     Keys.onSpacePressed: card.tapped()
 
@@ -70,13 +74,13 @@ GlassPanel {
                         radiusX: ring.width / 2 - ring.thickness
                         radiusY: ring.height / 2 - ring.thickness
                         startAngle: -90
-                        sweepAngle: 360 * Math.max(0, Math.min(1, card.score / 100))
+                        sweepAngle: card.scored ? 360 * Math.max(0, Math.min(1, card.score / 100)) : 0
                     }
                 }
             }
             Text {
                 anchors.centerIn: parent
-                text: card.score
+                text: card.scored ? card.score : "–"
                 color: ThemePalette.onSurface
                 font.pixelSize: 20
                 font.weight: Font.Bold
@@ -96,14 +100,14 @@ GlassPanel {
             }
             Text {
                 Layout.fillWidth: true
-                text: card.band
-                color: card.bandColor
+                text: card.scored ? card.band : "Ancora " + card.emptyText
+                color: card.scored ? card.bandColor : Qt.alpha(ThemePalette.onSurface, 0.7)
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
             Text {
                 Layout.fillWidth: true
-                visible: !card.breachesKnown
+                visible: card.scored && !card.breachesKnown
                 text: "Controllo violazioni non ancora eseguito"
                 color: Qt.alpha(ThemePalette.onSurface, ThemePalette.dark ? 0.6 : 0.7)
                 font.pixelSize: 12

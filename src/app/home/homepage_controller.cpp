@@ -76,6 +76,7 @@ void HomepageController::refresh()
         m_latestModel->setEntries({});
         m_latest.clear();
         m_tiles.clear();
+        m_scored = false;
         emit changed();
         return;
     }
@@ -94,6 +95,7 @@ void HomepageController::refresh()
 
     const SecurityHealthReport report = buildSecurityHealthReport(newestFirst);
     m_score = vaultHealthScore(report, m_services.breaches->results());
+    m_scored = !newestFirst.isEmpty();
     m_weakCount = int(report.weakPasswords.size());
     m_reusedCount = int(report.reusedCount());
     m_oldCount = int(report.oldPasswords.size());

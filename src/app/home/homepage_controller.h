@@ -33,6 +33,8 @@ class HomepageController : public QObject
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
     Q_PROPERTY(int score READ score NOTIFY changed)
+    // There is something to score: an empty vault gets no score.
+    Q_PROPERTY(bool scored READ scored NOTIFY changed)
     Q_PROPERTY(QString bandLabel READ bandLabel NOTIFY changed)
     Q_PROPERTY(QColor bandColor READ bandColor NOTIFY changed)
     Q_PROPERTY(bool breachesKnown READ breachesKnown NOTIFY changed)
@@ -64,6 +66,7 @@ public:
     bool wrongPassword() const;
     QString errorText() const;
     int score() const { return m_score; }
+    bool scored() const { return m_scored; }
     QString bandLabel() const;
     QColor bandColor() const;
     bool breachesKnown() const;
@@ -94,6 +97,7 @@ private:
     AppServices m_services;
     std::unique_ptr<DecryptedVaultFeed> m_feed;
     int m_score = 100;
+    bool m_scored = false;
     int m_weakCount = 0;
     int m_reusedCount = 0;
     int m_oldCount = 0;

@@ -81,5 +81,6 @@ AuroraBackground {
 
     DeleteConfirmation {
         asked: gallery.confirming
+        message: "Spostare la password di «Posta» nel cestino? Potrai ripristinarla dal cestino entro 30 giorni."
     }
 }

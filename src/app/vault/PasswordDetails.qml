@@ -157,6 +157,7 @@ AuroraBackground {
 
     DeleteConfirmation {
         asked: controller.deleteAsked
+        message: controller.deleteQuestion
         busy: controller.deleting
         onConfirmed: controller.confirmDelete()
         onCancelled: controller.cancelDelete()

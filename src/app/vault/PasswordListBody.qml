@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Velandra
 
 // The shaped vault list of a list screen: a progress ring until the stream delivers, the
-// unreadable-vault panel on a failure, "Nessuna password trovata" when nothing matches,
+// unreadable-vault panel on a failure, an invitation to add the first entry in an empty
+// vault, "Nessuna password trovata" when nothing matches,
 // otherwise the rows (delegates are recycled while scrolling).
 Item {
     id: body
@@ -27,10 +28,17 @@ Item {
 
     Text {
         anchors.centerIn: parent
-        visible: body.controller.noMatches
+        visible: body.controller.noMatches && !body.controller.vaultEmpty
         text: "Nessuna password trovata"
         color: Qt.alpha(ThemePalette.onSurface, 0.7)
         font.pixelSize: 15
+    }
+
+    EmptyVaultInvitation {
+        anchors.centerIn: parent
+        width: Math.min(420, body.width - 32)
+        visible: body.controller.vaultEmpty
+        onAddRequested: body.controller.addEntry()
     }
 
     ListView {
@@ -74,6 +82,7 @@ Item {
 
     DeleteConfirmation {
         asked: body.controller.deleteAsked
+        message: body.controller.deleteQuestion
         busy: body.controller.deleting
         onConfirmed: body.controller.confirmDelete()
         onCancelled: body.controller.cancelDelete()

@@ -325,3 +325,8 @@ void VaultListController::applyIconPreference()
     m_model.setSiteIconService(
         m_services.iconPreferences->showRealIcons() ? BuildConfig::instance().faviconUrl : QString());
 }
+
+QString VaultListController::deleteQuestion() const
+{
+    return m_deleteAsked ? deletionQuestion(m_deleteAsked->provider) : QString();
+}

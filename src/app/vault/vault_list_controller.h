@@ -51,6 +51,10 @@ class VaultListController : public QObject
     // The signed-in user's display name, for the greeting.
     Q_PROPERTY(QString displayName READ displayName CONSTANT)
     Q_PROPERTY(bool deleteAsked READ deleteAsked NOTIFY deletionChanged)
+    // The confirmation's question, naming the entry asked about.
+    Q_PROPERTY(QString deleteQuestion READ deleteQuestion NOTIFY deletionChanged)
+    // Ready with no entry at all: the list invites to add the first one.
+    Q_PROPERTY(bool vaultEmpty READ vaultEmpty NOTIFY listChanged)
     Q_PROPERTY(bool deleting READ deleting NOTIFY deletionChanged)
 
 public:
@@ -88,6 +92,8 @@ public:
     int maxRows() const { return m_maxRows; }
     QString displayName() const;
     bool deleteAsked() const { return m_deleteAsked.has_value(); }
+    QString deleteQuestion() const;
+    bool vaultEmpty() const { return m_view == Ready && m_plain.isEmpty(); }
     bool deleting() const { return m_deleting; }
     // The decrypted entries as delivered, unshaped, without those in the trash (the
     // dashboard's tiles count them).
