@@ -7,6 +7,7 @@
 #include "app/unlock/vault_probe.h"
 #include "backend/supabase/record_streams.h"
 #include "backend/supabase/supa_base.h"
+#include "core/errors/error_messages.h"
 #include "core/logging/log_categories.h"
 
 #include <QJSEngine>
@@ -125,13 +126,14 @@ void SignedInController::evaluate()
     QString message;
     switch (step) {
     case PreferencesUnreadable:
-        message = QStringLiteral("Non riusciamo a leggere le tue preferenze.\n") + *m_streamError;
+        message = QStringLiteral("Non riusciamo a leggere le tue preferenze.\n")
+            + error_messages::shownFailureText(*m_streamError);
         if (m_step != PreferencesUnreadable || message != m_message)
             qCDebug(lcApp).noquote() << QStringLiteral("Preferenze non leggibili: ") + *m_streamError;
         break;
     case ProvisioningFailed:
-        message
-            = QStringLiteral("Non riusciamo a completare la configurazione del tuo account.\n") + *m_provisioningError;
+        message = QStringLiteral("Non riusciamo a completare la configurazione del tuo account.\n")
+            + error_messages::shownFailureText(*m_provisioningError);
         break;
     case Provisioning:
         // Right after this frame, and once: the new row then arrives on the stream, and a

@@ -17,6 +17,7 @@
 #include "app/unlock/vault_lock.h"
 #include "app/update/update_flow.h"
 #include "backend/client/backend_client.h"
+#include "core/async/next_emission.h"
 #include "core/config/build_config.h"
 #include "platform/autostart_service.h"
 #include "platform/biometric_service.h"
@@ -27,8 +28,10 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 bool isAutostartLaunch(const QStringList &arguments)
 {
@@ -83,6 +86,27 @@ void AppShell::startVaultLock()
     m_vaultLock->start();
 }
 
+namespace {
+// The user's theme is waited for a moment only: with a server that does not answer, the
+// window shows at once in the default theme and takes the user's when it comes.
+constexpr auto kThemeWaitLimit = std::chrono::milliseconds(1500);
+
+QCoro::Task<> themeOrTimeLimit(ThemeNotifier &theme)
+{
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(kThemeWaitLimit);
+    // Ends the wait early when the theme comes first; the reload goes on alone otherwise.
+    const auto reloadThenEnd = [](ThemeNotifier &theme, QPointer<QTimer> limit) -> QCoro::Task<> {
+        co_await theme.reload();
+        if (limit)
+            limit->start(0);
+    };
+    (void)reloadThenEnd(theme, QPointer<QTimer>(&limit));
+    co_await nextEmission(&limit, &QTimer::timeout);
+}
+} // namespace
+
 QCoro::Task<bool> AppShell::start(QStringList arguments)
 {
     const BuildConfig &config = BuildConfig::instance();
@@ -97,7 +121,7 @@ QCoro::Task<bool> AppShell::start(QStringList arguments)
     ThemePalette &palette = *services.palette;
     ThemeNotifier &theme = *services.theme;
     if (services.backend->auth().currentSession())
-        co_await theme.reload();
+        co_await themeOrTimeLimit(theme);
     palette.apply(theme.accentName(), theme.darkMode(), false);
     StartupTrace::mark("theme-read");
     connect(&theme, &ThemeNotifier::changed, &palette,

@@ -8,13 +8,22 @@ AuroraBackground {
     id: loading
 
     property bool waitedLong: false
-    // Said under the ring, with it.
+    property bool waitedVeryLong: false
+    // Said under the ring, with it. A wait of several seconds is the server's: said so
+    // when the page says nothing of its own.
     property string text: ""
+    readonly property string shownText: loading.text !== "" ? loading.text
+                                      : loading.waitedVeryLong ? "In attesa di risposta dal server…" : ""
 
     Timer {
         interval: 400
         running: true
         onTriggered: loading.waitedLong = true
+    }
+    Timer {
+        interval: 4000
+        running: true
+        onTriggered: loading.waitedVeryLong = true
     }
 
     ProgressRing {
@@ -30,17 +39,17 @@ AuroraBackground {
     }
 
     Text {
-        visible: loading.waitedLong && loading.text !== ""
+        visible: loading.waitedLong && loading.shownText !== ""
         anchors.top: ring.bottom
         anchors.topMargin: 16
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(implicitWidth, parent.width - 48)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: loading.text
+        text: loading.shownText
         color: Qt.alpha(ThemePalette.onSurface, 0.7)
         font.pixelSize: 14
         Accessible.role: Accessible.StaticText
-        Accessible.name: loading.text
+        Accessible.name: loading.shownText
     }
 }

@@ -5,6 +5,7 @@
 #include "backend/supabase/record_streams.h"
 #include "backend/supabase/supa_base.h"
 #include "core/crypto/crypto_exceptions.h"
+#include "core/errors/error_messages.h"
 #include "core/vault/trash.h"
 
 DecryptedVaultFeed::DecryptedVaultFeed(const AppServices &services, QObject *parent)
@@ -46,7 +47,7 @@ void DecryptedVaultFeed::refresh()
     }
     if (m_streamError) {
         m_state = Failed;
-        m_errorText = *m_streamError;
+        m_errorText = error_messages::shownFailureText(*m_streamError);
     } else {
         try {
             const QList<Passwords> all = m_cache.decrypt(m_rows, *master, *salt);

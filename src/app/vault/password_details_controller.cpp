@@ -150,9 +150,10 @@ void PasswordDetailsController::copy(const QString &value, bool isPassword)
         emit self->stateChanged();
     });
     emit stateChanged();
-    m_services.notices->show(QStringLiteral("%1 copiato: verrà rimosso dagli appunti tra %2 secondi")
-                                 .arg(isPassword ? QStringLiteral("Password") : QStringLiteral("Username"))
-                                 .arg(SecretClipboard::clearDelay.count()));
+    m_services.notices->show(
+        (isPassword ? QStringLiteral("Password copiata: verrà rimossa dagli appunti tra %1 secondi")
+                    : QStringLiteral("Username copiato: verrà rimosso dagli appunti tra %1 secondi"))
+            .arg(SecretClipboard::clearDelay.count()));
 }
 
 void PasswordDetailsController::edit()
@@ -164,6 +165,11 @@ void PasswordDetailsController::edit()
 void PasswordDetailsController::close()
 {
     m_services.navigator->popTo(m_routeId);
+}
+
+QString PasswordDetailsController::deleteQuestion() const
+{
+    return deletionQuestion(m_entry.provider);
 }
 
 void PasswordDetailsController::askDelete()

@@ -42,6 +42,7 @@ class PasswordDetailsController : public QObject
     Q_PROPERTY(bool usernameCopied READ usernameCopied NOTIFY stateChanged)
     Q_PROPERTY(bool passwordCopied READ passwordCopied NOTIFY stateChanged)
     Q_PROPERTY(bool deleteAsked READ deleteAsked NOTIFY stateChanged)
+    Q_PROPERTY(QString deleteQuestion READ deleteQuestion NOTIFY entryChanged)
     Q_PROPERTY(bool deleting READ deleting NOTIFY stateChanged)
 
 public:
@@ -68,6 +69,7 @@ public:
     bool usernameCopied() const { return m_usernameFeedback.has_value(); }
     bool passwordCopied() const { return m_passwordFeedback.has_value(); }
     bool deleteAsked() const { return m_deleteAsked; }
+    QString deleteQuestion() const;
     bool deleting() const { return m_deleting; }
 
     Q_INVOKABLE void togglePasswordShown();

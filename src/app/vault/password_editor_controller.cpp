@@ -8,8 +8,10 @@
 #include "app/vault/category_glyph.h"
 #include "app/vault/entry_variant.h"
 #include "app/vault/live_entry.h"
+#include "app/vault/save_outcome_check.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
+#include "core/errors/error_messages.h"
 #include "core/errors/failure_info.h"
 #include "core/generator/password_strength.h"
 #include "core/vault/entry_categories.h"
@@ -78,11 +80,7 @@ void PasswordEditorController::followStored()
 
 void PasswordEditorController::storedChanged(const Passwords &latest)
 {
-    // What this editor shows and writes; the backend's own stamps change with every save.
-    const auto sameTexts = [](const Passwords &a, const Passwords &b) {
-        return a.provider == b.provider && a.username == b.username && a.password == b.password && a.notes == b.notes
-            && a.category == b.category;
-    };
+    const auto sameTexts = &SaveOutcomeCheck::sameTexts;
     if (sameTexts(latest, *m_stored) || (m_saved && sameTexts(latest, *m_saved))) {
         if (m_remote) {
             m_remote.reset();
@@ -251,18 +249,57 @@ QCoro::Task<void> PasswordEditorController::runSave(Passwords record, QString ma
             co_await supaBase.updatePassword(*stored, record, masterPassword, salt);
         else
             co_await supaBase.insertPassword(record, masterPassword, salt);
+    } catch (const NetworkException &error) {
+        if (!self)
+            co_return;
+        if (error.timedOut()) {
+            // Sent, and perhaps stored: said as not known, and looked up once the server
+            // answers again, so a retry does not store it twice.
+            notices->show(error.message()
+                + QStringLiteral(
+                    " Non sappiamo ancora se la modifica è stata salvata: lo verifichiamo appena risponde."));
+            checkOutcome(record);
+            co_return;
+        }
+        failSave(error.message());
+        co_return;
     } catch (const std::exception &error) {
         if (!self)
             co_return;
-        m_saving = false;
-        m_saved.reset();
-        emit savingChanged();
-        notices->show(QStringLiteral("Salvataggio non riuscito: ") + failureInfoOf(error).text);
+        failSave(failureInfoOf(error).text);
         co_return;
     }
     // Saving stays set: the editor is on its way out.
     if (self)
         navigator->popTo(routeId);
+}
+
+void PasswordEditorController::failSave(const QString &failureText)
+{
+    m_saving = false;
+    m_saved.reset();
+    emit savingChanged();
+    m_services.notices->show(
+        QStringLiteral("Salvataggio non riuscito: ") + error_messages::shownFailureText(failureText));
+}
+
+void PasswordEditorController::checkOutcome(Passwords sent)
+{
+    if (m_stored)
+        sent.id = m_stored->id;
+    m_outcome = std::make_unique<SaveOutcomeCheck>(m_services, std::move(sent));
+    connect(m_outcome.get(), &SaveOutcomeCheck::settled, this, [this](bool stored) {
+        m_outcome.release()->deleteLater();
+        if (stored) {
+            m_services.notices->show(QStringLiteral("La modifica è stata salvata."));
+            m_services.navigator->popTo(m_routeId);
+            return;
+        }
+        m_saving = false;
+        m_saved.reset();
+        emit savingChanged();
+        m_services.notices->show(QStringLiteral("La modifica non è stata salvata: puoi riprovare."));
+    });
 }
 
 void PasswordEditorController::close()

@@ -19,6 +19,7 @@
 // follows the live stream: when another device changes or deletes it, the editor says so
 // and offers to reload, and a save over that change needs a second press.
 class LiveEntry;
+class SaveOutcomeCheck;
 
 class PasswordEditorController : public QObject
 {
@@ -108,6 +109,8 @@ private:
     void followStored();
     void storedChanged(const Passwords &latest);
     void storedRemoved();
+    void failSave(const QString &failureText);
+    void checkOutcome(Passwords sent);
     QCoro::Task<void> runSave(Passwords record, QString masterPassword, QByteArray salt);
 
     AppServices m_services;
@@ -125,6 +128,7 @@ private:
     // What a running save writes: the stream's echo of it is not a change from elsewhere.
     std::optional<Passwords> m_saved;
     std::unique_ptr<LiveEntry> m_live;
+    std::unique_ptr<SaveOutcomeCheck> m_outcome;
     std::optional<Passwords> m_remote;
     bool m_removedElsewhere = false;
     bool m_overwriteConfirmed = false;

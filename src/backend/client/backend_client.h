@@ -33,6 +33,7 @@ public:
     RestClient &rest() { return m_rest; }
     FunctionsClient &functions() { return m_functions; }
     RealtimeClient &realtime() { return m_realtime; }
+    HttpTransport &http() { return m_http; }
 
 private:
     BackendEndpoints m_endpoints;

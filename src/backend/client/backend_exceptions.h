@@ -26,7 +26,16 @@ private:
 class NetworkException : public BackendException
 {
 public:
-    using BackendException::BackendException;
+    explicit NetworkException(QString message, bool timedOut = false)
+        : BackendException(std::move(message))
+        , m_timedOut(timedOut)
+    { }
+
+    // The request was sent and no answer came in time: the backend may have done it.
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    bool m_timedOut;
 };
 
 // The auth service refused a request. `code` is its machine-readable error code

@@ -1,5 +1,7 @@
 #include "backend/client/error_mapping.h"
 
+#include "backend/client/network_failure_text.h"
+
 #include <QJsonObject>
 
 namespace {
@@ -76,5 +78,6 @@ RestException restExceptionFrom(const HttpResponse &response)
 NetworkException networkExceptionFrom(const HttpResponse &response)
 {
     return NetworkException(
-        response.networkErrorText.isEmpty() ? QStringLiteral("Richiesta non riuscita") : response.networkErrorText);
+        response.networkErrorText.isEmpty() ? QStringLiteral("Richiesta non riuscita") : response.networkErrorText,
+        network_failure_text::isTimeout(response.networkError));
 }

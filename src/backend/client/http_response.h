@@ -16,6 +16,7 @@ struct HttpResponse
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
+    // In Italian, naming the server (network_failure_text.h); never Qt's own text.
     QString networkErrorText;
 
     bool answered() const { return status != 0; }

@@ -1,15 +1,12 @@
 #include "backend/client/http_transport.h"
 
+#include "backend/client/network_failure_text.h"
 #include "core/async/next_emission.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QScopeGuard>
-
-namespace {
-constexpr int kTransferTimeoutMs = 30000;
-}
 
 HttpTransport::HttpTransport()
 {
@@ -20,7 +17,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(
     QByteArray method, QUrl url, HttpHeaders headers, std::optional<QByteArray> body)
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setTransferTimeout(int(m_transferTimeout.count()));
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
@@ -44,7 +41,7 @@ QCoro::Task<HttpResponse> HttpTransport::send(
     response.body = reply->readAll();
     if (response.status == 0) {
         response.networkError = reply->error();
-        response.networkErrorText = reply->errorString();
+        response.networkErrorText = network_failure_text::textFor(reply->error(), url);
     }
     co_return response;
 }

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QUrl>
 
+#include <chrono>
 #include <optional>
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -20,6 +21,10 @@ public:
     QCoro::Task<HttpResponse> send(
         QByteArray method, QUrl url, HttpHeaders headers, std::optional<QByteArray> body = std::nullopt);
 
+    // How long a request may wait for its answer; 30 s unless a test shortens it.
+    void setTransferTimeout(std::chrono::milliseconds limit) { m_transferTimeout = limit; }
+
 private:
     QNetworkAccessManager m_network;
+    std::chrono::milliseconds m_transferTimeout {30000};
 };

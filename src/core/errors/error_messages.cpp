@@ -106,13 +106,15 @@ QString friendlyError(const FailureInfo &failure)
 {
     if (failure.isAuthError)
         return messageFor(failure, kSettingsRows, QStringLiteral("Operazione non riuscita. Riprova."));
-    // Other failures show their own text, without the first "Exception: ".
-    QString text = failure.text;
+    return shownFailureText(failure.text);
+}
+
+QString shownFailureText(QString failureText)
+{
     static const QString prefix = QStringLiteral("Exception: ");
-    const qsizetype at = text.indexOf(prefix);
-    if (at >= 0)
-        text.remove(at, prefix.size());
-    return text;
+    if (const qsizetype at = failureText.indexOf(prefix); at >= 0)
+        failureText.remove(at, prefix.size());
+    return failureText;
 }
 
 } // namespace error_messages

@@ -23,6 +23,9 @@ QString registerErrorMessage(const FailureInfo &failure);
 QString confirmationErrorMessage(const FailureInfo &failure);
 // The recovery code check and the password change that follows it.
 QString recoveryErrorMessage(const FailureInfo &failure);
+// A failure's text as a screen shows it: without its first "Exception: ", which is the
+// backend layer's marker and no Italian a user should read.
+QString shownFailureText(QString failureText);
 // Settings actions: authentication codes by table, any other failure by its own text
 // with the first "Exception: " taken out.
 QString friendlyError(const FailureInfo &failure);

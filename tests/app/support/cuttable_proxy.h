@@ -9,6 +9,8 @@
 // after refuse("POST /rest/v1/preferencies") the connection carrying such a request is
 // aborted before the server sees it, until restore(). Every other request and the live
 // streams go through, so one write fails as on a flaky network while the rest works.
+// holdAnswers(requestLine) lets such a request reach the server but never relays its
+// answer: the write is done, and the client hears nothing.
 class CuttableProxy : public QObject
 {
 public:
@@ -30,7 +32,19 @@ public:
     }
 
     void refuse(const QByteArray &requestLine) { m_refused = requestLine; }
-    void restore() { m_refused.clear(); }
+    void restore()
+    {
+        m_refused.clear();
+        m_held.clear();
+    }
+    void holdAnswers(const QByteArray &requestLine) { m_held = requestLine; }
+    // As a stopped server: nothing listens on the port any more, open connections end.
+    void stop()
+    {
+        m_server.close();
+        for (QTcpSocket *client : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly))
+            client->abort();
+    }
 
 private:
     void accept(QTcpSocket *client)
@@ -44,9 +58,15 @@ private:
                 client->abort();
                 return;
             }
+            if (!m_held.isEmpty() && bytes.contains(m_held))
+                client->setProperty("answersHeld", true);
             upstream->write(bytes);
         });
-        connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
+        connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] {
+            const QByteArray answer = upstream->readAll();
+            if (!client->property("answersHeld").toBool())
+                client->write(answer);
+        });
         connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
         connect(client, &QTcpSocket::disconnected, upstream, [client, upstream] {
             upstream->disconnectFromHost();
@@ -57,4 +77,5 @@ private:
     QUrl m_target;
     QTcpServer m_server;
     QByteArray m_refused;
+    QByteArray m_held;
 };

@@ -1,4 +1,5 @@
 #include "../../backend/client/support/memory_session_storage.h"
+#include "../support/cuttable_proxy.h"
 #include "app/vault/password_details_controller.h"
 #include "app/vault/password_editor_controller.h"
 #include "app/vault/password_list_model.h"
@@ -6,6 +7,7 @@
 #include "vault_fixture.h"
 
 #include <QClipboard>
+#include <QTcpServer>
 
 using namespace std::chrono_literals;
 
@@ -307,7 +309,7 @@ private slots:
         editor->save();
         QVERIFY(eventually([&] { return !editor->saving(); }));
         QCOMPARE(vault.notices.lastText(),
-            QStringLiteral("Salvataggio non riuscito: Exception: Password non trovata o non modificabile."));
+            QStringLiteral("Salvataggio non riuscito: Password non trovata o non modificabile."));
         QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordManagement"));
     }
 
@@ -336,7 +338,7 @@ private slots:
         QCOMPARE(clipboard->text(), QStringLiteral("s3cret!Pass"));
         QVERIFY(details->passwordCopied());
         QCOMPARE(
-            vault.notices.lastText(), QStringLiteral("Password copiato: verrà rimosso dagli appunti tra 30 secondi"));
+            vault.notices.lastText(), QStringLiteral("Password copiata: verrà rimossa dagli appunti tra 30 secondi"));
         vault.clock->advance(29000ms);
         QCOMPARE(clipboard->text(), QStringLiteral("s3cret!Pass"));
         QVERIFY(!details->passwordCopied());
@@ -437,12 +439,90 @@ private slots:
         QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
         QCOMPARE(runTask(vault.account.supa.allPasswords()).size(), 1);
 
+        // Opened on what this device last saw: the stream has a newer one, then none.
         auto second = openEditor(vault, shownEntry(stored));
+        QVERIFY(eventually([&] { return second->canReload(); }));
         runTask(other.supa.deletePassword(stored));
         QVERIFY(eventually([&] {
             return second->remoteChange() == QStringLiteral("Questa voce è stata eliminata su un altro dispositivo");
         }));
         QVERIFY(!second->canReload());
+    }
+
+    // No answer at all: the server stopped (nothing listens on its port any more) or a
+    // port that takes the request and never answers. The editor says which, in Italian,
+    // with the server's address; a save that timed out is "not known yet", never "failed".
+    void editorSaysWhyNoAnswerCame_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("server stopped") << true;
+        QTest::newRow("port that never answers") << false;
+    }
+    void editorSaysWhyNoAnswerCame()
+    {
+        QFETCH(bool, stopped);
+        UnlockedVault vault;
+        CuttableProxy proxy(vault.account.server.url);
+        MemorySessionStorage sessions;
+        BackendClient device(BackendEndpoints(proxy.url()), vault.account.server.key, sessions);
+        runTask(device.auth().initialize());
+        runTask(SupaBase(device).signInWithEmailPassword(vault.account.email, vault.account.password));
+        device.http().setTransferTimeout(std::chrono::milliseconds(400));
+        AppServices services = vault.services();
+        services.backend = &device;
+        vault.navigator.presentDialog(QStringLiteral("PasswordManagement"));
+        PasswordEditorController editor(services);
+        editor.setProvider(QStringLiteral("Posta"));
+        editor.setUsername(QStringLiteral("anna"));
+        editor.setPassword(QStringLiteral("Abcdef1!xy"));
+        const QString server = QStringLiteral("127.0.0.1:%1").arg(proxy.url().port());
+        if (stopped)
+            proxy.stop();
+        else
+            proxy.holdAnswers("POST /rest/v1/passwords");
+        editor.save();
+        if (stopped) {
+            QVERIFY(eventually([&] { return !editor.saving(); }));
+            QCOMPARE(vault.notices.lastText(),
+                QStringLiteral("Salvataggio non riuscito: Il server %1 non è raggiungibile. Controlla la "
+                               "connessione e riprova.")
+                    .arg(server));
+        } else {
+            QVERIFY(eventually([&] { return vault.notices.lastText().contains(u"non ha risposto"); }));
+            QCOMPARE(vault.notices.lastText(),
+                QStringLiteral("Il server %1 non ha risposto in tempo. Non sappiamo ancora se la modifica è "
+                               "stata salvata: lo verifichiamo appena risponde.")
+                    .arg(server));
+            QVERIFY(editor.saving());
+        }
+    }
+
+    // The write reached the server and only its answer was lost: once the server answers
+    // again the editor finds the change stored, says so and closes.
+    void editorFindsATimedOutSaveStored()
+    {
+        UnlockedVault vault;
+        vault.add(vault.entry(QStringLiteral("Posta")));
+        const Passwords stored = openList(vault, 1)->entries().constFirst();
+        CuttableProxy proxy(vault.account.server.url);
+        MemorySessionStorage sessions;
+        BackendClient device(BackendEndpoints(proxy.url()), vault.account.server.key, sessions);
+        runTask(device.auth().initialize());
+        runTask(SupaBase(device).signInWithEmailPassword(vault.account.email, vault.account.password));
+        device.http().setTransferTimeout(std::chrono::milliseconds(1500));
+        AppServices services = vault.services();
+        services.backend = &device;
+        vault.navigator.presentDialog(
+            QStringLiteral("PasswordManagement"), {{QStringLiteral("entry"), shownEntry(stored)}});
+        PasswordEditorController editor(services);
+        editor.setEntry(shownEntry(stored));
+        proxy.holdAnswers("PATCH /rest/v1/passwords");
+        editor.setNotes(QStringLiteral("salvata davvero"));
+        editor.save();
+        QVERIFY(eventually([&] { return vault.notices.lastText() == u"La modifica è stata salvata."; }));
+        QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
+        proxy.restore();
+        QCOMPARE(openList(vault, 1)->entries().constFirst().notes, QStringLiteral("salvata davvero"));
     }
 
     // A refused deletion keeps the confirmation with the reason; a done one closes the screen.
