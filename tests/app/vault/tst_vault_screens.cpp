@@ -50,15 +50,16 @@ std::unique_ptr<PasswordDetailsController> openDetails(UnlockedVault &vault, con
     return details;
 }
 
-// The same account signed in on a second device, writing through its own client.
+// The same account signed in on a second device, writing through its own client, to the
+// server or to a relay in front of it.
 struct OtherDevice
 {
     MemorySessionStorage sessions;
     BackendClient client;
     SupaBase supa {client};
 
-    explicit OtherDevice(UnlockedVault &vault)
-        : client(BackendEndpoints(vault.account.server.url), vault.account.server.key, sessions)
+    explicit OtherDevice(UnlockedVault &vault, std::optional<QUrl> through = std::nullopt)
+        : client(BackendEndpoints(through.value_or(vault.account.server.url)), vault.account.server.key, sessions)
     {
         runTask(client.auth().initialize());
         runTask(supa.signInWithEmailPassword(vault.account.email, vault.account.password));
@@ -463,13 +464,10 @@ private slots:
         QFETCH(bool, stopped);
         UnlockedVault vault;
         CuttableProxy proxy(vault.account.server.url);
-        MemorySessionStorage sessions;
-        BackendClient device(BackendEndpoints(proxy.url()), vault.account.server.key, sessions);
-        runTask(device.auth().initialize());
-        runTask(SupaBase(device).signInWithEmailPassword(vault.account.email, vault.account.password));
-        device.http().setTransferTimeout(std::chrono::milliseconds(400));
+        OtherDevice device(vault, proxy.url());
+        device.client.http().setTransferTimeout(std::chrono::milliseconds(400));
         AppServices services = vault.services();
-        services.backend = &device;
+        services.backend = &device.client;
         vault.navigator.presentDialog(QStringLiteral("PasswordManagement"));
         PasswordEditorController editor(services);
         editor.setProvider(QStringLiteral("Posta"));
@@ -505,13 +503,10 @@ private slots:
         vault.add(vault.entry(QStringLiteral("Posta")));
         const Passwords stored = openList(vault, 1)->entries().constFirst();
         CuttableProxy proxy(vault.account.server.url);
-        MemorySessionStorage sessions;
-        BackendClient device(BackendEndpoints(proxy.url()), vault.account.server.key, sessions);
-        runTask(device.auth().initialize());
-        runTask(SupaBase(device).signInWithEmailPassword(vault.account.email, vault.account.password));
-        device.http().setTransferTimeout(std::chrono::milliseconds(1500));
+        OtherDevice device(vault, proxy.url());
+        device.client.http().setTransferTimeout(std::chrono::milliseconds(1500));
         AppServices services = vault.services();
-        services.backend = &device;
+        services.backend = &device.client;
         vault.navigator.presentDialog(
             QStringLiteral("PasswordManagement"), {{QStringLiteral("entry"), shownEntry(stored)}});
         PasswordEditorController editor(services);
