@@ -8,6 +8,8 @@
 #include "common/json_body.h"
 #include "common/random.h"
 
+#include <algorithm>
+
 namespace {
 const char *kBadJson = "Could not parse request body as JSON";
 const char *kOtpInvalid = "Token has expired or is invalid";
@@ -15,6 +17,21 @@ const char *kOtpInvalid = "Token has expired or is invalid";
 HttpResponse ok(const nlohmann::json &body)
 {
     return HttpResponse::json(200, body.dump());
+}
+
+// Whether the sign-up policy lets this (normalised) address create an account.
+bool signupAllowed(const ServerConfig &config, const std::string &email)
+{
+    switch (config.signups) {
+    case SignupPolicy::Open:
+        return true;
+    case SignupPolicy::Closed:
+        return false;
+    case SignupPolicy::Domains:
+        break;
+    }
+    const std::string domain = email.substr(email.rfind('@') + 1);
+    return std::find(config.signupDomains.begin(), config.signupDomains.end(), domain) != config.signupDomains.end();
 }
 
 } // namespace
@@ -31,6 +48,9 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request, const Ca
     const auto email = normalizeEmail(rawEmail);
     if (!email)
         return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
+    // The hosted service's answer when sign-ups are off; it says nothing of the address.
+    if (!signupAllowed(context.config, *email))
+        return authError(request, 422, "signup_disabled", "Signups not allowed for this instance");
     if (password.empty())
         return authError(request, 400, "validation_failed", "Signup requires a valid password");
     if (auto rejected = rejectNewPassword(request, password))

@@ -1,5 +1,7 @@
 #include "config/server_config.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace {
@@ -108,6 +110,42 @@ std::string applySmtpUrl(ServerConfig &config, const std::string &value)
     return {};
 }
 
+std::string applySignups(ServerConfig &config, const std::string &value)
+{
+    if (value == "open")
+        config.signups = SignupPolicy::Open;
+    else if (value == "domains")
+        config.signups = SignupPolicy::Domains;
+    else if (value == "closed")
+        config.signups = SignupPolicy::Closed;
+    else
+        return "must be open, domains or closed";
+    return {};
+}
+
+// "a.org,b.org": each a host name of letters, digits, hyphens and dots (IDNs in their
+// xn-- form), compared with an address's domain as a whole, in lower case.
+std::string applySignupDomains(ServerConfig &config, const std::string &value)
+{
+    std::vector<std::string> domains;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        const std::size_t comma = std::min(value.find(',', start), value.size());
+        std::string domain = value.substr(start, comma - start);
+        for (char &c : domain)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool valid = !domain.empty() && domain.front() != '.' && domain.back() != '.'
+            && domain.find("..") == std::string::npos && domain.find('.') != std::string::npos
+            && domain.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-.") == std::string::npos;
+        if (!valid)
+            return "must be a comma-separated list of domains such as example.org,example.net";
+        domains.push_back(std::move(domain));
+        start = comma + 1;
+    }
+    config.signupDomains = std::move(domains);
+    return {};
+}
+
 template<std::string ServerConfig::*Member> std::string applyText(ServerConfig &config, const std::string &value)
 {
     config.*Member = value;
@@ -195,6 +233,13 @@ const Setting kSettings[] = {
         applyText<&ServerConfig::smtpPassword>},
     {"--mail-from", "VELANDRA_SERVER_MAIL_FROM", "sender address of outgoing mail (default velandra@localhost)",
         applyText<&ServerConfig::mailFrom>},
+    {"--signups", "VELANDRA_SERVER_SIGNUPS",
+        "who may create an account: open (default), domains (addresses of --signup-domains only) or closed "
+        "(nobody; existing accounts keep working)",
+        applySignups},
+    {"--signup-domains", "VELANDRA_SERVER_SIGNUP_DOMAINS",
+        "the domains whose addresses may sign up under --signups domains, comma-separated (e.g. example.org)",
+        applySignupDomains},
     {"--capture-requests", "VELANDRA_SERVER_CAPTURE_REQUESTS",
         "for tests only: append every request (method, target, headers, body) to FILE as JSON lines; the file holds "
         "passwords and tokens in the clear (default off)",
@@ -250,5 +295,7 @@ ServerConfigResult parseServerConfig(const std::vector<std::string> &args, const
         if (auto error = setting->apply(config, value); !error.empty())
             return fail(std::string(setting->flag) + ": " + error);
     }
+    if (config.signups == SignupPolicy::Domains && config.signupDomains.empty())
+        return fail("--signups domains needs --signup-domains");
     return {config, 0, {}};
 }

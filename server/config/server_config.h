@@ -12,6 +12,10 @@ enum class PasswordHashCost { Interactive, Moderate, Minimal };
 
 // How velandra-server is started: command-line flags, each with a VELANDRA_SERVER_*
 // environment variable as fallback. Flags win over the environment.
+// Who may create an account: anyone, addresses of the listed domains only, or nobody (the
+// accounts that exist keep working).
+enum class SignupPolicy { Open, Domains, Closed };
+
 struct ServerConfig
 {
     std::string listenAddress = "127.0.0.1";
@@ -45,6 +49,8 @@ struct ServerConfig
     std::string smtpPassword;
     std::string mailFrom = "velandra@localhost";
     std::string captureRequestsFile; // empty: off (tests only: holds credentials in the clear)
+    SignupPolicy signups = SignupPolicy::Open;
+    std::vector<std::string> signupDomains; // lower case, for SignupPolicy::Domains
 };
 
 struct ServerConfigResult

@@ -515,6 +515,51 @@ TEST_F(AuthFlows, LogoutScopes)
     EXPECT_EQ(api.call("GET", "/auth/v1/user", std::string(), user.accessToken).status, 403);
 }
 
+// Who may sign up, as supabase-js sees the refusal: the hosted service's answer when sign-ups
+// are off (422 signup_disabled), whatever the address, and nothing else changes.
+TEST(AuthSignupPolicy, OnlyTheAllowedAddressesCreateAccounts)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        std::string email;
+        bool allowed;
+    } cases[] = {
+        {{"--signups", "closed"}, "anyone@example.org", false},
+        {{"--signups", "domains", "--signup-domains", "a.org,B.ORG"}, "anna@a.org", true},
+        {{"--signups", "domains", "--signup-domains", "a.org,B.ORG"}, "Bruno@b.org", true},
+        {{"--signups", "domains", "--signup-domains", "a.org,B.ORG"}, "carla@mail.a.org", false},
+        {{"--signups", "domains", "--signup-domains", "a.org,B.ORG"}, "dario@a.org.evil.net", false},
+        {{"--signups", "domains", "--signup-domains", "a.org,B.ORG"}, "elena@evila.org", false},
+        {{"--signups", "open"}, "franco@example.org", true},
+    };
+    for (const auto &c : cases) {
+        const ServerProcess server(c.args);
+        const ApiClient api(server);
+        const HttpResult answer = signUp(api, {}, c.email, "a long account password");
+        EXPECT_EQ(answer.status, c.allowed ? 200 : 422) << c.email << " " << answer.body;
+        if (!c.allowed) {
+            EXPECT_EQ(errorCode(answer), "signup_disabled") << c.email;
+        }
+    }
+}
+
+TEST(AuthSignupPolicy, ClosingSignUpsKeepsTheAccountsThatExist)
+{
+    const TempDir dataDir;
+    TestUser user;
+    {
+        const ServerProcess open({"--data-dir", dataDir.path()});
+        user = signUpConfirmed(open, uniqueEmail("existing"));
+    }
+    const ServerProcess closed({"--data-dir", dataDir.path(), "--signups", "closed"});
+    const ApiClient api(closed);
+    const HttpResult signIn = api.call("POST", "/auth/v1/token?grant_type=password",
+        json {{"email", user.email}, {"password", user.password}}, {}, {});
+    EXPECT_EQ(signIn.status, 200) << signIn.body;
+    EXPECT_EQ(errorCode(signUp(api, {}, uniqueEmail("new"), "a long account password")), "signup_disabled");
+}
+
 TEST(AuthRateLimit, TooManyRequestsFromOneAddressAreRefused)
 {
     ServerProcess server({"--auth-rate-limit", "3"});

@@ -56,6 +56,11 @@ TEST(ServerConfig, BadSettingsExitWithAMessageNamingTheSetting)
         {{"--max-body-kib", "1"}, {}, "--max-body-kib"},
         {{"--public-url", "vault.example.org"}, {}, "--public-url"},
         {{"--smtp-url", "http://mail"}, {}, "--smtp-url"},
+        {{"--signups", "invite-only"}, {}, "--signups"},
+        {{"--signups", "domains"}, {}, "--signup-domains"},
+        {{"--signup-domains", "example.org,,example.net"}, {}, "--signup-domains"},
+        {{"--signup-domains", "localhost"}, {}, "--signup-domains"},
+        {{"--signup-domains", "ex ample.org"}, {}, "--signup-domains"},
         {{}, {{"VELANDRA_SERVER_ACCESS_TOKEN_SECONDS", "-5"}}, "VELANDRA_SERVER_ACCESS_TOKEN_SECONDS"},
     };
     for (const auto &c : cases) {
