@@ -1,5 +1,6 @@
 // velandra-server start-up, in order: settings, data folder, keys, database, mail,
 // routes, listener; then serve until SIGINT or SIGTERM.
+#include "admin_commands.h"
 #include "auth/account_codes.h"
 #include "common/log.h"
 #include "config/server_config.h"
@@ -122,11 +123,14 @@ int serve(const ServerConfig &config)
 int main(int argc, char *argv[])
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto parsed = parseServerConfig(args, [](const std::string &name) -> std::optional<std::string> {
+    const EnvironmentLookup environment = [](const std::string &name) -> std::optional<std::string> {
         if (const char *value = std::getenv(name.c_str()))
             return std::string(value);
         return std::nullopt;
-    });
+    };
+    if (isAdminCommand(args))
+        return runAdminCommand(args, environment, std::cout, std::cerr);
+    const auto parsed = parseServerConfig(args, environment);
     if (!parsed.config) {
         (parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message << (parsed.exitCode ? "\n" : "");
         return parsed.exitCode;

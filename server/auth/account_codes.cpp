@@ -30,7 +30,7 @@ MailMessage codeMail(const std::string &to, CodePurpose purpose, const std::stri
 }
 // Nil UUID: no account created by sign-up can have it, and its empty address matches no
 // normalised address, so nobody can sign in as it or reach it by address.
-const char *const kDecoyId = "00000000-0000-0000-0000-000000000000";
+const char *const kDecoyId = kDecoyAccountId;
 
 UserRecord decoyAccount(std::int64_t now)
 {

@@ -28,6 +28,9 @@ std::optional<HttpResponse> takeMailTurn(
 // that asked for it; a resent one (no `pending`) keeps those of the code it replaces.
 void sendAccountCode(ServerContext &context, UserRecord &user, CodePurpose purpose, const PendingSignup &pending = {});
 
+// The reserved account sign-up and recovery mirror their work on; no person signs in to it.
+inline constexpr const char *kDecoyAccountId = "00000000-0000-0000-0000-000000000000";
+
 // The storage work of sendAccountCode without a mail, done on a reserved account that
 // nobody can sign in as (no address, no password). Sign-up and recovery do it where an
 // address has no account (or, in sign-up, a confirmed one), so the time an answer takes

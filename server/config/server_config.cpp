@@ -255,6 +255,11 @@ std::string serverHelpText()
         text += "  " + std::string(s.flag) + " VALUE\n      " + s.help + "\n      env: " + s.variable + "\n";
     text += "  --help\n      show this text\n";
     text += "  --version\n      show the version\n";
+    text += "\nCommands for the operator, on the configured database (the settings above apply):\n"
+            "  users list            every account: address, confirmed, created, last sign-in, entry count\n"
+            "  users delete EMAIL    the account with its sessions (and their realtime channels) and entries\n"
+            "  backup --to FILE      a consistent copy of the SQLite database while the server runs\n"
+            "  check                 settings, data folder permissions, database reachable, schema current\n";
     return text;
 }
 

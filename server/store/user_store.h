@@ -6,6 +6,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+// What the operator's `users list` shows of an account: never anything of its entries but
+// their number.
+struct AccountSummary
+{
+    std::string email;
+    std::optional<std::int64_t> confirmedAt;
+    std::int64_t createdAt = 0;
+    std::optional<std::int64_t> lastSignInAt;
+    std::int64_t entries = 0;
+};
 
 // Accounts.
 class UserStore
@@ -20,6 +32,8 @@ public:
     void save(const UserRecord &user);
     // Removes the user with their sessions, codes and every row they own.
     bool remove(const std::string &id);
+    // Every account but the one with `hiddenId`, oldest first.
+    std::vector<AccountSummary> summaries(const std::string &hiddenId);
 
 private:
     std::optional<UserRecord> where(const char *column, const std::string &value);

@@ -1,0 +1,236 @@
+#include "admin_commands.h"
+
+#include "auth/account_codes.h"
+#include "store/postgres/pg_connection.h"
+#include "store/postgres/postgres_migrations.h"
+#include "store/postgres/postgres_storage.h"
+#include "store/sqlite/sqlite_migrations.h"
+#include "store/sqlite/sqlite_storage.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *kUsage = "usage: velandra-server users list\n"
+                     "       velandra-server users delete EMAIL\n"
+                     "       velandra-server backup --to FILE\n"
+                     "       velandra-server check\n"
+                     "with the server's own settings (--data-dir, --database, ...; see --help)";
+
+fs::path sqliteFile(const ServerConfig &config)
+{
+    return fs::path(config.dataDir) / "velandra.sqlite3";
+}
+
+std::unique_ptr<Storage> openStorage(const ServerConfig &config)
+{
+    if (!config.databaseUrl.empty())
+        return std::make_unique<PostgresStorage>(config.databaseUrl, 1);
+    if (!fs::exists(sqliteFile(config)))
+        throw std::runtime_error("no database at " + sqliteFile(config).string() + " (wrong --data-dir?)");
+    return std::make_unique<SqliteStorage>(sqliteFile(config));
+}
+
+std::string dateOf(std::optional<std::int64_t> micros)
+{
+    if (!micros)
+        return "-";
+    const std::time_t seconds = static_cast<std::time_t>(*micros / 1000000);
+    std::tm utc {};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &utc);
+    return text;
+}
+
+int listUsers(const ServerConfig &config, std::ostream &out)
+{
+    const auto storage = openStorage(config);
+    const auto accounts = storage->users.summaries(kDecoyAccountId);
+    std::size_t width = 7;
+    for (const AccountSummary &account : accounts)
+        width = std::max(width, account.email.size());
+    const auto padded = [width](const std::string &text) { return text + std::string(width - text.size() + 2, ' '); };
+    out << padded("address") << "confirmed  created (UTC)       last sign-in (UTC)  entries\n";
+    for (const AccountSummary &account : accounts) {
+        const std::string created = dateOf(account.createdAt);
+        const std::string lastSignIn = dateOf(account.lastSignInAt);
+        out << padded(account.email) << (account.confirmedAt ? "yes        " : "no         ") << created
+            << std::string(18 - std::min<std::size_t>(created.size(), 17), ' ') << lastSignIn
+            << std::string(20 - std::min<std::size_t>(lastSignIn.size(), 19), ' ') << account.entries << "\n";
+    }
+    out << accounts.size() << (accounts.size() == 1 ? " account\n" : " accounts\n");
+    return 0;
+}
+
+int deleteUser(const ServerConfig &config, const std::string &email, std::ostream &out, std::ostream &err)
+{
+    const auto storage = openStorage(config);
+    const auto user = storage->users.byEmail(email);
+    if (!user || user->id == kDecoyAccountId) {
+        err << "velandra-server: no account " << email << "\n";
+        return 1;
+    }
+    // Its sessions end with it, and with them every realtime channel they opened.
+    storage->users.remove(user->id);
+    out << "deleted " << email << " with its sessions and entries\n";
+    return 0;
+}
+
+// SQLite's online backup: a consistent copy while the server goes on writing.
+int backup(const ServerConfig &config, const std::string &target, std::ostream &out, std::ostream &err)
+{
+    if (!config.databaseUrl.empty()) {
+        err << "velandra-server: the database is PostgreSQL: back it up with pg_dump, for example\n"
+               "  pg_dump --format=custom --file=velandra.dump '<the --database URL>'\n"
+               "and keep the data folder's jwt-secret and publishable-key beside it\n";
+        return 1;
+    }
+    if (fs::exists(target)) {
+        err << "velandra-server: " << target << " exists; choose a new file\n";
+        return 1;
+    }
+    sqlite3 *source = nullptr;
+    sqlite3 *copy = nullptr;
+    const auto closeBoth = [&] {
+        sqlite3_close(copy);
+        sqlite3_close(source);
+    };
+    if (!fs::exists(sqliteFile(config))
+        || sqlite3_open_v2(sqliteFile(config).c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        err << "velandra-server: cannot open " << sqliteFile(config).string() << "\n";
+        closeBoth();
+        return 1;
+    }
+    const mode_t previous = ::umask(077); // the copy holds every account's data: owner-only
+    const int opened = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    ::umask(previous);
+    sqlite3_backup *step = opened == SQLITE_OK ? sqlite3_backup_init(copy, "main", source, "main") : nullptr;
+    int result = SQLITE_ERROR;
+    if (step) {
+        sqlite3_busy_timeout(source, 5000);
+        result = sqlite3_backup_step(step, -1);
+        sqlite3_backup_finish(step);
+    }
+    const std::string problem = copy ? sqlite3_errmsg(copy) : "cannot create the file";
+    closeBoth();
+    if (result != SQLITE_DONE) {
+        err << "velandra-server: backup failed: " << problem << "\n";
+        fs::remove(target);
+        return 1;
+    }
+    out << "backed up " << sqliteFile(config).string() << " to " << target
+        << "\nkeep the data folder's jwt-secret and publishable-key with it: a restored server needs both\n";
+    return 0;
+}
+
+// Checks without changing anything: settings, the data folder, the database and its schema.
+int check(const ServerConfig &config, std::ostream &out, std::ostream &err)
+{
+    bool ok = true;
+    const auto report = [&](bool good, const std::string &what) {
+        (good ? out : err) << (good ? "ok    " : "FAIL  ") << what << "\n";
+        ok = ok && good;
+    };
+    report(true, "settings parse");
+    const fs::path dir = config.dataDir;
+    struct stat info {};
+    const bool folder = ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    report(folder, "data folder " + dir.string() + " exists");
+    if (folder)
+        report((info.st_mode & 077) == 0, "data folder is readable by its owner only");
+    for (const char *key : {"jwt-secret", "publishable-key"}) {
+        struct stat file {};
+        const bool present = ::stat((dir / key).c_str(), &file) == 0;
+        report(present && (file.st_mode & 077) == 0, std::string(key) + " present and owner-only");
+    }
+    try {
+        long long version = 0;
+        int latest = 0;
+        if (config.databaseUrl.empty()) {
+            sqlite3 *db = nullptr;
+            if (!fs::exists(sqliteFile(config))
+                || sqlite3_open_v2(sqliteFile(config).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+                sqlite3_close(db);
+                throw std::runtime_error("cannot open " + sqliteFile(config).string());
+            }
+            sqlite3_stmt *query = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT coalesce(max(version), 0) FROM schema_migrations", -1, &query, nullptr)
+                    == SQLITE_OK
+                && sqlite3_step(query) == SQLITE_ROW)
+                version = sqlite3_column_int64(query, 0);
+            sqlite3_finalize(query);
+            sqlite3_close(db);
+            latest = latestSqliteSchemaVersion();
+        } else {
+            PgConnection db(config.databaseUrl);
+            version = db.execute("SELECT coalesce(max(version), 0) FROM schema_migrations").integer(0, 0);
+            latest = latestPostgresSchemaVersion();
+        }
+        report(true, "database reachable");
+        report(version == latest,
+            "schema version " + std::to_string(version) + " of " + std::to_string(latest)
+                + (version < latest ? " (the server migrates it at its next start)" : ""));
+    } catch (const std::exception &e) {
+        report(false, std::string("database reachable: ") + e.what());
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+bool isAdminCommand(const std::vector<std::string> &args)
+{
+    return !args.empty() && (args[0] == "users" || args[0] == "backup" || args[0] == "check");
+}
+
+int runAdminCommand(
+    const std::vector<std::string> &args, const EnvironmentLookup &env, std::ostream &out, std::ostream &err)
+{
+    // The command's own words first, then the server's settings.
+    std::vector<std::string> words {args[0]};
+    std::size_t next = 1;
+    if (args[0] == "users" && next < args.size())
+        words.push_back(args[next++]);
+    if ((words.size() == 2 && words[1] == "delete") || args[0] == "backup") {
+        if (args[0] == "backup" && next < args.size() && args[next] == "--to")
+            ++next;
+        if (next >= args.size() || args[next].rfind("--", 0) == 0) {
+            err << kUsage << "\n";
+            return 2;
+        }
+        words.push_back(args[next++]);
+    }
+    const std::vector<std::string> settings(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
+    ServerConfigResult parsed = parseServerConfig(settings, env);
+    if (!parsed.config) {
+        (parsed.exitCode == 0 ? out : err) << (parsed.exitCode == 0 ? kUsage : parsed.message) << "\n";
+        return parsed.exitCode;
+    }
+    const ServerConfig &config = *parsed.config;
+    try {
+        if (words == std::vector<std::string> {"users", "list"})
+            return listUsers(config, out);
+        if (words.size() == 3 && words[1] == "delete")
+            return deleteUser(config, words[2], out, err);
+        if (words[0] == "backup")
+            return backup(config, words[1], out, err);
+        if (words == std::vector<std::string> {"check"})
+            return check(config, out, err);
+    } catch (const std::exception &e) {
+        err << "velandra-server: " << e.what() << "\n";
+        return 1;
+    }
+    err << kUsage << "\n";
+    return 2;
+}
