@@ -33,10 +33,13 @@ for deb in "${debs[@]}"; do
 done
 
 root=$work/root
-"$root/usr/bin/velandra-server" --help | grep -q -- '--data-dir' || fail "velandra-server --help"
-"$root/usr/bin/velandra-server" --version | grep -qx 'velandra-server [0-9.]*' || fail "velandra-server --version"
-env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/velandra" --version | grep -q '[0-9]\.[0-9]' || fail "velandra --version"
-"$root/usr/bin/velandra-cli" --version | grep -q '[0-9]\.[0-9]' || fail "velandra-cli --version"
+# Each output is read whole before it is searched: grep -q leaving early would end the
+# program with SIGPIPE, which pipefail reports as a failure.
+output() { "$@" 2>&1 || echo "(exit status $?)"; }
+grep -q -- '--data-dir' <<<"$(output "$root/usr/bin/velandra-server" --help)" || fail "velandra-server --help"
+grep -qx 'velandra-server [0-9.]*' <<<"$(output "$root/usr/bin/velandra-server" --version)" || fail "velandra-server --version"
+grep -q '[0-9]\.[0-9]' <<<"$(output env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/velandra" --version)" || fail "velandra --version"
+grep -q '[0-9]\.[0-9]' <<<"$(output "$root/usr/bin/velandra-cli" --version)" || fail "velandra-cli --version"
 
 desktop-file-validate "$root/usr/share/applications/app.velandra.Velandra.desktop" || fail "desktop entry"
 appstreamcli validate --no-net --explain "$root/usr/share/metainfo/app.velandra.Velandra.metainfo.xml" || fail "AppStream metainfo"
