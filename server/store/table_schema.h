@@ -34,7 +34,7 @@ struct TableSchema
     const ColumnSchema *column(std::string_view name) const;
 };
 
-// passwords, preferencies, log
+// passwords, preferencies, rekey_rows, log
 const std::vector<TableSchema> &applicationTables();
 const TableSchema *findTable(std::string_view name);
 

@@ -172,6 +172,23 @@ UPDATE passwords SET modificato = creato;
 ALTER TABLE passwords ENABLE TRIGGER passwords_changes;
 ALTER TABLE passwords ALTER COLUMN modificato SET NOT NULL;
 )sql"},
+    // A change of the master password: the change in progress and the keys before the
+    // last one beside the salt, and the rows re-encrypted under the new keys until the
+    // switch (never streamed).
+    {7, R"sql(
+ALTER TABLE preferencies ADD COLUMN rekey TEXT;
+ALTER TABLE preferencies ADD COLUMN previous TEXT;
+CREATE TABLE rekey_rows (
+  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  uid TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  entry BIGINT NOT NULL,
+  salt TEXT NOT NULL,
+  source TEXT NOT NULL,
+  fields TEXT NOT NULL,
+  creato TEXT NOT NULL
+);
+CREATE INDEX rekey_rows_uid ON rekey_rows(uid);
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

@@ -115,6 +115,23 @@ ALTER TABLE passwords ADD COLUMN modificato TEXT NOT NULL DEFAULT '';
 ALTER TABLE passwords ADD COLUMN eliminato TEXT;
 UPDATE passwords SET modificato = creato;
 )sql"},
+    // A change of the master password: the change in progress and the keys before the
+    // last one beside the salt, and the rows re-encrypted under the new keys until the
+    // switch (never streamed).
+    {7, R"sql(
+ALTER TABLE preferencies ADD COLUMN rekey TEXT;
+ALTER TABLE preferencies ADD COLUMN previous TEXT;
+CREATE TABLE rekey_rows (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uid TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  entry INTEGER NOT NULL,
+  salt TEXT NOT NULL,
+  source TEXT NOT NULL,
+  fields TEXT NOT NULL,
+  creato TEXT NOT NULL
+) STRICT;
+CREATE INDEX rekey_rows_uid ON rekey_rows(uid);
+)sql"},
 };
 } // namespace
 

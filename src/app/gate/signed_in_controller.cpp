@@ -3,6 +3,7 @@
 #include "app/shell/startup_trace.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
+#include "app/unlock/key_change_steps.h"
 #include "app/unlock/key_warm_up.h"
 #include "app/unlock/vault_probe.h"
 #include "backend/supabase/record_streams.h"
@@ -11,6 +12,7 @@
 #include "core/logging/log_categories.h"
 
 #include <QJSEngine>
+#include <QPointer>
 #include <QTimer>
 
 SignedInController::SignedInController(QString userId, const AppServices &services, QObject *parent)
@@ -29,6 +31,8 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
         m_delivered = true;
         m_user = user;
         m_streamError.reset();
+        if (user)
+            followSalt(*user);
         // Should the row ever go away again, provisioning may start once more.
         if (user)
             m_provisioningStarted = false;
@@ -74,7 +78,49 @@ SignedInController::View SignedInController::view() const
 
 QString SignedInController::waitText() const
 {
-    return m_step == WarmingKeys ? QStringLiteral("Derivazione della chiave in corso…") : QString();
+    if (m_step != WarmingKeys)
+        return {};
+    if (m_completingKeyChange && !m_keyChangeProgress.isEmpty())
+        return m_keyChangeProgress;
+    return QStringLiteral("Derivazione della chiave in corso…");
+}
+
+void SignedInController::followSalt(const Users &user)
+{
+    SaltNotifier &salt = *m_services.salt;
+    if (!salt.isLoaded() || !salt.salt())
+        return;
+    const QByteArray streamed = QByteArray::fromBase64(user.salt.toLatin1());
+    if (streamed == *salt.salt() || salt.isExpectedChange(streamed))
+        return;
+    // The keys this device holds no longer open the vault: lock it, stored copy included,
+    // so it asks for the new master password.
+    if (m_services.masterPassword->unlocked()) {
+        qCInfo(lcApp) << "Master password cambiata su un altro dispositivo: vault bloccato";
+        (void)m_services.masterPassword->deleteMasterPassword();
+    }
+    (void)salt.reload();
+}
+
+QCoro::Task<void> SignedInController::completeKeyChange()
+{
+    QPointer<SignedInController> self(this);
+    m_completingKeyChange = true;
+    KeyChangeDevice device {*m_services.backend, *m_services.masterPassword, *m_services.salt,
+        [self](MasterPasswordChange::Phase, qsizetype done, qsizetype total) {
+            if (!self || total == 0)
+                return;
+            self->m_keyChangeProgress
+                = QStringLiteral("Completamento del cambio della master password… %1 di %2").arg(done).arg(total);
+            emit self->changed();
+        },
+        {}};
+    co_await completeInterruptedChange(std::move(device));
+    if (!self)
+        co_return;
+    m_completingKeyChange = false;
+    m_keyChangeProgress.clear();
+    evaluate();
 }
 
 QByteArray SignedInController::salt() const
@@ -102,7 +148,7 @@ SignedInController::Step SignedInController::decideStep() const
         return SaltMissing;
     if (!m_services.masterPassword->unlocked())
         return Locked;
-    return m_warmUp && m_warmUp->settled() ? Unlocked : WarmingKeys;
+    return m_warmUp && m_warmUp->settled() && !m_completingKeyChange ? Unlocked : WarmingKeys;
 }
 
 void SignedInController::followWarmUp(std::shared_ptr<KeyWarmUp> warmUp)
@@ -121,6 +167,12 @@ void SignedInController::evaluate()
     if (step == WarmingKeys || step == Unlocked) {
         // The warm-up of this password and salt, shared with whoever else asked for it.
         followWarmUp(warmUpFor(*m_services.masterPassword, *m_services.salt->salt()));
+        // Beside the warm-up, so an unlock with nothing to complete waits for no request.
+        const quint64 unlock = m_services.masterPassword->passwordChanges();
+        if (m_keyChangeCheckedFor != unlock && !m_completingKeyChange) {
+            m_keyChangeCheckedFor = unlock;
+            (void)completeKeyChange();
+        }
         step = decideStep();
     }
     QString message;

@@ -5,6 +5,7 @@
 #include "core/vault/users.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -83,6 +84,10 @@ private:
     void evaluate();
     Step decideStep() const;
     void followWarmUp(std::shared_ptr<KeyWarmUp> warmUp);
+    // The preferences row's salt moved on: another device changed the master password.
+    void followSalt(const Users &user);
+    // Once per unlock: completes what an interrupted change of the master password left.
+    QCoro::Task<void> completeKeyChange();
 
     QString m_userId;
     AppServices m_services;
@@ -94,6 +99,11 @@ private:
     bool m_provisioningStarted = false;
     std::shared_ptr<KeyWarmUp> m_warmUp;
     VaultProbe *m_startupProbe = nullptr;
+    // The unlock (by the notifier's count of password changes) last looked at for an
+    // interrupted change, and whether that look is still running.
+    std::optional<quint64> m_keyChangeCheckedFor;
+    bool m_completingKeyChange = false;
+    QString m_keyChangeProgress;
     Step m_step = AwaitingPreferences;
     QString m_message;
 };

@@ -24,6 +24,9 @@ Item {
     VaultMigrationController {
         id: migration
     }
+    ChangeMasterPasswordController {
+        id: masterChange
+    }
 
     ScrollView {
         id: scroller
@@ -100,6 +103,15 @@ Item {
                     checked: MasterPasswordNotifier.biometricEnabled
                     busy: settings.savingBiometric
                     onToggleRequested: on => settings.setBiometricEnabled(on)
+                }
+                SettingsRow {
+                    objectName: "changeMasterPasswordRow"
+                    icon: "key"
+                    title: "Cambia master password"
+                    subtitle: "Cifra di nuovo tutto il vault con una nuova master password"
+                    accent: true
+                    tappable: true
+                    onTapped: masterChange.open()
                 }
                 SettingsRow {
                     objectName: "migrationRow"
@@ -216,5 +228,8 @@ Item {
     }
     VaultMigrationDialog {
         controller: migration
+    }
+    ChangeMasterPasswordDialog {
+        controller: masterChange
     }
 }

@@ -44,6 +44,9 @@ public:
     bool isLoaded() const { return m_isLoaded; }
     bool biometricEnabled() const { return m_biometricEnabled; }
     bool lockWhileInTray() const { return m_lockWhileInTray; }
+    // The secure store behind the notifier (a change of the master password keeps its new
+    // password there until it is complete).
+    MasterPasswordStorage &storage() { return *m_storage; }
 
     // Unlocks with a typed and verified password and stores it for the current user.
     QCoro::Task<void> setMasterPassword(QString password);

@@ -25,6 +25,12 @@ public:
     // Both do nothing with nobody signed in.
     QCoro::Task<void> saveMasterPassword(QString password);
     QCoro::Task<void> deleteMasterPassword();
+    // The new master password of a change this device started and has not switched to
+    // yet, kept so that the change can be completed after a crash; none with nobody signed
+    // in. The three do nothing with nobody signed in.
+    QCoro::Task<std::optional<QString>> getPendingMasterPassword();
+    QCoro::Task<void> savePendingMasterPassword(QString password);
+    QCoro::Task<void> deletePendingMasterPassword();
 
     // False unless stored as "true".
     QCoro::Task<bool> getBiometricUnlockEnabled();

@@ -41,6 +41,10 @@ public:
     QCoro::Task<void> reload();
     // No salt, not loaded; starts no load.
     void clear();
+    // A change of the master password on this device is about to switch to `salt`: the
+    // session gate then knows the new salt as this device's own, not another's change.
+    void expectChangeTo(const QByteArray &salt) { m_expected = salt; }
+    bool isExpectedChange(const QByteArray &salt) const { return !salt.isEmpty() && salt == m_expected; }
 
 signals:
     void changed();
@@ -51,4 +55,5 @@ private:
     bool m_isLoaded = false;
     // Raised by clear() and reload(): a load started under an older value is stale.
     quint64 m_generation = 0;
+    QByteArray m_expected;
 };

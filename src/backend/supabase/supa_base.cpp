@@ -279,6 +279,11 @@ QCoro::Task<> SupaBase::updateTheme(QString color, bool dark)
     co_await _writeLog(u"Aggiornamento del tema"_s);
 }
 
+QCoro::Task<> SupaBase::logMasterPasswordChange()
+{
+    co_await _writeLog(u"Cambio master password"_s);
+}
+
 namespace {
 // One live list of a table's rows of one user, fetched through the table service.
 std::unique_ptr<LiveRows> liveRowsOf(BackendClient &client, const QString &table, const QString &uid)

@@ -51,6 +51,8 @@ public:
     QCoro::Task<QJsonArray> getFirstTime();
     QCoro::Task<> updateFirstTime();
     QCoro::Task<> updateTheme(QString color, bool dark);
+    // The audit line of a completed change of the master password.
+    QCoro::Task<> logMasterPasswordChange();
     std::unique_ptr<UserStream> getUser();
 
     // Vault rows

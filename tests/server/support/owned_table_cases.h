@@ -21,6 +21,8 @@ inline const std::vector<OwnedTableCase> &ownedTableCases()
             {{"notes", "b was here"}}, false},
         {"preferencies", {{"color", "orange"}, {"first", true}, {"dark", true}, {"salt", "YWFhYWFhYWFhYWFhYWFhYQ=="}},
             {{"salt", "b's salt"}}, false},
+        {"rekey_rows", {{"entry", 1}, {"salt", "YWFhYWFhYWFhYWFhYWFhYQ=="}, {"source", "a"}, {"fields", "{}"}},
+            {{"fields", "b was here"}}, false},
         {"log", {{"descrizione", "Nuovo accesso"}}, {{"descrizione", "forged"}}, true},
     };
     return cases;

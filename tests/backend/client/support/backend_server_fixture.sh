@@ -60,6 +60,16 @@ halt() {
   fi
 }
 
+# With VELANDRA_FIXTURE_POSTGRES_URL_FILE (the throw-away cluster's admin URL) the server
+# keeps its data in a fresh database of that cluster instead of SQLite.
+use_postgres() {
+  local cluster name
+  cluster=$(cat "$VELANDRA_FIXTURE_POSTGRES_URL_FILE")
+  name="velandra_app_$(basename "$1" | tr -c 'a-zA-Z0-9\n' '_' | tr 'A-Z' 'a-z')"
+  psql -q "$cluster" -c "DROP DATABASE IF EXISTS $name" -c "CREATE DATABASE $name" >/dev/null
+  echo "${cluster%/*}/$name"
+}
+
 case "$action" in
 start)
   server=$3
@@ -67,6 +77,10 @@ start)
   dir=$(mktemp -d "${TMPDIR:-/tmp}/velandra-backend-tests.XXXXXX")
   : >"$dir/server-args"
   for arg in "$@"; do printf '%s\n' "$arg" >>"$dir/server-args"; done
+  if [ -n "${VELANDRA_FIXTURE_POSTGRES_URL_FILE:-}" ]; then
+    VELANDRA_SERVER_DATABASE=$(use_postgres "$dir")
+    export VELANDRA_SERVER_DATABASE
+  fi
   if ! started=$(launch "$server" 127.0.0.1:0 "$dir" "$@"); then
     rm -rf "$dir"
     exit 1
@@ -81,6 +95,7 @@ start)
     echo "pid=$pid"
     echo "dir=$dir"
     echo "server=$server"
+    echo "database=${VELANDRA_SERVER_DATABASE:-}"
   } >"$state"
   echo "velandra-server $pid at $url"
   ;;
@@ -89,6 +104,10 @@ restart)
   dir=$(field dir)
   halt "$(field pid)"
   mapfile -t args <"$dir/server-args"
+  if [ -n "$(field database)" ]; then
+    VELANDRA_SERVER_DATABASE=$(field database)
+    export VELANDRA_SERVER_DATABASE
+  fi
   started=$(launch "$(field server)" "${url#http://}" "$dir" "${args[@]}")
   pid=${started%% *}
   sed -i "s/^pid=.*/pid=$pid/" "$state"
