@@ -265,8 +265,10 @@ private slots:
         QVERIFY(!cli(args("history posta --password-stdin"), kMasterLine).out.contains(QStringLiteral("Nuova-Voce")));
 
         // rm moves to the trash, restore brings back, rm --forever deletes.
+        QVERIFY(cli(args("status")).out.contains(QStringLiteral("Voci:      6\n")));
         QCOMPARE(cli(args("rm posta --password-stdin"), kMasterLine).exitCode, 0);
         QCOMPARE(cli(args("show posta --password-stdin"), kMasterLine).exitCode, 1);
+        QVERIFY(cli(args("status")).out.contains(QStringLiteral("Voci:      5\n"))); // the trash not counted
         const CliRun trashed = cli(args("list --trash --password-stdin"), kMasterLine);
         QVERIFY2(QRegularExpression(QStringLiteral("Posta .* 30\\n$")).match(trashed.out).hasMatch(),
             qPrintable(trashed.out));

@@ -319,7 +319,8 @@ QCoro::Task<QList<Passwords>> SupaBase::allPasswords()
 QCoro::Task<qsizetype> SupaBase::countPasswords()
 {
     const QString uid = currentUserId();
-    const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"id"_s, byUser(uid));
+    const QList<EqFilter> outsideTrash {{kUid, uid}, EqFilter::isNull(u"eliminato"_s)};
+    const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"id"_s, outsideTrash);
     co_return rows.size();
 }
 

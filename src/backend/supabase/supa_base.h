@@ -58,7 +58,7 @@ public:
     // Vault rows
     std::unique_ptr<PasswordsStream> watchPasswords();
     QCoro::Task<QList<Passwords>> allPasswords();
-    // How many entries the vault holds, without fetching their fields.
+    // How many entries the vault holds outside the trash, without fetching their fields.
     QCoro::Task<qsizetype> countPasswords();
     QCoro::Task<> insertPassword(Passwords entry, QString masterPassword, QByteArray salt);
     // Rows already encrypted (encryptPasswords) in one request, all stored or none; then
