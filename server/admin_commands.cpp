@@ -7,13 +7,12 @@
 #include "store/sqlite/sqlite_migrations.h"
 #include "store/sqlite/sqlite_storage.h"
 
-#include <sqlite3.h>
-
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -144,13 +143,17 @@ int check(const ServerConfig &config, std::ostream &out, std::ostream &err)
     };
     report(true, "settings parse");
     const fs::path dir = config.dataDir;
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool folder = ::stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     report(folder, "data folder " + dir.string() + " exists");
     if (folder)
         report((info.st_mode & 077) == 0, "data folder is readable by its owner only");
     for (const char *key : {"jwt-secret", "publishable-key"}) {
-        struct stat file {};
+        struct stat file
+        {
+        };
         const bool present = ::stat((dir / key).c_str(), &file) == 0;
         report(present && (file.st_mode & 077) == 0, std::string(key) + " present and owner-only");
     }

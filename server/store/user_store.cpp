@@ -121,7 +121,8 @@ std::vector<AccountSummary> UserStore::summaries(const std::string &hiddenId)
     const SqlResult result = m_db.connect()->run(
         "SELECT u.email, u.email_confirmed_at, u.created_at, u.last_sign_in_at, "
         "(SELECT count(*) FROM passwords p WHERE p.uid = u.id) FROM users u WHERE u.id <> ? ORDER BY u.created_at",
-        {hiddenId}, {ColumnType::Text, ColumnType::Integer, ColumnType::Integer, ColumnType::Integer, ColumnType::Integer});
+        {hiddenId},
+        {ColumnType::Text, ColumnType::Integer, ColumnType::Integer, ColumnType::Integer, ColumnType::Integer});
     std::vector<AccountSummary> accounts;
     for (const auto &row : result.rows)
         accounts.push_back({textOf(row[0]), optionalIntegerOf(row[1]), integerOf(row[2]), optionalIntegerOf(row[3]),

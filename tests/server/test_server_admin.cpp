@@ -119,7 +119,9 @@ TEST_F(AdminCommands, BackupUnderAnInsertBurstHoldsEveryAcknowledgedRow)
     burst.join();
     ASSERT_EQ(backup.status, 0) << backup.output;
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(copy.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 077, 0u) << "the copy is readable by others";
     sqlite3 *db = nullptr;
