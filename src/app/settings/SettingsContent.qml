@@ -187,6 +187,10 @@ Item {
                 Layout.fillWidth: true
             }
 
+            BrowserSettingsSection {
+                Layout.fillWidth: true
+            }
+
             SettingsSection {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8

@@ -11,7 +11,7 @@ AppServices &published()
 } // namespace
 
 // A service added to the struct must be added to missing() too.
-static_assert(sizeof(AppServices) == 17 * sizeof(void *));
+static_assert(sizeof(AppServices) == 19 * sizeof(void *));
 
 QStringList AppServices::missing() const
 {
@@ -33,6 +33,8 @@ QStringList AppServices::missing() const
         {clipboard, "clipboard"},
         {timers, "timers"},
         {updates, "updates"},
+        {browserPrompts, "browserPrompts"},
+        {browserPairings, "browserPairings"},
     };
     QStringList names;
     for (const auto &[service, name] : services) {

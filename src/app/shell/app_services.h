@@ -8,6 +8,8 @@ class AutostartNotifier;
 class BackendClient;
 class BiometricService;
 class BreachCheckCache;
+class BrowserPairings;
+class BrowserPrompts;
 class IconPreferencesNotifier;
 class MasterPasswordNotifier;
 class Navigator;
@@ -55,6 +57,10 @@ struct AppServices
     Scheduler *timers = nullptr;
     // Offers and installs newer releases: the start-up check and the update dialogs.
     UpdateFlow *updates = nullptr;
+    // What the browser extension asks the user (pairing, which login to fill, saving one),
+    // and the browsers paired with this device.
+    BrowserPrompts *browserPrompts = nullptr;
+    BrowserPairings *browserPairings = nullptr;
 
     // The names of the services left null.
     QStringList missing() const;

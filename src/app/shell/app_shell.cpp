@@ -1,5 +1,6 @@
 #include "app/shell/app_shell.h"
 
+#include "app/browser/browser_bridge.h"
 #include "app/data/data_command_inbox.h"
 #include "app/shell/app_root.h"
 #include "app/shell/navigator.h"
@@ -56,6 +57,7 @@ AppShell::AppShell(LockClock lockClock, QObject *parent)
 // The tray goes before it, as it watches the window.
 AppShell::~AppShell()
 {
+    m_browser.reset();
     m_popupShortcut.reset();
     m_tray.reset();
     m_engine.reset();
@@ -173,6 +175,9 @@ bool AppShell::loadWindow(bool autostart)
         = std::make_unique<PopupShortcut>(createGlobalShortcut(), createStorageService(), *services.trayWindow);
     connect(m_popupShortcut.get(), &PopupShortcut::activated, m_tray.get(), &TraySupport::toggleCompactPopup);
     (void)m_popupShortcut->start();
+    // The extension's requests for a locked vault open the popup to unlock first.
+    m_browser = std::make_unique<BrowserBridge>(services, [this] { (void)m_tray->showCompactPopup(); });
+    m_browser->start(*m_engine);
     // A launch at desktop sign-in stays out of sight until the user asks for the window.
     if (autostart) {
         m_owned->services().trayWindow->setInTray(true);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class BrowserBridge;
 class OwnedServices;
 class Scheduler;
 class QQmlApplicationEngine;
@@ -79,4 +80,5 @@ private:
     std::unique_ptr<TraySupport> m_tray;
     std::unique_ptr<PopupShortcut> m_popupShortcut;
     std::unique_ptr<DataCommandInbox> m_dataCommands;
+    std::unique_ptr<BrowserBridge> m_browser;
 };

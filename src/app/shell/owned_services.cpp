@@ -1,5 +1,7 @@
 #include "app/shell/owned_services.h"
 
+#include "app/browser/browser_pairings.h"
+#include "app/browser/browser_prompts.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
 #include "app/state/account_change_guard.h"
@@ -35,6 +37,7 @@ OwnedServices::OwnedServices(const QUrl &backendUrl, const QString &publishableK
     , m_notices(std::make_unique<Notices>(nullptr))
     , m_timers(eventLoopScheduler())
     , m_updates(std::make_unique<UpdateFlow>(UpdateFlowParts::forThisProcess(), nullptr))
+    , m_browserPrompts(std::make_unique<BrowserPrompts>(nullptr))
 {
     m_services.backend = m_backend.get();
     m_services.navigator = m_navigator.get();
@@ -47,6 +50,7 @@ OwnedServices::OwnedServices(const QUrl &backendUrl, const QString &publishableK
     m_services.clipboard = &secretClipboard();
     m_services.timers = m_timers.get();
     m_services.updates = m_updates.get();
+    m_services.browserPrompts = m_browserPrompts.get();
 }
 
 OwnedServices::~OwnedServices() = default;
@@ -77,6 +81,10 @@ void OwnedServices::makeStoredState()
     m_services.iconPreferences = m_iconPreferences.get();
     m_services.autostart = m_autostart.get();
     m_services.accountChange = m_accountChange.get();
+
+    m_browserPairings = std::make_unique<BrowserPairings>(store());
+    m_browserPairings->load();
+    m_services.browserPairings = m_browserPairings.get();
 }
 
 void OwnedServices::publish() const

@@ -68,5 +68,7 @@ private:
     std::unique_ptr<Notices> m_notices;
     std::shared_ptr<Scheduler> m_timers;
     std::unique_ptr<UpdateFlow> m_updates;
+    std::unique_ptr<BrowserPrompts> m_browserPrompts;
+    std::unique_ptr<BrowserPairings> m_browserPairings;
     AppServices m_services;
 };

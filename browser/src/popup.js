@@ -1,0 +1,54 @@
+// The toolbar popup: whether this browser is connected to Velandra, pairing, and a fill of
+// the page in front.
+'use strict';
+
+const ext = globalThis.browser ?? globalThis.chrome;
+const statusLine = document.getElementById('status');
+const codeLine = document.getElementById('code');
+const pairButton = document.getElementById('pair');
+const fillButton = document.getElementById('fill');
+
+function show(status) {
+  const pairing = status?.pairing;
+  codeLine.hidden = true;
+  pairButton.hidden = true;
+  fillButton.hidden = true;
+  if (pairing?.state === 'waiting') {
+    statusLine.textContent = 'Conferma in Velandra che il codice mostrato è questo:';
+    codeLine.textContent = pairing.code;
+    codeLine.hidden = false;
+  } else if (pairing?.state === 'refused') {
+    statusLine.textContent = 'Il collegamento è stato rifiutato in Velandra.';
+    pairButton.hidden = false;
+  } else if (status?.paired) {
+    statusLine.textContent = 'Questo browser è collegato a Velandra.';
+    fillButton.hidden = false;
+  } else {
+    statusLine.textContent = 'Questo browser non è ancora collegato a Velandra. Apri l\'app, poi collega il browser.';
+    pairButton.hidden = false;
+  }
+}
+
+async function refresh() {
+  show(await ext.runtime.sendMessage({ type: 'status' }));
+}
+
+pairButton.addEventListener('click', async () => {
+  statusLine.textContent = 'Collegamento in corso…';
+  pairButton.hidden = true;
+  const answer = await ext.runtime.sendMessage({ type: 'pair' });
+  if (answer?.error) {
+    statusLine.textContent = answer.error;
+    pairButton.hidden = false;
+    return;
+  }
+  refresh();
+});
+
+fillButton.addEventListener('click', async () => {
+  await ext.runtime.sendMessage({ type: 'fill-active-tab' });
+  window.close();
+});
+
+refresh();
+setInterval(refresh, 1000);

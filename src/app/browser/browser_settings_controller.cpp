@@ -1,0 +1,77 @@
+#include "browser_settings_controller.h"
+
+#include "browser_pairings.h"
+#include "core/logging/log_categories.h"
+#include "native_messaging_install.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+BrowserSettingsController::BrowserSettingsController(QObject *parent)
+    : BrowserSettingsController(AppServices::current(), QDir::homePath(), QCoreApplication::applicationDirPath(), parent)
+{ }
+
+BrowserSettingsController::BrowserSettingsController(const AppServices &services, QString home, QString binaryFolder,
+                                                     QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_home(std::move(home))
+    , m_binaryFolder(std::move(binaryFolder))
+{
+    connect(m_services.browserPairings, &BrowserPairings::changed, this, &BrowserSettingsController::browsersChanged);
+}
+
+QVariantList BrowserSettingsController::browsers() const
+{
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    QVariantList rows;
+    for (const PairedBrowser &browser : m_services.browserPairings->browsers()) {
+        const QString lastUsed = browser.lastUsed.isValid()
+            ? QStringLiteral("Ultimo uso: ")
+                + italian.toString(browser.lastUsed.toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"))
+            : QStringLiteral("Mai usato");
+        rows.append(QVariantMap {{QStringLiteral("id"), browser.id},
+                                 {QStringLiteral("name"), browser.name},
+                                 {QStringLiteral("lastUsed"), lastUsed}});
+    }
+    return rows;
+}
+
+QString BrowserSettingsController::extensionFolder() const
+{
+    // The build puts the extension beside the binaries' folder.
+    const QString built = QDir::cleanPath(m_binaryFolder + QStringLiteral("/../browser/velandra-extension"));
+    return QFileInfo(built).isDir() ? QDir::toNativeSeparators(built) : QString();
+}
+
+void BrowserSettingsController::revoke(const QString &id)
+{
+    [](BrowserPairings *pairings, QString id) -> QCoro::Task<void> {
+        try {
+            co_await pairings->revoke(id);
+        } catch (const std::exception &error) {
+            // Its channel has already ended; only the stored list is behind.
+            qCWarning(lcBrowser) << "Revoca non salvata:" << error.what();
+        }
+    }(m_services.browserPairings, id);
+}
+
+void BrowserSettingsController::installHosts()
+{
+    const QString host = m_binaryFolder + QStringLiteral("/velandra-browser-host")
+#ifdef Q_OS_WIN
+        + QStringLiteral(".exe")
+#endif
+        ;
+    try {
+        const QStringList installed = nativemessaging::install(m_home, host);
+        m_installMessage = installed.isEmpty()
+            ? QStringLiteral("Nessun browser trovato: apri una volta Chromium, Chrome, Brave, Edge o Firefox e riprova.")
+            : QStringLiteral("Velandra è pronto per %1.").arg(installed.join(QStringLiteral(", ")));
+    } catch (const std::exception &error) {
+        m_installMessage = QString::fromUtf8(error.what());
+    }
+    emit installMessageChanged();
+}
