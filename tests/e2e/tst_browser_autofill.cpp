@@ -87,10 +87,10 @@ private slots:
         m_account->register_();
         const QByteArray salt = m_account->salt();
         Passwords login {std::nullopt, QStringLiteral("anna@esempio.it"), QStringLiteral("Velandra Test"),
-                         QStringLiteral("Segreta-1"), {}, QStringLiteral("Login"), std::nullopt};
+            QStringLiteral("Segreta-1"), {}, QStringLiteral("Login"), std::nullopt};
         login.extras.urls = {QStringLiteral("http://login.velandra.test:%1/").arg(m_port)};
         Passwords other {std::nullopt, QStringLiteral("anna"), QStringLiteral("Posta"), QStringLiteral("Posta-2"), {},
-                         QStringLiteral("Email"), std::nullopt};
+            QStringLiteral("Email"), std::nullopt};
         other.extras.urls = {QStringLiteral("https://posta.example")};
         runTask(m_account->supa.insertPassword(login, kMaster, salt));
         runTask(m_account->supa.insertPassword(other, kMaster, salt));
@@ -124,15 +124,16 @@ private slots:
         readDriver();
         const QString errors = QString::fromUtf8(m_driver.readAllStandardError());
         QVERIFY2(finished && m_driver.exitCode() == 0, qPrintable(m_driverOutput + errors));
+        qInfo().noquote() << m_driverOutput;
 
         const QString site = QStringLiteral("velandra.test");
         QCOMPARE(m_asked,
-                 (QStringList {
-                     QStringLiteral("Collegare il browser Chromium? [%1] | Collega").arg(m_code),
-                     QStringLiteral("Compilare un accesso? | Compila Velandra Test su %1").arg(site),
-                     QStringLiteral("Compilare un accesso? | Compila Velandra Test su %1").arg(site),
-                     QStringLiteral("Salvare l'accesso per %1? | Salva in Velandra").arg(site),
-                 }));
+            (QStringList {
+                QStringLiteral("Collegare il browser Chromium? [%1] | Collega").arg(m_code),
+                QStringLiteral("Compilare un accesso? | Compila Velandra Test su %1").arg(site),
+                QStringLiteral("Compilare un accesso? | Compila Velandra Test su %1").arg(site),
+                QStringLiteral("Salvare l'accesso per %1? | Salva in Velandra").arg(site),
+            }));
         QCOMPARE(prompts().kind(), BrowserPrompts::None);
         QCOMPARE(AppServices::current().browserPairings->browsers().size(), 1);
 

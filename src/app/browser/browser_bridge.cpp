@@ -17,9 +17,7 @@ BrowserBridge::BrowserBridge(const AppServices &services, std::function<void()> 
     , m_server(std::make_unique<BrowserChannelServer>(services.browserPairings, m_requests.get()))
 {
     connect(m_server.get(), &BrowserChannelServer::pairingRequested, this,
-            [this](BrowserChannel *channel, const QString &name, const QString &code) {
-                askToPair(channel, name, code);
-            });
+        [this](BrowserChannel *channel, const QString &name, const QString &code) { askToPair(channel, name, code); });
 }
 
 BrowserBridge::~BrowserBridge() = default;

@@ -4,16 +4,20 @@
 #include "app/state/salt_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/vault/decrypted_vault_feed.h"
+#include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
 #include "browser_pairings.h"
 #include "browser_prompts.h"
 #include "core/async/next_emission.h"
-#include "backend/client/backend_exceptions.h"
 #include "core/errors/failure_info.h"
 #include "core/generator/password_generator.h"
+#include "core/otp/otpauth_uri.h"
+#include "core/otp/totp.h"
+#include "core/vault/password_history.h"
 #include "entry_addresses.h"
 #include "login_candidates.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QTimer>
 
@@ -29,6 +33,18 @@ QString originText(const originmatch::Origin &origin)
     const bool defaultPort = origin.port == (origin.scheme == QLatin1String("https") ? 443 : 80);
     return origin.scheme + QStringLiteral("://") + origin.host
         + (defaultPort ? QString() : QLatin1Char(':') + QString::number(origin.port));
+}
+
+// The entry's one-time code now, for a code field; empty without a secret.
+QString currentCode(const Passwords &entry)
+{
+    if (entry.extras.totp.isEmpty())
+        return {};
+    try {
+        return totpCode(parseOtpSecret(entry.extras.totp), QDateTime::currentSecsSinceEpoch());
+    } catch (const std::exception &) {
+        return {}; // a secret the editor would have refused: no code, the login still fills
+    }
 }
 
 // The entry with that username among the candidates (a login is one site and one name).
@@ -54,7 +70,7 @@ QCoro::Task<QJsonObject> BrowserFillService::handle(PairedBrowser browser, QStri
 {
     if (action == QLatin1String("generate-password"))
         co_return QJsonObject {{QStringLiteral("ok"), true},
-                               {QStringLiteral("password"), generatePassword(generatedLength, false, ClassFlags::all())}};
+            {QStringLiteral("password"), generatePassword(generatedLength, false, ClassFlags::all())}};
     const auto page = originmatch::parseOrigin(request.value(QStringLiteral("origin")).toString());
     if (!page)
         co_return refusal(QStringLiteral("Questa pagina non può essere compilata."));
@@ -135,10 +151,9 @@ QCoro::Task<QJsonObject> BrowserFillService::fill(PairedBrowser browser, originm
     if (!m_services.masterPassword->unlocked())
         co_return refusal(QStringLiteral("Velandra è bloccato: sbloccalo e riprova."));
     const Passwords &chosen = candidates.at(choice).entry;
-    co_return QJsonObject {{QStringLiteral("ok"), true},
-                           {QStringLiteral("origin"), originText(page)},
-                           {QStringLiteral("username"), chosen.username},
-                           {QStringLiteral("password"), chosen.password}};
+    co_return QJsonObject {{QStringLiteral("ok"), true}, {QStringLiteral("origin"), originText(page)},
+        {QStringLiteral("username"), chosen.username}, {QStringLiteral("password"), chosen.password},
+        {QStringLiteral("totp"), currentCode(chosen)}};
 }
 
 QCoro::Task<QJsonObject> BrowserFillService::checkLogin(originmatch::Origin page, QString username, QString password)
@@ -155,7 +170,8 @@ QCoro::Task<QJsonObject> BrowserFillService::checkLogin(originmatch::Origin page
     const LoginCandidate *known = sameLogin(candidates, username);
     if (!known)
         co_return QJsonObject {{QStringLiteral("offer"), QStringLiteral("save")}};
-    co_return known->entry.password == password ? none : QJsonObject {{QStringLiteral("offer"), QStringLiteral("update")}};
+    co_return known->entry.password == password ? none
+                                                : QJsonObject {{QStringLiteral("offer"), QStringLiteral("update")}};
 }
 
 QCoro::Task<QJsonObject> BrowserFillService::saveLogin(originmatch::Origin page, QString username, QString password)
@@ -181,7 +197,8 @@ QCoro::Task<QJsonObject> BrowserFillService::saveLogin(originmatch::Origin page,
         question.title = QStringLiteral("Salvare l'accesso per %1?").arg(page.site);
         question.choices = {QStringLiteral("Salva in Velandra")};
     }
-    question.detail = username.isEmpty() ? originText(page) : QStringLiteral("%1 su %2").arg(username, originText(page));
+    question.detail
+        = username.isEmpty() ? originText(page) : QStringLiteral("%1 su %2").arg(username, originText(page));
     question.choiceDetails = {QString()};
     question.declineText = QStringLiteral("Non ora");
     const int choice = co_await m_services.browserPrompts->ask(question, this);
@@ -194,11 +211,15 @@ QCoro::Task<QJsonObject> BrowserFillService::saveLogin(originmatch::Origin page,
 
     Passwords record = stored.value_or(Passwords {});
     record.password = password;
-    if (!stored) {
+    if (stored) {
+        record = password_history::withReplacedPassword(
+            *stored, record, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    } else {
         record.provider = page.site;
         record.username = username;
         record.notes = QStringLiteral("Nessuna nota");
         record.category = QStringLiteral("Login");
+        record.extras.urls = {originText(page)};
     }
     SupaBase supaBase(*m_services.backend);
     try {
@@ -209,5 +230,6 @@ QCoro::Task<QJsonObject> BrowserFillService::saveLogin(originmatch::Origin page,
     } catch (const std::exception &error) {
         co_return refusal(QStringLiteral("Salvataggio non riuscito: ") + failureInfoOf(error).text);
     }
-    co_return QJsonObject {{QStringLiteral("ok"), true}, {QStringLiteral("message"), QStringLiteral("Salvato in Velandra.")}};
+    co_return QJsonObject {
+        {QStringLiteral("ok"), true}, {QStringLiteral("message"), QStringLiteral("Salvato in Velandra.")}};
 }

@@ -23,7 +23,9 @@ class DecryptedVaultFeed;
 //   check-login       {origin, username, password} -> {offer: "save" | "update" | "none"}
 //   save-login        {origin, username, password} -> {ok, message}
 //   generate-password {} -> {ok, password}
-class BrowserFillService : public QObject, public BrowserRequests
+class BrowserFillService
+    : public QObject
+    , public BrowserRequests
 {
     Q_OBJECT
 

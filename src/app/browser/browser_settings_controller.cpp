@@ -10,11 +10,12 @@
 #include <QLocale>
 
 BrowserSettingsController::BrowserSettingsController(QObject *parent)
-    : BrowserSettingsController(AppServices::current(), QDir::homePath(), QCoreApplication::applicationDirPath(), parent)
+    : BrowserSettingsController(
+        AppServices::current(), QDir::homePath(), QCoreApplication::applicationDirPath(), parent)
 { }
 
-BrowserSettingsController::BrowserSettingsController(const AppServices &services, QString home, QString binaryFolder,
-                                                     QObject *parent)
+BrowserSettingsController::BrowserSettingsController(
+    const AppServices &services, QString home, QString binaryFolder, QObject *parent)
     : QObject(parent)
     , m_services(services)
     , m_home(std::move(home))
@@ -28,13 +29,11 @@ QVariantList BrowserSettingsController::browsers() const
     const QLocale italian(QLocale::Italian, QLocale::Italy);
     QVariantList rows;
     for (const PairedBrowser &browser : m_services.browserPairings->browsers()) {
-        const QString lastUsed = browser.lastUsed.isValid()
-            ? QStringLiteral("Ultimo uso: ")
+        const QString lastUsed = browser.lastUsed.isValid() ? QStringLiteral("Ultimo uso: ")
                 + italian.toString(browser.lastUsed.toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"))
-            : QStringLiteral("Mai usato");
-        rows.append(QVariantMap {{QStringLiteral("id"), browser.id},
-                                 {QStringLiteral("name"), browser.name},
-                                 {QStringLiteral("lastUsed"), lastUsed}});
+                                                            : QStringLiteral("Mai usato");
+        rows.append(QVariantMap {{QStringLiteral("id"), browser.id}, {QStringLiteral("name"), browser.name},
+            {QStringLiteral("lastUsed"), lastUsed}});
     }
     return rows;
 }
@@ -68,7 +67,8 @@ void BrowserSettingsController::installHosts()
     try {
         const QStringList installed = nativemessaging::install(m_home, host);
         m_installMessage = installed.isEmpty()
-            ? QStringLiteral("Nessun browser trovato: apri una volta Chromium, Chrome, Brave, Edge o Firefox e riprova.")
+            ? QStringLiteral(
+                "Nessun browser trovato: apri una volta Chromium, Chrome, Brave, Edge o Firefox e riprova.")
             : QStringLiteral("Velandra è pronto per %1.").arg(installed.join(QStringLiteral(", ")));
     } catch (const std::exception &error) {
         m_installMessage = QString::fromUtf8(error.what());

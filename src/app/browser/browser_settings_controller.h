@@ -19,7 +19,8 @@ class BrowserSettingsController : public QObject
 
 public:
     explicit BrowserSettingsController(QObject *parent = nullptr);
-    BrowserSettingsController(const AppServices &services, QString home, QString binaryFolder, QObject *parent = nullptr);
+    BrowserSettingsController(
+        const AppServices &services, QString home, QString binaryFolder, QObject *parent = nullptr);
 
     QVariantList browsers() const;
     const QString &installMessage() const { return m_installMessage; }

@@ -1,7 +1,6 @@
 #include "entry_addresses.h"
 
-QStringList entryAddresses(const Passwords &)
+QStringList entryAddresses(const Passwords &entry)
 {
-    // Entries carry no addresses yet: none is offered to a page until they do.
-    return {};
+    return entry.extras.urls;
 }

@@ -26,8 +26,8 @@ struct Browser
 constexpr Browser browsers[] = {
     {"Chromium", false, ".config/chromium", ".config/chromium/NativeMessagingHosts", "Chromium"},
     {"Chrome", false, ".config/google-chrome", ".config/google-chrome/NativeMessagingHosts", "Google\\Chrome"},
-    {"Brave", false, ".config/BraveSoftware/Brave-Browser",
-     ".config/BraveSoftware/Brave-Browser/NativeMessagingHosts", "BraveSoftware\\Brave-Browser"},
+    {"Brave", false, ".config/BraveSoftware/Brave-Browser", ".config/BraveSoftware/Brave-Browser/NativeMessagingHosts",
+        "BraveSoftware\\Brave-Browser"},
     {"Edge", false, ".config/microsoft-edge", ".config/microsoft-edge/NativeMessagingHosts", "Microsoft\\Edge"},
     {"Firefox", true, ".mozilla", ".mozilla/native-messaging-hosts", "Mozilla"},
 };
@@ -43,7 +43,8 @@ QList<Target> foundTargets(const QString &home)
         target.firefox = browser.firefox;
 #ifdef Q_OS_WIN
         Q_UNUSED(home)
-        const QString software = QStringLiteral("HKEY_CURRENT_USER\\Software\\") + QString::fromLatin1(browser.windowsKey);
+        const QString software
+            = QStringLiteral("HKEY_CURRENT_USER\\Software\\") + QString::fromLatin1(browser.windowsKey);
         if (QSettings(software, QSettings::NativeFormat).childGroups().isEmpty())
             continue;
         // One manifest per kind, kept with the app's data; the key points at it.
@@ -53,8 +54,8 @@ QList<Target> foundTargets(const QString &home)
 #else
         if (!QFileInfo(home + QLatin1Char('/') + QString::fromLatin1(browser.linuxProfile)).isDir())
             continue;
-        target.manifestPath
-            = home + QLatin1Char('/') + QString::fromLatin1(browser.linuxHosts) + QLatin1Char('/') + hostName + QStringLiteral(".json");
+        target.manifestPath = home + QLatin1Char('/') + QString::fromLatin1(browser.linuxHosts) + QLatin1Char('/')
+            + hostName + QStringLiteral(".json");
 #endif
         found.append(target);
     }
