@@ -4,6 +4,9 @@
 // user first prints "ANSWER n" (the choice to make, -1 to decline); the app's test side
 // writes "ANSWERED" back once it has answered. Exits non-zero on the first failed check.
 //
+// With VELANDRA_SCREENSHOTS set to a folder, the extension's popup and the save offer are
+// saved there as PNGs for looking at.
+//
 // Environment: VELANDRA_EXTENSION (the built extension folder), VELANDRA_HOST (the host
 // binary), VELANDRA_PAGE_PORT (the port the app's entries name), VELANDRA_PROFILE (an
 // empty folder for the browser profile).
@@ -79,6 +82,11 @@ const browser = await puppeteer.launch({
   enableExtensions: [process.env.VELANDRA_EXTENSION],
   args: ['--no-sandbox', `--host-resolver-rules=MAP *.test 127.0.0.1`],
 });
+async function shot(target, name) {
+  if (process.env.VELANDRA_SCREENSHOTS)
+    await target.screenshot({ path: path.join(process.env.VELANDRA_SCREENSHOTS, `${name}.png`) });
+}
+
 const results = [];
 async function step(name, run) {
   try {
@@ -124,8 +132,10 @@ await step('the extension pairs after the app confirms', async () => {
   const code = await popup.$eval('#code', element => element.textContent);
   assert.match(code, /^\d{3} \d{3}$/);
   process.stdout.write(`CODE ${code}\n`);
+  await shot(popup, 'extension-popup-code');
   await untilAnswered();
   await popup.waitForFunction(() => document.querySelector('#status').textContent.includes('è collegato'));
+  await shot(popup, 'extension-popup-paired');
   await popup.close();
 });
 
@@ -135,6 +145,7 @@ await step('a confirmed fill fills the login', async () => {
   await clickFillButton(page.mainFrame(), '#user');
   await untilAnswered();
   await page.waitForFunction(() => document.querySelector('#pass').value !== '');
+  await shot(page, 'filled-login');
   assert.deepEqual(await fieldValues(page.mainFrame()), ['anna@esempio.it', 'Segreta-1']);
 });
 
@@ -182,6 +193,7 @@ await step('a new login from a sign-up form is saved', async () => {
   await page.type('#newpass', 'Nuova-Password-7');
   await Promise.all([page.waitForNavigation(), page.click('#create')]);
   const offer = await page.waitForSelector('velandra-offer', { timeout: 15000 });
+  await shot(page, 'save-offer');
   willAnswer(0);
   const box = await offer.boundingBox();
   // The bar's first control is "Salva in Velandra".

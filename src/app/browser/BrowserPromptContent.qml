@@ -62,31 +62,39 @@ ColumnLayout {
     Repeater {
         model: content.choices
 
-        delegate: CustomButton {
-            id: choiceButton
+        delegate: ColumnLayout {
+            id: choice
 
             required property int index
             required property string modelData
-
-            objectName: "browserPromptChoice" + choiceButton.index
-            Layout.fillWidth: true
-            text: choiceButton.modelData
             // The linter of Qt 6.4 cannot resolve ids of this file inside a delegate,
             // which QML itself does.
             // qmllint disable unqualified
-            Accessible.description: content.choiceDetails[choiceButton.index] ?? ""
-            onClicked: content.chosen(choiceButton.index)
+            readonly property string account: content.choiceDetails[choice.index] ?? ""
             // qmllint enable unqualified
+
+            Layout.fillWidth: true
+            spacing: 4
+
+            CustomButton {
+                objectName: "browserPromptChoice" + choice.index
+                Layout.fillWidth: true
+                text: choice.modelData
+                Accessible.description: choice.account
+                // qmllint disable unqualified
+                onClicked: content.chosen(choice.index)
+                // qmllint enable unqualified
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: choice.account.length > 0
+                text: choice.account
+                color: ThemePalette.onSurfaceVariant
+                font.pixelSize: 13
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideMiddle
+            }
         }
-    }
-    Text {
-        Layout.fillWidth: true
-        visible: text.length > 0
-        // The account of the single choice of a fill, under its button.
-        text: content.choices.length === 1 ? content.choiceDetails[0] ?? "" : ""
-        color: ThemePalette.onSurfaceVariant
-        font.pixelSize: 13
-        horizontalAlignment: Text.AlignHCenter
     }
     LinkButton {
         objectName: "browserPromptDecline"

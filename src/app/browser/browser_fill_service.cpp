@@ -35,6 +35,16 @@ QString originText(const originmatch::Origin &origin)
         + (defaultPort ? QString() : QLatin1Char(':') + QString::number(origin.port));
 }
 
+// The page as the prompt names it: its host (and port), with the scheme only when it is not
+// https, as a warning.
+QString shownOrigin(const originmatch::Origin &origin)
+{
+    const bool https = origin.scheme == QLatin1String("https");
+    const bool defaultPort = origin.port == (https ? 443 : 80);
+    return (https ? QString() : origin.scheme + QStringLiteral("://")) + origin.host
+        + (defaultPort ? QString() : QLatin1Char(':') + QString::number(origin.port));
+}
+
 // The entry's one-time code now, for a code field; empty without a secret.
 QString currentCode(const Passwords &entry)
 {
@@ -139,7 +149,7 @@ QCoro::Task<QJsonObject> BrowserFillService::fill(PairedBrowser browser, originm
     BrowserPrompts::Question question;
     question.kind = BrowserPrompts::Fill;
     question.title = QStringLiteral("Compilare un accesso?");
-    question.detail = QStringLiteral("%1 chiede un accesso per %2.").arg(browser.name, originText(page));
+    question.detail = QStringLiteral("%1 chiede un accesso per %2.").arg(browser.name, shownOrigin(page));
     for (const LoginCandidate &candidate : candidates) {
         question.choices.append(QStringLiteral("Compila %1 su %2").arg(candidate.entry.provider, page.site));
         question.choiceDetails.append(candidate.entry.username);

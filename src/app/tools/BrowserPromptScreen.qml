@@ -26,8 +26,8 @@ Rectangle {
             title: screen.question === "pairing" ? "Collegare il browser Chromium?"
                  : screen.question === "save" ? "Salvare l'accesso per esempio.it?" : "Compilare un accesso?"
             detail: screen.question === "pairing" ? "Collega solo se l'estensione mostra lo stesso codice."
-                  : screen.question === "save" ? "anna@esempio.it su https://login.esempio.it"
-                  : "Chromium chiede un accesso per https://login.esempio.it."
+                  : screen.question === "save" ? "anna@esempio.it su login.esempio.it"
+                  : "Chromium chiede un accesso per login.esempio.it."
             code: screen.question === "pairing" ? "304 671" : ""
             choices: screen.question === "pairing" ? ["Collega"]
                    : screen.question === "save" ? ["Salva in Velandra"]
