@@ -134,15 +134,24 @@ QCoro::Task<std::optional<QList<Passwords>>> BrowserFillService::entries()
     co_return m_feed->entries();
 }
 
-QCoro::Task<QJsonObject> BrowserFillService::fill(PairedBrowser browser, originmatch::Origin page)
+QCoro::Task<BrowserFillService::Lookup> BrowserFillService::unlockedCandidates(originmatch::Origin page)
 {
     QPointer<BrowserFillService> self(this);
     if (!co_await ensureUnlocked() || !self)
-        co_return refusal(QStringLiteral("Velandra è bloccato: sbloccalo e riprova."));
+        co_return Lookup {refusal(QStringLiteral("Velandra è bloccato: sbloccalo e riprova.")), {}};
     const auto all = co_await entries();
     if (!self || !all)
-        co_return refusal(QStringLiteral("Gli accessi di Velandra non sono disponibili ora."));
-    const QList<LoginCandidate> candidates = loginCandidates(page, *all);
+        co_return Lookup {refusal(QStringLiteral("Gli accessi di Velandra non sono disponibili ora.")), {}};
+    co_return Lookup {std::nullopt, loginCandidates(page, *all)};
+}
+
+QCoro::Task<QJsonObject> BrowserFillService::fill(PairedBrowser browser, originmatch::Origin page)
+{
+    QPointer<BrowserFillService> self(this);
+    const Lookup lookup = co_await unlockedCandidates(page);
+    if (!self || lookup.refusal)
+        co_return lookup.refusal.value_or(QJsonObject {});
+    const QList<LoginCandidate> &candidates = lookup.candidates;
     if (candidates.isEmpty())
         co_return refusal(QStringLiteral("Nessun accesso salvato per %1.").arg(page.site));
 
@@ -189,13 +198,10 @@ QCoro::Task<QJsonObject> BrowserFillService::saveLogin(originmatch::Origin page,
     QPointer<BrowserFillService> self(this);
     if (password.isEmpty())
         co_return refusal(QStringLiteral("Nessuna password da salvare."));
-    if (!co_await ensureUnlocked() || !self)
-        co_return refusal(QStringLiteral("Velandra è bloccato: sbloccalo e riprova."));
-    const auto all = co_await entries();
-    if (!self || !all)
-        co_return refusal(QStringLiteral("Gli accessi di Velandra non sono disponibili ora."));
-    const QList<LoginCandidate> candidates = loginCandidates(page, *all);
-    const LoginCandidate *known = sameLogin(candidates, username);
+    const Lookup lookup = co_await unlockedCandidates(page);
+    if (!self || lookup.refusal)
+        co_return lookup.refusal.value_or(QJsonObject {});
+    const LoginCandidate *known = sameLogin(lookup.candidates, username);
     const std::optional<Passwords> stored = known ? std::optional(known->entry) : std::nullopt;
 
     BrowserPrompts::Question question;

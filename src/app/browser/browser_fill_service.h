@@ -4,6 +4,7 @@
 #include "browser_requests.h"
 #include "core/browser/origin_match.h"
 #include "core/vault/passwords.h"
+#include "login_candidates.h"
 
 #include <QObject>
 
@@ -40,6 +41,13 @@ public:
     static constexpr int generatedLength = 20;
 
 private:
+    // The page's candidates once the vault is open, or the refusal to answer with.
+    struct Lookup
+    {
+        std::optional<QJsonObject> refusal;
+        QList<LoginCandidate> candidates;
+    };
+    QCoro::Task<Lookup> unlockedCandidates(originmatch::Origin page);
     QCoro::Task<QJsonObject> fill(PairedBrowser browser, originmatch::Origin page);
     QCoro::Task<QJsonObject> checkLogin(originmatch::Origin page, QString username, QString password);
     QCoro::Task<QJsonObject> saveLogin(originmatch::Origin page, QString username, QString password);
