@@ -1,6 +1,8 @@
 #pragma once
 
 #include "../../support/manual_scheduler.h"
+#include "app/browser/browser_pairings.h"
+#include "app/browser/browser_prompts.h"
 #include "app/shell/app_services.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
@@ -41,6 +43,8 @@ struct SignedInDevice
     Notices notices {nullptr};
     ManualScheduler time;
     UpdateFlow updates {nullptr}; // finds nothing: the window's update dialogs stay shut
+    BrowserPrompts browserPrompts {nullptr};
+    BrowserPairings browserPairings {createStorageService()};
 
     AppServices services()
     {
@@ -57,6 +61,8 @@ struct SignedInDevice
         services.notices = &notices;
         services.timers = &time;
         services.updates = &updates;
+        services.browserPrompts = &browserPrompts;
+        services.browserPairings = &browserPairings;
         return services;
     }
 
