@@ -8,6 +8,7 @@ struct Seed
     const char16_t *password;
     const char16_t *notes;
     const char16_t *category;
+    const char16_t *totp = nullptr; // an otpauth URI, for the live one-time codes
 };
 
 // "Nessuna nota" is what the editor stores for an entry saved without notes.
@@ -16,10 +17,12 @@ constexpr Seed kSeeds[] = {
     {u"Outlook", u"a.rossi@outlook.it", u"Sole2019", u"Nessuna nota", u"Email"},
     {u"ProtonMail", u"annarossi@proton.me", u"k9$Rw2@fXe4!", u"Nessuna nota", u"Email"},
     {u"Libero Mail", u"anna_r@libero.it", u"gattino85", u"Vecchia casella, da chiudere", u"Email"},
-    {u"Amazon", u"anna.rossi@gmail.com", u"Qm4&zT8!pW1s", u"Nessuna nota", u"Login"},
+    {u"Amazon", u"anna.rossi@gmail.com", u"Qm4&zT8!pW1s", u"Nessuna nota", u"Login",
+        u"otpauth://totp/Amazon:anna.rossi%40gmail.com?secret=JBSWY3DPEHPK3PXP&issuer=Amazon"},
     {u"Netflix", u"anna.rossi@gmail.com", u"Sole2019", u"Profilo condiviso con Marco", u"Login"},
     {u"Spotify", u"annarossi", u"Jb6*Yv3^nLq8", u"Nessuna nota", u"Login"},
-    {u"GitHub", u"arossi-dev", u"Hx2!c9Vz#Tm5rK", u"Chiavi SSH sul portatile", u"Lavoro"},
+    {u"GitHub", u"arossi-dev", u"Hx2!c9Vz#Tm5rK", u"Chiavi SSH sul portatile", u"Lavoro",
+        u"otpauth://totp/GitHub:arossi-dev?secret=KRSXG5CTMVRXEZLUKN2XAZLSKNSWG4TFOQ&issuer=GitHub&algorithm=SHA256"},
     {u"Dropbox", u"anna.rossi@gmail.com", u"Dr0pb0x!", u"Nessuna nota", u"Login"},
     {u"eBay", u"anna_r_85", u"Fr9@uL2#", u"Nessuna nota", u"Login"},
     {u"Booking", u"anna.rossi@gmail.com", u"Wq5$eR8!tY2u", u"Nessuna nota", u"Login"},
@@ -32,7 +35,9 @@ constexpr Seed kSeeds[] = {
     {u"Slack", u"anna.rossi@studiobianchi.it", u"Sl7$kJ3!hG6d", u"Workspace dello studio", u"Lavoro"},
     {u"Jira", u"arossi", u"Ji2#mN8@xC", u"Nessuna nota", u"Lavoro"},
     {u"Zoom", u"anna.rossi@studiobianchi.it", u"Zoom2023!", u"Nessuna nota", u"Lavoro"},
-    {u"Microsoft 365", u"a.rossi@studiobianchi.it", u"Ms365#Tq8!vB", u"Licenza dello studio", u"Lavoro"},
+    {u"Microsoft 365", u"a.rossi@studiobianchi.it", u"Ms365#Tq8!vB", u"Licenza dello studio", u"Lavoro",
+        u"otpauth://totp/"
+        u"Microsoft:a.rossi%40studiobianchi.it?secret=GEZDGNBVGY3TQOJQ&algorithm=SHA512&digits=8&period=60"},
     {u"Intesa Sanpaolo", u"12345678", u"Bk8@tR3#yU6!pO", u"Codice cliente sul retro della carta", u"Banca"},
     {u"PayPal", u"anna.rossi@gmail.com", u"Pp3!wQ9@eR5t", u"Nessuna nota", u"Banca"},
     {u"Fineco", u"AR1985", u"Fn6#zX2$cV8b", u"Nessuna nota", u"Banca"},
@@ -56,6 +61,8 @@ QList<Passwords> seedEntries()
         entry.password = QString::fromUtf16(seed.password);
         entry.notes = QString::fromUtf16(seed.notes);
         entry.category = QString::fromUtf16(seed.category);
+        if (seed.totp)
+            entry.extras.totp = QString::fromUtf16(seed.totp);
         entries.append(entry);
     }
     // What entries carry beyond the five fields, on a few of them.

@@ -3,18 +3,20 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velandra
 
-// One entry of the compact popup: its category icon, provider and username, and the two
-// copy buttons.
+// One entry of the compact popup: its category icon, provider and username, its live
+// one-time code when it has one, and the copy buttons.
 Item {
     id: row
 
     required property string provider
     required property string username
     required property string categoryIcon
+    required property string totp
     property bool last: false
 
     signal copyUsername()
     signal copyPassword()
+    signal copyCode()
 
     implicitHeight: 56
 
@@ -40,27 +42,66 @@ Item {
             }
         }
 
-        Column {
+        ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
 
             Text {
-                width: parent.width
+                Layout.fillWidth: true
                 text: row.provider
                 color: ThemePalette.onSurface
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
-            Text {
-                width: parent.width
-                text: row.username
-                color: Qt.alpha(ThemePalette.onSurface, 0.6)
-                font.pixelSize: 12
-                elide: Text.ElideRight
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 6
+
+                Text {
+                    Layout.fillWidth: true
+                    text: row.username
+                    color: Qt.alpha(ThemePalette.onSurface, 0.6)
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                }
+                TotpCodeController {
+                    id: code
+
+                    uri: row.totp
+                }
+                Text {
+                    objectName: "compactCode"
+                    visible: code.valid
+                    text: code.code
+                    color: code.ending ? ThemePalette.error : ThemePalette.primary
+                    font.family: "monospace"
+                    font.pixelSize: 13
+                    font.weight: Font.Bold
+                    Accessible.name: "Codice monouso " + code.code
+                }
+                TotpCountdown {
+                    visible: code.valid
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    thickness: 2
+                    seconds: code.secondsLeft
+                    remaining: code.remaining
+                    ending: code.ending
+                }
             }
         }
 
+        IconButton {
+            objectName: "copyCodeButton"
+            visible: code.valid
+            iconName: "timer"
+            label: "Copia codice"
+            ToolTip.text: label
+            ToolTip.visible: hovered
+            ToolTip.delay: 500
+            onClicked: row.copyCode()
+        }
         IconButton {
             objectName: "copyUsernameButton"
             iconName: "person"

@@ -92,6 +92,7 @@ Item {
                 last: row.index === row.view.count - 1
                 onCopyUsername: row.controller.copyUsername(row.index)
                 onCopyPassword: row.controller.copyPassword(row.index)
+                onCopyCode: row.controller.copyCode(row.index)
             }
         }
     }

@@ -6,8 +6,12 @@
 #include "app/state/tray_window_notifier.h"
 #include "app/unlock/key_warm_up.h"
 #include "app/vault/decrypted_vault_feed.h"
+#include "core/otp/otp_secret_error.h"
+#include "core/otp/otpauth_uri.h"
 #include "core/vault/vault_view.h"
 #include "platform/secret_clipboard.h"
+
+#include <QDateTime>
 
 CompactListController::CompactListController(QObject *parent)
     : CompactListController(AppServices::current(), parent)
@@ -94,9 +98,28 @@ void CompactListController::use(int row, bool username)
     if (row < 0 || row >= m_model.rowCount())
         return;
     const Passwords &entry = m_model.entries().at(row);
-    m_services.clipboard->copyWithAutoClear(username ? entry.username : entry.password);
-    m_services.notices->show(
-        username ? QStringLiteral("Username copiato") : QStringLiteral("Password copiata"), noticeMs);
+    copyAndLeave(username ? entry.username : entry.password,
+        username ? QStringLiteral("Username copiato") : QStringLiteral("Password copiata"));
+}
+
+void CompactListController::copyCode(int row)
+{
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    TotpParameters parameters;
+    try {
+        parameters = parseOtpSecret(m_model.entries().at(row).extras.totp);
+    } catch (const OtpSecretError &) {
+        return; // the row shows the fault instead of a code
+    }
+    const qint64 now = m_nowMillis ? m_nowMillis() : QDateTime::currentMSecsSinceEpoch();
+    copyAndLeave(totpCode(parameters, now / 1000), QStringLiteral("Codice copiato"));
+}
+
+void CompactListController::copyAndLeave(const QString &text, const QString &notice)
+{
+    m_services.clipboard->copyWithAutoClear(text);
+    m_services.notices->show(notice, noticeMs);
     m_dismiss.cancel();
     TrayWindowNotifier *tray = m_services.trayWindow;
     m_dismiss = m_services.timers->schedule(dismissDelay, [tray] { tray->dismissCompactPopup(); });

@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class DecryptedVaultFeed;
@@ -16,8 +17,9 @@ class KeyWarmUp;
 // The compact popup's list of the open vault: a progress ring until the keys are warm
 // (the warm-up is shared, so reopening the popup for the same password does not derive
 // them again) and until the rows have come, then the entries that match the search, the
-// favourites first, each part by provider from A to Z (nothing from the trash). A copy puts the username or password on
-// the clipboard (cleared later like every copy), says so briefly and then sends the popup away.
+// favourites first, each part by provider from A to Z (nothing from the trash). A copy puts
+// the username, the password or the one-time code of this second on the clipboard (cleared
+// later like every copy), says so briefly and then sends the popup away.
 class CompactListController : public QObject
 {
     Q_OBJECT
@@ -56,9 +58,14 @@ public:
 
     Q_INVOKABLE void copyUsername(int row);
     Q_INVOKABLE void copyPassword(int row);
+    // The entry's one-time code of this second; nothing for an entry without a usable secret.
+    Q_INVOKABLE void copyCode(int row);
     // Enter in the search field: the first match's password (or its username); false when
     // nothing matches.
     Q_INVOKABLE bool copyFirst(bool username);
+
+    // The wall clock one-time codes are computed at (milliseconds since 1970); tests set theirs.
+    void setClock(std::function<qint64()> nowMillis) { m_nowMillis = std::move(nowMillis); }
 
 signals:
     void stateChanged();
@@ -67,6 +74,7 @@ signals:
 private:
     void refresh();
     void use(int row, bool username);
+    void copyAndLeave(const QString &text, const QString &notice);
 
     AppServices m_services;
     std::shared_ptr<KeyWarmUp> m_warmUp;
@@ -75,4 +83,5 @@ private:
     State m_state = Warming;
     QString m_query;
     ScheduledCall m_dismiss;
+    std::function<qint64()> m_nowMillis;
 };

@@ -75,6 +75,11 @@ ColumnLayout {
         onClicked: form.controller.tryGenerator()
     }
 
+    TotpField {
+        Layout.fillWidth: true
+        controller: form.controller.totp
+    }
+
     CustomTextField {
         id: notesField
 

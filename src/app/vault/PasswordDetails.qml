@@ -4,7 +4,7 @@ import Velandra
 
 // One entry as it was when opened: header with icon, provider, creation date and category;
 // username and password with copy buttons, the password masked until shown, its strength;
-// the notes; "Modifica password" and delete.
+// the live one-time code; the notes; "Modifica password" and delete.
 AuroraBackground {
     id: page
 
@@ -126,6 +126,10 @@ AuroraBackground {
                         color: controller.strengthColor
                         text: controller.strengthAdvice
                     }
+                }
+                TotpCodeView {
+                    visible: controller.totp !== ""
+                    uri: controller.totp
                 }
                 DetailField {
                     visible: controller.notes !== ""

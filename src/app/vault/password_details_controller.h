@@ -29,6 +29,8 @@ class PasswordDetailsController : public QObject
     Q_PROPERTY(QString provider READ provider NOTIFY entryChanged)
     Q_PROPERTY(QString username READ username NOTIFY entryChanged)
     Q_PROPERTY(QString notes READ notes NOTIFY entryChanged)
+    // The one-time-code secret as stored (an otpauth URI); empty: none.
+    Q_PROPERTY(QString totp READ totp NOTIFY entryChanged)
     Q_PROPERTY(QString category READ category NOTIFY entryChanged)
     Q_PROPERTY(QString categoryIcon READ categoryIcon NOTIFY entryChanged)
     Q_PROPERTY(QString siteIcon READ siteIcon NOTIFY siteIconChanged)
@@ -58,6 +60,7 @@ public:
     QString provider() const { return m_entry.provider; }
     QString username() const { return m_entry.username; }
     QString notes() const { return m_entry.notes; }
+    QString totp() const { return m_entry.extras.totp; }
     QString category() const { return m_entry.category; }
     QString categoryIcon() const;
     QString siteIcon() const;

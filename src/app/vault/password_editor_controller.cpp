@@ -26,6 +26,7 @@ PasswordEditorController::PasswordEditorController(const AppServices &services, 
     : QObject(parent)
     , m_services(services)
     , m_category(entry_categories::choices().constFirst())
+    , m_totp(new TotpFieldController(this))
 {
     if (!m_services.navigator->routes().isEmpty())
         m_routeId = m_services.navigator->routes().constLast().id;
@@ -61,6 +62,7 @@ void PasswordEditorController::loadFields(const Passwords &entry)
     m_password = entry.password;
     m_notes = entry.notes;
     m_category = entry.category;
+    m_totp->setStored(entry.extras.totp);
     emit fieldsChanged();
 }
 
@@ -210,7 +212,7 @@ bool PasswordEditorController::validate()
     m_usernameError = FieldValidation::validate(Kind::Required, m_username, QStringLiteral("Inserire un username"));
     m_passwordError = FieldValidation::validate(Kind::Required, m_password, QStringLiteral("Inserire una password"));
     emit errorsChanged();
-    return m_providerError.isEmpty() && m_usernameError.isEmpty() && m_passwordError.isEmpty();
+    return m_providerError.isEmpty() && m_usernameError.isEmpty() && m_passwordError.isEmpty() && m_totp->valid();
 }
 
 void PasswordEditorController::save()
@@ -225,6 +227,10 @@ void PasswordEditorController::save()
         return;
     }
     Passwords record;
+    // What the editor does not show is kept as stored: an update writes the whole document.
+    if (m_stored)
+        record.extras = m_stored->extras;
+    record.extras.totp = m_totp->uri();
     record.provider = m_provider;
     record.username = m_username;
     record.password = m_password;

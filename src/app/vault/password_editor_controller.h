@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/otp/totp_field_controller.h"
 #include "app/shell/app_services.h"
 #include "core/vault/passwords.h"
 
@@ -35,6 +36,8 @@ class PasswordEditorController : public QObject
     Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY fieldsChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
+    // The one-time-code secret; a text it refuses keeps the entry from saving.
+    Q_PROPERTY(TotpFieldController *totp READ totp CONSTANT)
     Q_PROPERTY(QString category READ category WRITE chooseCategory NOTIFY fieldsChanged)
     Q_PROPERTY(QString providerError READ providerError NOTIFY errorsChanged)
     Q_PROPERTY(QString usernameError READ usernameError NOTIFY errorsChanged)
@@ -69,6 +72,7 @@ public:
     const QString &password() const { return m_password; }
     const QString &notes() const { return m_notes; }
     const QString &category() const { return m_category; }
+    TotpFieldController *totp() const { return m_totp; }
     void setProvider(const QString &text);
     void setUsername(const QString &text);
     void setPassword(const QString &text);
@@ -121,6 +125,7 @@ private:
     QString m_password;
     QString m_notes;
     QString m_category;
+    TotpFieldController *m_totp;
     QString m_providerError;
     QString m_usernameError;
     QString m_passwordError;

@@ -23,6 +23,8 @@ QVariant PasswordListModel::data(const QModelIndex &index, int role) const
         return entry.provider;
     case NotesRole:
         return notesWithoutSecrets(entry.notes);
+    case TotpRole:
+        return entry.extras.totp;
     case UsernameRole:
         return entry.username;
     case CategoryRole:
@@ -47,6 +49,7 @@ QHash<int, QByteArray> PasswordListModel::roleNames() const
         {CategoryIconRole, "categoryIcon"},
         {SiteIconRole, "siteIcon"},
         {UsernameRole, "username"},
+        {TotpRole, "totp"},
     };
 }
 

@@ -22,6 +22,7 @@ public:
         CategoryIconRole, // the icon font glyph of the category
         SiteIconRole, // the site icon's address, or empty: no request is made then
         UsernameRole,
+        TotpRole, // the one-time-code secret as stored; empty: none
     };
     Q_ENUM(Role)
 

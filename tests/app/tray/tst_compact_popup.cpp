@@ -227,6 +227,43 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
+    // An entry's one-time code is copied as the code of the clock's second and sends the
+    // popup away like any copy; a row without a usable secret copies nothing.
+    void copiesTheOneTimeCode()
+    {
+        PopupDevice device;
+        device.account.register_();
+        runTask(device.salt.reload());
+        Passwords withCode = entry(QStringLiteral("Banca"), QStringLiteral("anna"), QStringLiteral("b4nca!B"));
+        // RFC 6238's SHA-1 seed, "12345678901234567890".
+        withCode.extras.totp
+            = QStringLiteral("otpauth://totp/Banca:anna?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ&digits=8");
+        Passwords hotp = entry(QStringLiteral("Cloud"), QStringLiteral("ar"), QStringLiteral("cl0ud!C"));
+        hotp.extras.totp = QStringLiteral("otpauth://hotp/Cloud?secret=JBSWY3DPEHPK3PXP&counter=1");
+        for (const Passwords &row : {withCode, hotp})
+            runTask(device.account.supa.insertPassword(row, kMaster, *device.salt.salt()));
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        CompactListController list(device.popupServices());
+        list.setClock([] { return qint64(1111111109) * 1000 + 999; });
+        QVERIFY(
+            eventually([&] { return list.state() == CompactListController::Ready && list.model()->rowCount() == 2; }));
+        QCOMPARE(
+            list.model()->data(list.model()->index(0), PasswordListModel::TotpRole).toString(), withCode.extras.totp);
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        list.copyCode(1); // "Cloud": HOTP, shown as refused
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        QSignalSpy dismissals(&device.tray, &TrayWindowNotifier::compactDismissRequested);
+        list.copyCode(0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("07081804"));
+        QCOMPARE(device.notices.lastText(), QStringLiteral("Codice copiato"));
+        device.time.advance(CompactListController::dismissDelay);
+        QCOMPARE(dismissals.size(), 1);
+        device.clipboardTime->advance(SecretClipboard::clearDelay);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
     void reopeningNeedsNoNewWarmUp()
     {
         PopupDevice device;

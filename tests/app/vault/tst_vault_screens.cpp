@@ -4,6 +4,7 @@
 #include "app/vault/password_editor_controller.h"
 #include "app/vault/password_list_model.h"
 #include "app/vault/vault_list_controller.h"
+#include "core/vault/decrypt_passwords.h"
 #include "vault_fixture.h"
 
 #include <QClipboard>
@@ -297,6 +298,32 @@ private slots:
         vault.navigator.pop();
         QCOMPARE(editor->password(), QStringLiteral("Xy9!kL3@mNq2"));
         QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordManagement"));
+    }
+
+    // A refused one-time-code secret keeps the entry from saving, with the fault under the
+    // field; a pasted bare secret is stored as the URI it means.
+    void editorStoresTheOneTimeCode()
+    {
+        UnlockedVault vault;
+        auto editor = openEditor(vault);
+        editor->setProvider(QStringLiteral("Banca"));
+        editor->setUsername(QStringLiteral("anna"));
+        editor->setPassword(QStringLiteral("s3cret!Pass"));
+        editor->totp()->setText(QStringLiteral("otpauth://totp/Banca:anna?secret=JBSWY3DPEHPK3PXP&digits=5"));
+        editor->save();
+        QVERIFY(!editor->saving());
+        QCOMPARE(editor->totp()->error(), QStringLiteral("Numero di cifre non valido: \"5\". Deve essere tra 6 e 8."));
+
+        editor->totp()->setText(QStringLiteral(" jbsw y3dp ehpk 3pxp "));
+        editor->save();
+        QVERIFY(editor->saving());
+        QVERIFY(
+            eventually([&] { return vault.navigator.pages().constLast() != QStringLiteral("PasswordManagement"); }));
+        const QList<Passwords> stored
+            = decryptPasswords(runTask(vault.account.supa.allPasswords()), kVaultMaster, *vault.salt->salt());
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.constFirst().extras.totp,
+            QStringLiteral("otpauth://totp/?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30"));
     }
 
     void editorReportsAFailedSave()
