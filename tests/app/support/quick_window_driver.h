@@ -75,12 +75,44 @@ public:
         return QRectF(0, 0, m_window->width(), m_window->height()).contains(centre);
     }
 
+    // As a user would: a target below the fold is scrolled to first, and a notice lying over
+    // it is clicked away (a click dismisses a notice) before the target is clicked.
     void click(const QString &objectName) const
     {
         QQuickItem *target = item(objectName);
         QVERIFY2(target, qPrintable(objectName));
+        if (!inWindow(target) || clippedByItsFlickable(target))
+            scrollIntoView(target);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        if (noticeOver(centre)) {
+            QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+            QTRY_VERIFY(!noticeOver(centre));
+        }
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // Whether the item's centre lies outside the view of the Flickable around it (the item
+    // is drawn in the window, but cut off by the scrolling area).
+    static bool clippedByItsFlickable(QQuickItem *target)
+    {
+        for (QQuickItem *area = target->parentItem(); area; area = area->parentItem()) {
+            if (!area->inherits("QQuickFlickable"))
+                continue;
+            const QPointF centre = target->mapToItem(area, QPointF(target->width() / 2, target->height() / 2));
+            return !QRectF(0, 0, area->width(), area->height()).contains(centre);
+        }
+        return false;
+    }
+
+    // Whether a notice (the toast's card) shows over the point of the scene.
+    bool noticeOver(const QPointF &point) const
+    {
+        for (QQuickItem *child : m_window->contentItem()->findChildren<QQuickItem *>()) {
+            if (child->property("accessibleNoticeText").isValid() && child->isVisible()
+                && child->mapRectToScene(child->boundingRect()).contains(point))
+                return true;
+        }
+        return false;
     }
 
     // Key by key, as typed (QTest::keyClicks takes only widgets).
