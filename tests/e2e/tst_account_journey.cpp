@@ -181,7 +181,8 @@ private slots:
             ui().fill(QStringLiteral("providerField"), provider);
             ui().fill(QStringLiteral("usernameField"), QStringLiteral("marta@example.org"));
             ui().fill(QStringLiteral("passwordField"), password);
-            ui().click(QStringLiteral("saveButton"));
+            // Return in the password field saves, as the button does.
+            QTest::keyClick(ui().window(), Qt::Key_Return);
             QTRY_VERIFY_WITH_TIMEOUT(
                 app_steps::rowsShown(ui()) == i + 1 && !ui().item(QStringLiteral("passwordManagement")), 20000);
         }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -81,9 +82,18 @@ public:
     {
         QQuickItem *target = item(objectName);
         QVERIFY2(target, qPrintable(objectName));
-        if (!inWindow(target) || clippedByItsFlickable(target))
-            scrollIntoView(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        // Clicked once it has come to rest: a page may still slide in, a form still grow
+        // under what was just typed.
+        QPointF centre;
+        for (int look = 0; look < 40; ++look) {
+            if (!inWindow(target) || clippedByItsFlickable(target))
+                scrollIntoView(target);
+            const QPointF now = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+            if (look > 0 && now == centre)
+                break;
+            centre = now;
+            waitForFrame();
+        }
         if (noticeOver(centre)) {
             QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
             QTRY_VERIFY(!noticeOver(centre));
@@ -102,6 +112,15 @@ public:
             return !QRectF(0, 0, area->width(), area->height()).contains(centre);
         }
         return false;
+    }
+
+    // Until the window has drawn a frame: layouts are polished before a frame, so what was
+    // typed has moved the items by then.
+    void waitForFrame() const
+    {
+        QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        frames.wait(1000);
     }
 
     // Whether a notice (the toast's card) shows over the point of the scene.
