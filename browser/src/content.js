@@ -90,21 +90,28 @@
   }
 
   // The fill button: drawn in a closed shadow root, so the page can neither read nor
-  // restyle it; it only asks, the choice is made in the app's own window.
+  // restyle it; it only asks, the choice is made in the app's own window. On a
+  // new-password field it asks the app for a generated password instead.
   function attachButton(field) {
     if (buttons.has(field)) return;
+    const generates = isNewPassword(field);
+    const label = generates ? 'Genera una password con Velandra' : 'Compila con Velandra';
     const host = document.createElement('velandra-fill');
     const shadow = host.attachShadow({ mode: 'closed' });
     shadow.innerHTML = `<style>
       button { all: initial; width: 22px; height: 22px; border-radius: 6px; cursor: pointer;
         background: #5b4bd6; color: white; font: bold 13px sans-serif; text-align: center;
         line-height: 22px; box-shadow: 0 1px 3px rgba(0,0,0,.35); }
-    </style><button type="button" title="Compila con Velandra" aria-label="Compila con Velandra">V</button>`;
+    </style><button type="button">V</button>`;
     const button = shadow.querySelector('button');
+    button.title = label;
+    button.setAttribute('aria-label', label);
     button.addEventListener('click', event => {
       event.preventDefault();
       event.stopPropagation();
-      if (event.isTrusted) requestFill(field);
+      if (!event.isTrusted) return;
+      if (generates) generateInto(field);
+      else requestFill(field);
     });
     host.style.cssText = 'position:absolute; z-index:2147483647; margin:0; padding:0;';
     document.documentElement.appendChild(host);
@@ -142,7 +149,6 @@
       if (isPassword(input) || isUsername(input)) attachButton(input);
       else continue;
       place(input, buttons.get(input));
-      if (isNewPassword(input)) watchNewPassword(input);
       watchForm(input);
     }
   }
@@ -198,19 +204,15 @@
     else field.addEventListener('keydown', event => event.key === 'Enter' && report());
   }
 
-  // A new-password field gets a generated password on the user's request.
-  const generating = new WeakSet();
-  function watchNewPassword(field) {
-    if (generating.has(field)) return;
-    generating.add(field);
-    field.addEventListener('dblclick', async event => {
-      if (!event.isTrusted) return;
-      const answer = await ext.runtime.sendMessage({ type: 'generate-password' });
-      if (answer?.ok && answer.password) {
-        const form = field.form ? Array.from(field.form.elements) : allInputs();
-        for (const input of form.filter(isNewPassword)) setValue(input, answer.password);
-      }
-    });
+  // A generated password (the app's generator) into every new-password field of the form.
+  async function generateInto(field) {
+    const answer = await ext.runtime.sendMessage({ type: 'generate-password' });
+    if (!answer?.ok || !answer.password) {
+      if (answer?.message) showNote(field, answer.message);
+      return;
+    }
+    const scope = field.form ? Array.from(field.form.elements) : allInputs();
+    for (const input of scope.filter(isNewPassword)) setValue(input, answer.password);
   }
 
   function offerBar(offer) {

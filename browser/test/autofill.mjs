@@ -7,9 +7,11 @@
 // With VELANDRA_SCREENSHOTS set to a folder, the extension's popup and the save offer are
 // saved there as PNGs for looking at.
 //
-// Environment: VELANDRA_EXTENSION (the built extension folder), VELANDRA_HOST (the host
-// binary), VELANDRA_PAGE_PORT (the port the app's entries name), VELANDRA_PROFILE (an
-// empty folder for the browser profile).
+// Environment: VELANDRA_BROWSER ("chromium", the default, or "firefox"), VELANDRA_EXTENSION
+// (the built extension folder), VELANDRA_HOST (the host binary), VELANDRA_PAGE_PORT (the
+// port the app's entries name), VELANDRA_PROFILE (an empty folder for the browser
+// profile), VELANDRA_PASSWORD (the saved login's password now), VELANDRA_NEW_PASSWORD
+// (the one to change it to) and VELANDRA_SIGNUP (the new login's username).
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -18,8 +20,16 @@ import readline from 'node:readline';
 import puppeteer from 'puppeteer-core';
 
 const EXTENSION_ID = 'lkoimpidfjapjakeoedeambegcaeefih';
+const FIREFOX_ID = 'browser@velandra.app';
+// Firefox names an add-on's pages by a random UUID per profile; a preference pins it.
+const FIREFOX_UUID = '6f1d7c1e-5b7a-4c36-9a51-0c4b7f0e2a11';
+const firefox = process.env.VELANDRA_BROWSER === 'firefox';
 const port = Number(process.env.VELANDRA_PAGE_PORT);
 const profile = process.env.VELANDRA_PROFILE;
+const password = process.env.VELANDRA_PASSWORD;
+const newPassword = process.env.VELANDRA_NEW_PASSWORD;
+const signup = process.env.VELANDRA_SIGNUP;
+const extensionPages = firefox ? `moz-extension://${FIREFOX_UUID}` : `chrome-extension://${EXTENSION_ID}`;
 
 const loginForm = (action = '/welcome') => `
   <form id="login" action="${action}" method="get">
@@ -46,42 +56,71 @@ const server = http.createServer((request, response) => {
 });
 await new Promise(resolve => server.listen(port, '127.0.0.1', resolve));
 
-// The app's answers, line by line on stdin.
+// The app's side, line by line on stdin: "ANSWERED" after each answer, "LOCKED" once it
+// has locked the vault when asked to with "LOCK".
 const lines = readline.createInterface({ input: process.stdin });
-const answered = [];
-const waiting = [];
-lines.on('line', line => {
-  if (line !== 'ANSWERED') return;
-  const next = waiting.shift();
-  if (next) next();
-  else answered.push(line);
-});
-function untilAnswered() {
-  if (answered.length) return Promise.resolve(answered.shift());
-  return new Promise(resolve => waiting.push(resolve));
+const heard = new Map();
+function heardOf(line) {
+  if (!heard.has(line)) heard.set(line, { count: 0, waiting: [] });
+  return heard.get(line);
 }
+lines.on('line', line => {
+  const entry = heardOf(line);
+  const next = entry.waiting.shift();
+  if (next) next();
+  else entry.count += 1;
+});
+function until(line) {
+  const entry = heardOf(line);
+  if (entry.count > 0) {
+    entry.count -= 1;
+    return Promise.resolve();
+  }
+  return new Promise(resolve => entry.waiting.push(resolve));
+}
+const untilAnswered = () => until('ANSWERED');
 function willAnswer(choice) {
   process.stdout.write(`ANSWER ${choice}\n`);
 }
 
-// The browser starts the host from the profile's own folder of host manifests.
-fs.mkdirSync(path.join(profile, 'NativeMessagingHosts'), { recursive: true });
-fs.writeFileSync(path.join(profile, 'NativeMessagingHosts', 'velandra_browser_host.json'), JSON.stringify({
+// The browser starts the host from its own folder of host manifests: Chromium's is in the
+// profile, Firefox's in the home folder.
+const hostManifest = {
   name: 'velandra_browser_host',
   description: 'Velandra',
   path: process.env.VELANDRA_HOST,
   type: 'stdio',
-  allowed_origins: [`chrome-extension://${EXTENSION_ID}/`],
-}));
+  ...(firefox ? { allowed_extensions: [FIREFOX_ID] } : { allowed_origins: [`chrome-extension://${EXTENSION_ID}/`] }),
+};
+const home = path.join(profile, 'home');
+const hostFolder = firefox ? path.join(home, '.mozilla', 'native-messaging-hosts')
+  : path.join(profile, 'NativeMessagingHosts');
+fs.mkdirSync(hostFolder, { recursive: true });
+fs.writeFileSync(path.join(hostFolder, 'velandra_browser_host.json'), JSON.stringify(hostManifest));
 
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  pipe: true,
-  userDataDir: profile,
-  enableExtensions: [process.env.VELANDRA_EXTENSION],
-  args: ['--no-sandbox', `--host-resolver-rules=MAP *.test 127.0.0.1`],
-});
+const hostNames = ['login.velandra.test', 'other.test', 'evil.test'];
+const browser = firefox
+  ? await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: '/usr/bin/firefox-esr',
+    headless: true,
+    userDataDir: path.join(profile, 'firefox'),
+    env: { ...process.env, HOME: home },
+    extraPrefsFirefox: {
+      'extensions.webextensions.uuids': JSON.stringify({ [FIREFOX_ID]: FIREFOX_UUID }),
+      // The test's host names, answered as localhost.
+      'network.dns.localDomains': hostNames.join(','),
+    },
+  })
+  : await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    pipe: true,
+    userDataDir: profile,
+    enableExtensions: [process.env.VELANDRA_EXTENSION],
+    args: ['--no-sandbox', `--host-resolver-rules=MAP *.test 127.0.0.1`],
+  });
+if (firefox) await browser.installExtension(process.env.VELANDRA_EXTENSION);
 async function shot(target, name) {
   if (process.env.VELANDRA_SCREENSHOTS)
     await target.screenshot({ path: path.join(process.env.VELANDRA_SCREENSHOTS, `${name}.png`) });
@@ -118,13 +157,31 @@ async function noteShown(frame) {
   await frame.waitForFunction(() => document.querySelector('velandra-note') !== null, { timeout: 15000 });
 }
 
-const worker = await (await browser.waitForTarget(target => target.type() === 'service_worker')).worker();
-assert.ok(worker.url().startsWith(`chrome-extension://${EXTENSION_ID}/`));
+if (!firefox) {
+  const worker = await (await browser.waitForTarget(target => target.type() === 'service_worker')).worker();
+  assert.ok(worker.url().startsWith(`chrome-extension://${EXTENSION_ID}/`));
+}
 const page = await browser.newPage();
+
+// Firefox refuses to let WebDriver open an add-on's own pages, where pairing starts: there
+// the extension is checked as far as it goes unpaired.
+if (firefox) {
+  await step('unpaired, the fill button asks to pair first and fills nothing', async () => {
+    await page.goto(`http://login.velandra.test:${port}/login`);
+    await clickFillButton(page.mainFrame(), '#user');
+    await noteShown(page.mainFrame());
+    assert.deepEqual(await fieldValues(page.mainFrame()), ['', '']);
+  });
+  await shot(page, 'firefox-unpaired');
+  await browser.close();
+  server.close();
+  process.stdout.write(`${results.length} passed, 0 failed\n`);
+  process.exit(0);
+}
 
 await step('the extension pairs after the app confirms', async () => {
   const popup = await browser.newPage();
-  await popup.goto(`chrome-extension://${EXTENSION_ID}/popup.html`);
+  await popup.goto(`${extensionPages}/popup.html`);
   await popup.waitForSelector('#pair:not([hidden])');
   willAnswer(0);
   await popup.click('#pair');
@@ -132,10 +189,10 @@ await step('the extension pairs after the app confirms', async () => {
   const code = await popup.$eval('#code', element => element.textContent);
   assert.match(code, /^\d{3} \d{3}$/);
   process.stdout.write(`CODE ${code}\n`);
-  await shot(popup, 'extension-popup-code');
+  await shot(popup, `${firefox ? 'firefox' : 'chromium'}-popup-code`);
   await untilAnswered();
   await popup.waitForFunction(() => document.querySelector('#status').textContent.includes('è collegato'));
-  await shot(popup, 'extension-popup-paired');
+  await shot(popup, `${firefox ? 'firefox' : 'chromium'}-popup-paired`);
   await popup.close();
 });
 
@@ -145,8 +202,8 @@ await step('a confirmed fill fills the login', async () => {
   await clickFillButton(page.mainFrame(), '#user');
   await untilAnswered();
   await page.waitForFunction(() => document.querySelector('#pass').value !== '');
-  await shot(page, 'filled-login');
-  assert.deepEqual(await fieldValues(page.mainFrame()), ['anna@esempio.it', 'Segreta-1']);
+  await shot(page, `${firefox ? 'firefox' : 'chromium'}-filled-login`);
+  assert.deepEqual(await fieldValues(page.mainFrame()), ['anna@esempio.it', password]);
 });
 
 await step('a declined fill fills nothing', async () => {
@@ -187,13 +244,44 @@ await step('a see-through form gets no fill button and nothing filled', async ()
   assert.deepEqual(await fieldValues(page.mainFrame()), ['', '']);
 });
 
+await step('a locked vault opens the popup to unlock first, then fills', async () => {
+  process.stdout.write('LOCK\n');
+  await until('LOCKED');
+  await page.goto(`http://login.velandra.test:${port}/login`);
+  willAnswer(0);
+  await clickFillButton(page.mainFrame(), '#user');
+  await untilAnswered();
+  await page.waitForFunction(() => document.querySelector('#pass').value !== '');
+  assert.deepEqual(await fieldValues(page.mainFrame()), ['anna@esempio.it', password]);
+});
+
+await step('a changed password is offered as an update', async () => {
+  await page.goto(`http://login.velandra.test:${port}/login`);
+  await page.type('#user', 'anna@esempio.it');
+  await page.type('#pass', newPassword);
+  await Promise.all([page.waitForNavigation(), page.click('#go')]);
+  const offer = await page.waitForSelector('velandra-offer', { timeout: 15000 });
+  willAnswer(0);
+  const box = await offer.boundingBox();
+  await page.mouse.click(box.x + 20, box.y + box.height / 2);
+  await untilAnswered();
+});
+
+await step('a new-password field gets a generated password', async () => {
+  await page.goto(`http://login.velandra.test:${port}/signup`);
+  await clickFillButton(page.mainFrame(), '#newpass');
+  await page.waitForFunction(() => document.querySelector('#newpass').value !== '');
+  const generated = await page.$eval('#newpass', input => input.value);
+  assert.equal(generated.length, 20);
+});
+
 await step('a new login from a sign-up form is saved', async () => {
   await page.goto(`http://login.velandra.test:${port}/signup`);
-  await page.type('#newuser', 'nuovo@esempio.it');
+  await page.type('#newuser', signup);
   await page.type('#newpass', 'Nuova-Password-7');
   await Promise.all([page.waitForNavigation(), page.click('#create')]);
   const offer = await page.waitForSelector('velandra-offer', { timeout: 15000 });
-  await shot(page, 'save-offer');
+  await shot(page, `${firefox ? 'firefox' : 'chromium'}-save-offer`);
   willAnswer(0);
   const box = await offer.boundingBox();
   // The bar's first control is "Salva in Velandra".

@@ -6,12 +6,15 @@
 #include "app/shell/app_shell.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/secure_session_storage.h"
+#include "app/tray/tray_support.h"
 #include "app/vault/decrypted_vault_feed.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
@@ -30,11 +33,12 @@ quint16 freePort()
 
 } // namespace
 
-// The extension in headless Chromium against the real app: the app (in this process, on
-// the test's X server, with the real server and keyring) answers through the real
-// velandra-browser-host. browser/test/autofill.mjs drives the browser and, before each
-// step that makes the app ask, says which answer to give; this side gives it through the
-// prompt's own choose(), as a click in the prompt window would, and checks what was asked.
+// The extension in headless Chromium, then in Firefox ESR, against the real app: the app
+// (in this process, on the test's X server, with the real server and keyring) answers
+// through the real velandra-browser-host. browser/test/autofill.mjs drives the browser
+// and, before each step that makes the app ask, says which answer to give; this side
+// gives it through the prompt's own choose(), as a click in the prompt window would, and
+// checks what was asked.
 class TestBrowserAutofill : public QObject
 {
     Q_OBJECT
@@ -42,23 +46,26 @@ class TestBrowserAutofill : public QObject
     std::unique_ptr<ServerAccount> m_account;
     std::unique_ptr<AppShell> m_shell;
     quint16 m_port = freePort();
-    QProcess m_driver;
+    std::unique_ptr<QProcess> m_driver;
     QList<int> m_answers;
     QStringList m_asked;
     QString m_driverOutput;
     QString m_code;
+    bool m_popupAskedToUnlock = false;
 
     BrowserPrompts &prompts() { return *AppServices::current().browserPrompts; }
 
     void readDriver()
     {
-        while (m_driver.canReadLine()) {
-            const QString line = QString::fromUtf8(m_driver.readLine()).trimmed();
+        while (m_driver->canReadLine()) {
+            const QString line = QString::fromUtf8(m_driver->readLine()).trimmed();
             m_driverOutput += line + QLatin1Char('\n');
             if (line.startsWith(QStringLiteral("ANSWER ")))
                 m_answers.append(line.mid(7).toInt());
             else if (line.startsWith(QStringLiteral("CODE ")))
                 m_code = line.mid(5);
+            else if (line == QLatin1String("LOCK"))
+                lockUntilThePopupAsks();
         }
         answerWhenBothAreThere();
     }
@@ -66,7 +73,7 @@ class TestBrowserAutofill : public QObject
     // The prompt and the driver's line arrive by different ways, in either order.
     void answerWhenBothAreThere()
     {
-        if (prompts().kind() == BrowserPrompts::None || m_answers.isEmpty())
+        if (prompts().kind() == BrowserPrompts::None || m_answers.isEmpty() || !m_driver)
             return;
         QString asked = prompts().title();
         if (!prompts().code().isEmpty())
@@ -75,7 +82,98 @@ class TestBrowserAutofill : public QObject
             asked += QStringLiteral(" | ") + choice;
         m_asked.append(asked);
         prompts().choose(m_answers.takeFirst());
-        m_driver.write("ANSWERED\n");
+        m_driver->write("ANSWERED\n");
+    }
+
+    // Locks the vault; the next fill must bring up the popup, where the user unlocks.
+    void lockUntilThePopupAsks()
+    {
+        MasterPasswordNotifier *master = AppServices::current().masterPassword;
+        master->softLock();
+        m_driver->write("LOCKED\n");
+        auto *watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, [this, watch, master] {
+            if (!m_shell->tray()->compactShowing())
+                return;
+            watch->deleteLater();
+            m_popupAskedToUnlock = true;
+            (void)master->setMasterPassword(kMaster);
+        });
+        watch->start(50);
+    }
+
+    Passwords entryBy(const QString &username)
+    {
+        DecryptedVaultFeed feed(AppServices::current());
+        if (!QTest::qWaitFor([&] { return feed.state() == DecryptedVaultFeed::Ready; }, 20000))
+            return {};
+        for (const Passwords &entry : feed.entries())
+            if (entry.username == username)
+                return entry;
+        return {};
+    }
+
+    // Runs the driver in `browser` until it ends; fails with its output unless it passed.
+    void runDriver(const QString &browser, const QString &password, const QString &newPassword, const QString &signup)
+    {
+        m_asked.clear();
+        m_answers.clear();
+        m_popupAskedToUnlock = false;
+        m_driverOutput.clear();
+        QTemporaryDir profile;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VELANDRA_BROWSER"), browser);
+        environment.insert(QStringLiteral("VELANDRA_EXTENSION"), QStringLiteral(VELANDRA_EXTENSION_DIR));
+        environment.insert(QStringLiteral("VELANDRA_HOST"), QStringLiteral(VELANDRA_BROWSER_HOST));
+        environment.insert(QStringLiteral("VELANDRA_PAGE_PORT"), QString::number(m_port));
+        environment.insert(QStringLiteral("VELANDRA_PROFILE"), profile.path());
+        environment.insert(QStringLiteral("VELANDRA_PASSWORD"), password);
+        environment.insert(QStringLiteral("VELANDRA_NEW_PASSWORD"), newPassword);
+        environment.insert(QStringLiteral("VELANDRA_SIGNUP"), signup);
+        m_driver = std::make_unique<QProcess>();
+        m_driver->setProcessEnvironment(environment);
+        connect(m_driver.get(), &QProcess::readyReadStandardOutput, this, &TestBrowserAutofill::readDriver);
+        m_driver->start(QStringLiteral("node"), {QStringLiteral(VELANDRA_AUTOFILL_DRIVER)});
+        QVERIFY(m_driver->waitForStarted());
+        const bool finished = QTest::qWaitFor([&] { return m_driver->state() == QProcess::NotRunning; }, 150000);
+        readDriver();
+        const QString errors = QString::fromUtf8(m_driver->readAllStandardError());
+        const int exitCode = m_driver->exitCode();
+        m_driver.reset();
+        QVERIFY2(finished && exitCode == 0, qPrintable(m_driverOutput + errors));
+        qInfo().noquote() << m_driverOutput;
+    }
+
+    // One browser's whole journey; `password` is the saved login's password now.
+    void journey(const QString &browser, const QString &name, const QString &password, const QString &newPassword,
+        const QString &signup)
+    {
+        runDriver(browser, password, newPassword, signup);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString site = QStringLiteral("velandra.test");
+        const QString fill = QStringLiteral("Compilare un accesso? | Compila Velandra Test su %1").arg(site);
+        QCOMPARE(m_asked,
+            (QStringList {
+                QStringLiteral("Collegare il browser %1? [%2] | Collega").arg(name, m_code),
+                fill, // accepted
+                fill, // declined
+                fill, // after the unlock
+                QStringLiteral("Aggiornare la password di Velandra Test? | Aggiorna password"),
+                QStringLiteral("Salvare l'accesso per %1? | Salva in Velandra").arg(site),
+            }));
+        QCOMPARE(prompts().kind(), BrowserPrompts::None);
+        QVERIFY(m_popupAskedToUnlock);
+
+        // The vault the app's screens show holds the changed password, the old one in its
+        // history, and the new login with the page's address.
+        QTRY_COMPARE_WITH_TIMEOUT(entryBy(QStringLiteral("anna@esempio.it")).password, newPassword, 20000);
+        QCOMPARE(entryBy(QStringLiteral("anna@esempio.it")).extras.history.value(0).password, password);
+        QTRY_COMPARE_WITH_TIMEOUT(entryBy(signup).password, QStringLiteral("Nuova-Password-7"), 20000);
+        QCOMPARE(entryBy(signup).provider, site);
+        QCOMPARE(
+            entryBy(signup).extras.urls, QStringList {QStringLiteral("http://login.velandra.test:%1").arg(m_port)});
     }
 
 private slots:
@@ -107,48 +205,21 @@ private slots:
         m_account.reset();
     }
 
-    void theExtensionFillsOnlyWhatTheUserConfirms()
+    void inChromium()
     {
-        QTemporaryDir profile;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VELANDRA_EXTENSION"), QStringLiteral(VELANDRA_EXTENSION_DIR));
-        environment.insert(QStringLiteral("VELANDRA_HOST"), QStringLiteral(VELANDRA_BROWSER_HOST));
-        environment.insert(QStringLiteral("VELANDRA_PAGE_PORT"), QString::number(m_port));
-        environment.insert(QStringLiteral("VELANDRA_PROFILE"), profile.path());
-        m_driver.setProcessEnvironment(environment);
-        m_driver.setProcessChannelMode(QProcess::SeparateChannels);
-        connect(&m_driver, &QProcess::readyReadStandardOutput, this, &TestBrowserAutofill::readDriver);
-        m_driver.start(QStringLiteral("node"), {QStringLiteral(VELANDRA_AUTOFILL_DRIVER)});
-        QVERIFY(m_driver.waitForStarted());
-        const bool finished = QTest::qWaitFor([&] { return m_driver.state() == QProcess::NotRunning; }, 150000);
-        readDriver();
-        const QString errors = QString::fromUtf8(m_driver.readAllStandardError());
-        QVERIFY2(finished && m_driver.exitCode() == 0, qPrintable(m_driverOutput + errors));
-        qInfo().noquote() << m_driverOutput;
+        journey(QStringLiteral("chromium"), QStringLiteral("Chromium"), QStringLiteral("Segreta-1"),
+            QStringLiteral("Segreta-2"), QStringLiteral("nuovo@esempio.it"));
+    }
 
-        const QString site = QStringLiteral("velandra.test");
-        QCOMPARE(m_asked,
-            (QStringList {
-                QStringLiteral("Collegare il browser Chromium? [%1] | Collega").arg(m_code),
-                QStringLiteral("Compilare un accesso? | Compila Velandra Test su %1").arg(site),
-                QStringLiteral("Compilare un accesso? | Compila Velandra Test su %1").arg(site),
-                QStringLiteral("Salvare l'accesso per %1? | Salva in Velandra").arg(site),
-            }));
-        QCOMPARE(prompts().kind(), BrowserPrompts::None);
+    // WebDriver may not open the add-on's popup in Firefox, so pairing cannot start there:
+    // the extension loads, finds the login fields, and its button asks to pair first.
+    void inFirefoxUnpaired()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/usr/bin/firefox-esr")))
+            QSKIP("Firefox ESR is not installed");
+        runDriver(QStringLiteral("firefox"), {}, {}, {});
+        QVERIFY(m_asked.isEmpty());
         QCOMPARE(AppServices::current().browserPairings->browsers().size(), 1);
-
-        // The saved login is in the vault the app's screens show.
-        DecryptedVaultFeed feed(AppServices::current());
-        const auto saved = [&] {
-            for (const Passwords &entry : feed.entries())
-                if (entry.username == QStringLiteral("nuovo@esempio.it"))
-                    return std::optional(entry);
-            return std::optional<Passwords>();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(saved(), 20000);
-        QCOMPARE(saved()->password, QStringLiteral("Nuova-Password-7"));
-        QCOMPARE(saved()->provider, site);
-        QCOMPARE(saved()->extras.urls, QStringList {QStringLiteral("http://login.velandra.test:%1").arg(m_port)});
     }
 };
 
