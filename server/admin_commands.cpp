@@ -7,6 +7,7 @@
 #include "store/sqlite/sqlite_migrations.h"
 #include "store/sqlite/sqlite_storage.h"
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char *kUsage = "usage: velandra-server users list\n"
-                     "       velandra-server users delete EMAIL\n"
+                     "       velandra-server users disable|enable|delete EMAIL\n"
                      "       velandra-server backup --to FILE\n"
                      "       velandra-server check\n"
                      "with the server's own settings (--data-dir, --database, ...; see --help)";
@@ -83,6 +84,29 @@ int deleteUser(const ServerConfig &config, const std::string &email, std::ostrea
     // Its sessions end with it, and with them every realtime channel they opened.
     storage->users.remove(user->id);
     out << "deleted " << email << " with its sessions and entries\n";
+    return 0;
+}
+
+// Disabled: no sign-in, refresh or code; every session ends now, and with them their
+// realtime channels. Enabled: signs in again as before.
+int setDisabled(
+    const ServerConfig &config, const std::string &email, bool disabled, std::ostream &out, std::ostream &err)
+{
+    const auto storage = openStorage(config);
+    auto user = storage->users.byEmail(email);
+    if (!user || user->id == kDecoyAccountId) {
+        err << "velandra-server: no account " << email << "\n";
+        return 1;
+    }
+    const std::int64_t now
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
+    user->disabledAt = disabled ? std::optional<std::int64_t>(now) : std::nullopt;
+    user->updatedAt = now;
+    storage->users.save(*user);
+    if (disabled)
+        storage->sessions.removeAllOf(user->id, {});
+    out << (disabled ? "disabled " : "enabled ") << email << (disabled ? "; its sessions ended\n" : "\n");
     return 0;
 }
 
@@ -205,7 +229,9 @@ int runAdminCommand(
     std::size_t next = 1;
     if (args[0] == "users" && next < args.size())
         words.push_back(args[next++]);
-    if ((words.size() == 2 && words[1] == "delete") || args[0] == "backup") {
+    const bool takesAddress
+        = words.size() == 2 && (words[1] == "delete" || words[1] == "disable" || words[1] == "enable");
+    if (takesAddress || args[0] == "backup") {
         if (args[0] == "backup" && next < args.size() && args[next] == "--to")
             ++next;
         if (next >= args.size() || args[next].rfind("--", 0) == 0) {
@@ -226,6 +252,8 @@ int runAdminCommand(
             return listUsers(config, out);
         if (words.size() == 3 && words[1] == "delete")
             return deleteUser(config, words[2], out, err);
+        if (words.size() == 3 && (words[1] == "disable" || words[1] == "enable"))
+            return setDisabled(config, words[2], words[1] == "disable", out, err);
         if (words[0] == "backup")
             return backup(config, words[1], out, err);
         if (words == std::vector<std::string> {"check"})

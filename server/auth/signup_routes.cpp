@@ -112,6 +112,8 @@ HttpResponse verify(ServerContext &context, const HttpRequest &request, const Ca
     auto user = context.storage.users.byEmail(*email);
     if (!user)
         return authError(request, 403, "otp_expired", kOtpInvalid);
+    if (user->disabledAt)
+        return authError(request, 403, "user_banned", "User is banned");
     std::vector<CodePurpose> purposes;
     if (type != "recovery")
         purposes.push_back(CodePurpose::Signup);

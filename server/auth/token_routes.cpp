@@ -24,6 +24,8 @@ HttpResponse passwordGrant(ServerContext &context, const HttpRequest &request, c
         return authError(request, 400, "invalid_credentials", "Invalid login credentials");
     if (!user->emailConfirmedAt)
         return authError(request, 400, "email_not_confirmed", "Email not confirmed");
+    if (user->disabledAt)
+        return authError(request, 400, "user_banned", "User is banned");
     return HttpResponse::json(200, startSession(context, std::move(*user), "password").dump());
 }
 
@@ -32,6 +34,8 @@ HttpResponse issueForSession(ServerContext &context, const HttpRequest &request,
     auto user = context.storage.users.byId(session.userId);
     if (!user)
         return authError(request, 400, "refresh_token_not_found", kRefreshNotFound);
+    if (user->disabledAt)
+        return authError(request, 400, "user_banned", "User is banned");
     return HttpResponse::json(200, sessionResponse(context, *user, session).dump());
 }
 

@@ -257,6 +257,8 @@ std::string serverHelpText()
     text += "  --version\n      show the version\n";
     text += "\nCommands for the operator, on the configured database (the settings above apply):\n"
             "  users list            every account: address, confirmed, created, last sign-in, entry count\n"
+            "  users disable EMAIL   no sign-in, refresh or code; its sessions and realtime channels end\n"
+            "  users enable EMAIL    signs in again\n"
             "  users delete EMAIL    the account with its sessions (and their realtime channels) and entries\n"
             "  backup --to FILE      a consistent copy of the SQLite database while the server runs\n"
             "  check                 settings, data folder permissions, database reachable, schema current\n";

@@ -26,6 +26,7 @@ struct UserRecord
     std::optional<std::int64_t> confirmationSentAt;
     std::optional<std::int64_t> recoverySentAt;
     std::optional<std::int64_t> lastSignInAt;
+    std::optional<std::int64_t> disabledAt; // set by the operator's `users disable`
 };
 
 enum class CodePurpose { Signup, Recovery };

@@ -6,10 +6,11 @@
 
 namespace {
 constexpr const char *kUserColumns = "id, email, password_hash, user_metadata, created_at, updated_at, "
-                                     "email_confirmed_at, confirmation_sent_at, recovery_sent_at, last_sign_in_at";
+                                     "email_confirmed_at, confirmation_sent_at, recovery_sent_at, last_sign_in_at, "
+                                     "disabled_at";
 const std::vector<ColumnType> kUserTypes {ColumnType::Text, ColumnType::Text, ColumnType::Text, ColumnType::Text,
     ColumnType::Integer, ColumnType::Integer, ColumnType::Integer, ColumnType::Integer, ColumnType::Integer,
-    ColumnType::Integer};
+    ColumnType::Integer, ColumnType::Integer};
 
 CellValue optionalCell(const std::optional<std::int64_t> &value)
 {
@@ -21,7 +22,7 @@ std::vector<CellValue> userParams(const UserRecord &user)
 {
     return {user.id, user.email, user.passwordHash, user.userMetadata.dump(), user.createdAt, user.updatedAt,
         optionalCell(user.emailConfirmedAt), optionalCell(user.confirmationSentAt), optionalCell(user.recoverySentAt),
-        optionalCell(user.lastSignInAt)};
+        optionalCell(user.lastSignInAt), optionalCell(user.disabledAt)};
 }
 
 UserRecord readUser(const std::vector<CellValue> &row)
@@ -39,6 +40,7 @@ UserRecord readUser(const std::vector<CellValue> &row)
     user.confirmationSentAt = optionalIntegerOf(row[7]);
     user.recoverySentAt = optionalIntegerOf(row[8]);
     user.lastSignInAt = optionalIntegerOf(row[9]);
+    user.disabledAt = optionalIntegerOf(row[10]);
     return user;
 }
 } // namespace
@@ -52,7 +54,7 @@ bool UserStore::create(const UserRecord &user)
 {
     try {
         m_db.connect()->run(
-            std::string("INSERT INTO users (") + kUserColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            std::string("INSERT INTO users (") + kUserColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             userParams(user));
     } catch (const StorageConstraintError &e) {
         if (e.kind() == StorageConstraintError::Kind::Unique)
@@ -87,7 +89,7 @@ void UserStore::save(const UserRecord &user)
     std::rotate(params.begin(), params.begin() + 1, params.end()); // the id goes last, to the WHERE
     m_db.connect()->run("UPDATE users SET email = ?, password_hash = ?, user_metadata = ?, created_at = ?, "
                         "updated_at = ?, email_confirmed_at = ?, confirmation_sent_at = ?, "
-                        "recovery_sent_at = ?, last_sign_in_at = ? WHERE id = ?",
+                        "recovery_sent_at = ?, last_sign_in_at = ?, disabled_at = ? WHERE id = ?",
         params);
 }
 

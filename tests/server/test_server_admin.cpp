@@ -93,6 +93,32 @@ TEST_F(AdminCommands, UsersDeleteEndsTheAccountWhileTheServerRuns)
     EXPECT_NE(again.output.find("no account"), std::string::npos) << again.output;
 }
 
+TEST_F(AdminCommands, ADisabledAccountCannotSignInUntilEnabled)
+{
+    const TestUser elena = signUpConfirmed(server, "elena.disable@example.org");
+    ASSERT_EQ(insertEntry(server, elena, "kept"), 201);
+    const ApiClient api(server);
+    const json credentials {{"email", elena.email}, {"password", elena.password}};
+    const CommandResult disabled = admin(server, "users disable elena.disable@example.org");
+    ASSERT_EQ(disabled.status, 0) << disabled.output;
+
+    EXPECT_NE(api.call("GET", "/rest/v1/passwords?select=id", std::string(), elena.accessToken).status, 200)
+        << "a session outlived the disabling";
+    const HttpResult signIn = api.call("POST", "/auth/v1/token?grant_type=password", credentials);
+    EXPECT_EQ(signIn.status, 400);
+    EXPECT_EQ(jsonOf(signIn).value("error_code", ""), "user_banned") << signIn.body;
+    const HttpResult refresh
+        = api.call("POST", "/auth/v1/token?grant_type=refresh_token", json {{"refresh_token", elena.refreshToken}});
+    EXPECT_EQ(refresh.status, 400) << refresh.body;
+
+    ASSERT_EQ(admin(server, "users enable elena.disable@example.org").status, 0);
+    const HttpResult again = api.call("POST", "/auth/v1/token?grant_type=password", credentials);
+    ASSERT_EQ(again.status, 200) << again.body;
+    const json rows = jsonOf(
+        api.call("GET", "/rest/v1/passwords?select=provider", std::string(), jsonOf(again).value("access_token", "")));
+    EXPECT_EQ(rows, json::parse(R"([{"provider":"kept"}])"));
+}
+
 TEST_F(AdminCommands, BackupUnderAnInsertBurstHoldsEveryAcknowledgedRow)
 {
     if (!server.databaseUrl().empty()) {

@@ -167,7 +167,8 @@ TEST_F(StorageTest, RowsFromBeforeTheEntryDataAndFiveFieldWritersKeepIt)
     }
     // Back to the schema before it: the later migrations are undone too, so that all of
     // them apply again in order.
-    executeRaw("ALTER TABLE preferencies DROP COLUMN rekey; ALTER TABLE preferencies DROP COLUMN previous; "
+    executeRaw("ALTER TABLE users DROP COLUMN disabled_at; "
+               "ALTER TABLE preferencies DROP COLUMN rekey; ALTER TABLE preferencies DROP COLUMN previous; "
                "DROP TABLE rekey_rows; "
                "ALTER TABLE passwords DROP COLUMN extra; ALTER TABLE passwords DROP COLUMN modificato; "
                "ALTER TABLE passwords DROP COLUMN eliminato; DELETE FROM schema_migrations WHERE version >= "

@@ -189,6 +189,10 @@ CREATE TABLE rekey_rows (
 );
 CREATE INDEX rekey_rows_uid ON rekey_rows(uid);
 )sql"},
+    // An account the operator disabled: no sign-in, refresh or code until enabled again.
+    {8, R"sql(
+ALTER TABLE users ADD COLUMN disabled_at BIGINT;
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;
