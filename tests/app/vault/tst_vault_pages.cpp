@@ -1,9 +1,11 @@
 #include "../support/quick_window_driver.h"
 #include "app/shell/app_root.h"
 #include "app/ui/theme_palette.h"
+#include "core/otp/otpauth_uri.h"
 #include "vault_fixture.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -107,6 +109,28 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("s3cret!Pass"));
         ui.click(QStringLiteral("closeButton"));
         QTRY_COMPARE(vault->navigator.depth(), 1);
+    }
+
+    // An entry with a one-time-code secret shows its live code in the details; the copy
+    // button puts the code of that second on the clipboard.
+    void detailsCopyTheLiveCode()
+    {
+        Passwords entry = vault->entry(QStringLiteral("Banca"));
+        entry.extras.totp = QStringLiteral("otpauth://totp/Banca:anna?secret=JBSWY3DPEHPK3PXP&algorithm=SHA256");
+        vault->add(entry);
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
+        clickRow(0);
+        QTRY_VERIFY(ui.item(QStringLiteral("copyCodeButton")));
+        const TotpParameters parameters = parseOtpSecret(entry.extras.totp);
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        ui.click(QStringLiteral("copyCodeButton"));
+        const qint64 after = QDateTime::currentSecsSinceEpoch();
+        // The code of the click's second, whichever side of a step's edge it fell on.
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied == totpCode(parameters, before) || copied == totpCode(parameters, after), qPrintable(copied));
+        QCOMPARE(
+            vault->notices.lastText(), QStringLiteral("Codice copiato: verrà rimosso dagli appunti tra 30 secondi"));
     }
 
     // On a narrow window the search field, the chips and the sort controls sit one under

@@ -61,6 +61,7 @@ struct UnlockedVault
         services.breaches = &breaches;
         services.iconPreferences = &iconPreferences;
         services.clipboard = &clipboard;
+        services.timers = clock.get(); // start-up always publishes the timers
         services.updates = &updates;
         return services;
     }
