@@ -63,7 +63,8 @@ async function offerSave(sender, login) {
 
 async function save(sender) {
   const pending = sender.tab && offers.get(sender.tab.id);
-  if (!pending) return { ok: false };
+  // Only the site the login was sent to may take up the offer.
+  if (!pending || pending.origin !== originOf(sender)) return { ok: false };
   offers.delete(sender.tab.id);
   try {
     const reply = await channel.request('save-login', {
