@@ -18,6 +18,14 @@ AuroraBackground {
         entry: page.entry
     }
 
+    EntryExtrasDetailsController {
+        id: extrasController
+
+        entry: page.entry
+        // The star and "Ripristina" save at once: the whole screen then shows the entry as saved.
+        onSaved: saved => controller.entry = saved
+    }
+
     Keys.onEscapePressed: controller.close()
 
     CenteredScroll {
@@ -79,6 +87,14 @@ AuroraBackground {
                     }
                 }
                 IconAction {
+                    objectName: "favoriteButton"
+                    glyph: extrasController.favorite ? "star" : "star_border"
+                    iconColor: extrasController.favorite ? ThemePalette.primary : Qt.alpha(ThemePalette.onSurface, 0.75)
+                    label: extrasController.favorite ? "Rimuovi dai preferiti" : "Aggiungi ai preferiti"
+                    enabled: !extrasController.saving
+                    onClicked: extrasController.toggleFavorite()
+                }
+                IconAction {
                     objectName: "closeButton"
                     glyph: "close"
                     label: "Chiudi"
@@ -137,6 +153,11 @@ AuroraBackground {
                     icon: "notes"
                     value: controller.notes
                 }
+            }
+
+            EntryExtrasDetails {
+                Layout.fillWidth: true
+                controller: extrasController
             }
 
             RowLayout {

@@ -101,7 +101,10 @@ QString PasswordDetailsController::siteIcon() const
 
 QString PasswordDetailsController::createdLabel() const
 {
-    return entry_display::createdLabel(m_entry.creato).value_or(QString());
+    // An entry imported or restored from elsewhere shows when it was made there.
+    const std::optional<QString> original
+        = m_entry.extras.created.isEmpty() ? std::nullopt : entry_display::createdLabel(m_entry.extras.created);
+    return original.value_or(entry_display::createdLabel(m_entry.creato).value_or(QString()));
 }
 
 QString PasswordDetailsController::shownPassword() const

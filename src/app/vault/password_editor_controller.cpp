@@ -15,6 +15,8 @@
 #include "core/errors/failure_info.h"
 #include "core/generator/password_strength.h"
 #include "core/vault/entry_categories.h"
+#include "core/vault/password_history.h"
+#include "core/vault/trash.h"
 
 #include <QPointer>
 
@@ -236,6 +238,13 @@ void PasswordEditorController::save()
     record.password = m_password;
     record.notes = m_notes.isEmpty() ? entry_categories::kNoNotes : m_notes;
     record.category = m_category;
+    if (m_stored) {
+        // What the form does not show stays as stored (as another device last stored it, when
+        // it did); a replaced password joins the history.
+        record.extras = (m_remote ? *m_remote : *m_stored).extras;
+        record = password_history::withReplacedPassword(
+            *m_stored, std::move(record), trash::stamp(QDateTime::currentDateTimeUtc()));
+    }
     m_saved = record;
     (void)runSave(std::move(record), *m_services.masterPassword->masterPassword(), *m_services.salt->salt());
 }

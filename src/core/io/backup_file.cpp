@@ -8,6 +8,7 @@
 #include "core/crypto/pbkdf2.h"
 #include "core/crypto/secure_memory.h"
 #include "core/io/import_error.h"
+#include "core/vault/entry_extras.h"
 
 #include <array>
 #include <openssl/crypto.h>
@@ -128,7 +129,15 @@ QByteArray write(const QList<Passwords> &entries, const QString &password, int i
                 out += '\t';
             out += cipher.sealText(*fields[i], iterations).toLatin1();
         }
-        out += '\n';
+        // The times the entry has here travel as its original ones, unless it came with some.
+        EntryExtras extras = entry.extras;
+        if (extras.created.isEmpty())
+            extras.created = entry.creato.value_or(QString());
+        if (extras.modified.isEmpty())
+            extras.modified = entry.modificato.value_or(QString());
+        QString document = entry_document_json::write(extras);
+        out += '\t' + cipher.sealText(document, iterations).toLatin1() + '\n';
+        wipeText(document);
     }
     const Mac mac = fileMac(*keys, out);
     out += macPrefix;
@@ -148,7 +157,7 @@ Header readHeader(QByteArrayView bytes)
 
     Header header;
     header.version = positiveNumber(bytes.sliced(magic.size(), firstBreak - magic.size()), 1'000'000);
-    if (header.version != formatVersion)
+    if (header.version > formatVersion)
         throw ImportError(QStringLiteral("Questo backup è di una versione più recente di Velandra (formato %1): "
                                          "aggiorna l'app per leggerlo.")
                               .arg(header.version));
@@ -200,14 +209,21 @@ QList<Passwords> read(QByteArrayView bytes, const QString &password)
     QList<Passwords> entries;
     entries.reserve(header.entries);
     try {
+        // Version 1 has the five fields; version 2 the extra document after them.
+        const qsizetype columns = header.version == 1 ? 5 : 6;
         for (qsizetype i = 0; i < header.entries; ++i) {
             const QList<QByteArray> fields = lines.at(4 + i).toByteArray().split('\t');
-            if (fields.size() != 5)
+            if (fields.size() != columns)
                 throw InvalidCiphertextException();
             Passwords entry;
             QString *plain[] = {&entry.provider, &entry.username, &entry.password, &entry.notes, &entry.category};
             for (int f = 0; f < 5; ++f)
                 *plain[f] = open(cipher, fields.at(f), header.iterations);
+            if (columns == 6) {
+                QString document = open(cipher, fields.at(5), header.iterations);
+                entry.extras = entry_document_json::read(document);
+                wipeText(document);
+            }
             entries.append(std::move(entry));
         }
     } catch (const std::exception &) {

@@ -15,7 +15,8 @@
 // Both directions run a PBKDF2 derivation: call them off the user-interface thread.
 namespace backup_file {
 
-inline constexpr int formatVersion = 1;
+// 2 adds each entry's extra document (with its times); 1 is still read.
+inline constexpr int formatVersion = 2;
 inline constexpr qsizetype maxFileBytes = 64 * 1024 * 1024;
 inline constexpr qsizetype maxEntries = 100'000;
 
@@ -31,8 +32,9 @@ struct Header
 // True when the bytes start like a backup, so an importer can tell it from a CSV.
 bool looksLikeBackup(QByteArrayView bytes);
 
-// The file for `entries` (plain; id and creato are not kept) under `password`, with a
-// fresh salt and `iterations` (the vault's 600000 unless a test asks for fewer).
+// The file for `entries` (plain; id is not kept, the creation and change times go into
+// the extra document as the entry's original times) under `password`, with a fresh salt
+// and `iterations` (the vault's 600000 unless a test asks for fewer).
 QByteArray write(const QList<Passwords> &entries, const QString &password, int iterations = 600000);
 
 // Throws ImportError for anything that is not a whole, well-formed backup header.

@@ -11,8 +11,10 @@
 namespace bitwarden_json_import {
 namespace {
 
-// Bitwarden's item types.
+// Bitwarden's item types, and its kinds of custom field.
 constexpr int loginType = 1;
+constexpr int hiddenFieldType = 1;
+constexpr int linkedFieldType = 3;
 
 ImportError notThisExport()
 {
@@ -53,12 +55,20 @@ ImportedItem itemOf(const QJsonObject &object, const QHash<QString, QString> &fo
             if (i == 0)
                 item.url = uri;
             else
-                item.extras.append({QStringLiteral("URL"), uri});
+                item.moreUrls.append(uri);
         }
-        item.extras.append({QStringLiteral("TOTP"), text(login, u"totp")});
+        item.totp = text(login, u"totp");
     }
-    for (const QJsonValue &field : object.value(QLatin1String("fields")).toArray())
-        item.extras.append({text(field.toObject(), u"name"), text(field.toObject(), u"value")});
+    item.favorite = object.value(QLatin1String("favorite")).toBool();
+    item.created = text(object, u"creationDate");
+    item.modified = text(object, u"revisionDate");
+    for (const QJsonValue &value : object.value(QLatin1String("fields")).toArray()) {
+        const QJsonObject field = value.toObject();
+        // Type 1 is a hidden field; 3, a link to another of the item's fields, has no value.
+        const int type = field.value(QLatin1String("type")).toInt();
+        if (type != linkedFieldType)
+            item.fields.append({text(field, u"name"), text(field, u"value"), type == hiddenFieldType});
+    }
     addSection(item, object.value(QLatin1String("card")).toObject());
     addSection(item, object.value(QLatin1String("identity")).toObject());
     return item;

@@ -11,7 +11,8 @@ QByteArray write(const QList<Passwords> &entries)
     records.reserve(entries.size() + 1);
     records.append(csv_layouts::velandraHeader());
     for (const Passwords &e : entries)
-        records.append({e.provider, e.username, e.password, e.notes, e.category});
+        records.append({e.provider, e.username, e.password, e.notes, e.category, e.extras.urls.join(QLatin1Char(',')),
+            e.extras.totp});
     return csv::write(records);
 }
 

@@ -43,6 +43,20 @@ private:
     const QStringList &m_fields;
 };
 
+// Bitwarden's "fields" column: one "name: value" line per field.
+QList<CustomField> customFieldsOf(const QString &lines)
+{
+    QList<CustomField> fields;
+    for (const QString &line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        if (colon < 0)
+            fields.append({QString(), line.trimmed(), false});
+        else
+            fields.append({line.left(colon).trimmed(), line.mid(colon + 2), false});
+    }
+    return fields;
+}
+
 ImportedItem itemOf(const Row &row, const CsvLayout &layout)
 {
     ImportedItem item;
@@ -65,6 +79,16 @@ ImportedItem itemOf(const Row &row, const CsvLayout &layout)
         item.folders.append(tag.trimmed());
     const QString type = row[layout.type].trimmed().toLower();
     item.wifi = type == QLatin1String("wifi") || type == QLatin1String("wi-fi");
+    for (const QString &column : layout.totp) {
+        if (item.totp.isEmpty())
+            item.totp = row[column];
+    }
+    const QString favorite = row[layout.favorite].trimmed().toLower();
+    item.favorite
+        = favorite == QLatin1String("1") || favorite == QLatin1String("true") || favorite == QLatin1String("yes");
+    item.fields = customFieldsOf(row[layout.fields]);
+    item.created = row[layout.created];
+    item.modified = row[layout.modified];
     for (const auto &[column, label] : layout.extras)
         if (column != usedAsUsername)
             item.extras.append({label, row[column]});

@@ -6,14 +6,16 @@ const QList<CsvLayout> &all()
 {
     using L = QLatin1String;
     static const QList<CsvLayout> layouts {
-        // provider,username,password,notes,category: what the plain export writes
+        // provider,username,password,notes,category[,url,totp]: what the plain export writes
         {.format = ImportFormat::VelandraCsv,
             .required = {L("provider"), L("username"), L("password"), L("notes"), L("category")},
             .name = L("provider"),
+            .url = L("url"),
             .username = L("username"),
             .password = L("password"),
             .notes = L("notes"),
-            .category = L("category")},
+            .category = L("category"),
+            .totp = {L("totp")}},
         // folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp
         {.format = ImportFormat::BitwardenCsv,
             .required
@@ -25,7 +27,9 @@ const QList<CsvLayout> &all()
             .notes = L("notes"),
             .folders = {L("folder")},
             .type = L("type"),
-            .extras = {{L("fields"), QString()}, {L("login_totp"), L("TOTP")}}},
+            .totp = {L("login_totp")},
+            .favorite = L("favorite"),
+            .fields = L("fields")},
         // Group,Title,Username,Password,URL,Notes,TOTP,Icon,Last Modified,Created
         {.format = ImportFormat::KeePassXc,
             .required = {L("group"), L("title"), L("username"), L("password"), L("url"), L("notes")},
@@ -35,7 +39,9 @@ const QList<CsvLayout> &all()
             .password = L("password"),
             .notes = L("notes"),
             .folders = {L("group")},
-            .extras = {{L("totp"), L("TOTP")}}},
+            .totp = {L("totp")},
+            .created = L("created"),
+            .modified = L("last modified")},
         // type,name,url,email,username,password,note,totp,createTime,modifyTime,vault
         {.format = ImportFormat::ProtonPass,
             .required = {L("type"), L("name"), L("url"), L("password"), L("note"), L("vault")},
@@ -47,7 +53,8 @@ const QList<CsvLayout> &all()
             .folders = {L("vault")},
             .type = L("type"),
             .usernameFallback = L("email"),
-            .extras = {{L("email"), L("Email")}, {L("totp"), L("TOTP")}}},
+            .totp = {L("totp")},
+            .extras = {{L("email"), L("Email")}}},
         // url,username,password,httpRealm,formActionOrigin,guid,timeCreated,timeLastUsed,timePasswordChanged
         {.format = ImportFormat::Firefox,
             .required = {L("url"), L("username"), L("password"), L("httprealm"), L("formactionorigin")},
@@ -64,7 +71,8 @@ const QList<CsvLayout> &all()
             .password = L("password"),
             .notes = L("notes"),
             .tags = L("tags"),
-            .extras = {{L("otpauth"), L("TOTP")}}},
+            .totp = {L("otpauth")},
+            .favorite = L("favorite")},
         // Title,URL,Username,Password,Notes,OTPAuth (Apple's Passwords app and Safari)
         {.format = ImportFormat::ApplePasswords,
             .required = {L("title"), L("url"), L("username"), L("password"), L("notes"), L("otpauth")},
@@ -73,7 +81,7 @@ const QList<CsvLayout> &all()
             .username = L("username"),
             .password = L("password"),
             .notes = L("notes"),
-            .extras = {{L("otpauth"), L("TOTP")}}},
+            .totp = {L("otpauth")}},
         // url,username,password,totp,extra,name,grouping,fav
         {.format = ImportFormat::LastPass,
             .required = {L("url"), L("username"), L("password"), L("extra"), L("name"), L("grouping")},
@@ -83,7 +91,8 @@ const QList<CsvLayout> &all()
             .password = L("password"),
             .notes = L("extra"),
             .folders = {L("grouping")},
-            .extras = {{L("totp"), L("TOTP")}}},
+            .totp = {L("totp")},
+            .favorite = L("fav")},
         // username,username2,username3,title,password,note,url,category,otpSecret (or otpUrl)
         {.format = ImportFormat::Dashlane,
             .required = {L("username"), L("username2"), L("title"), L("password"), L("note"), L("url")},
@@ -93,8 +102,8 @@ const QList<CsvLayout> &all()
             .password = L("password"),
             .notes = L("note"),
             .folders = {L("category")},
-            .extras = {{L("username2"), L("Altro username")}, {L("username3"), L("Altro username")},
-                {L("otpsecret"), L("TOTP")}, {L("otpurl"), L("TOTP")}}},
+            .totp = {L("otpurl"), L("otpsecret")},
+            .extras = {{L("username2"), L("Altro username")}, {L("username3"), L("Altro username")}}},
         // name,url,username,password[,note]
         {.format = ImportFormat::ChromeEdge,
             .required = {L("name"), L("url"), L("username"), L("password")},
@@ -118,8 +127,10 @@ const CsvLayout *find(ImportFormat format)
 QStringList readColumns(const CsvLayout &layout)
 {
     QStringList columns {layout.name, layout.url, layout.username, layout.password, layout.notes, layout.category,
-        layout.tags, layout.type, layout.usernameFallback};
+        layout.tags, layout.type, layout.usernameFallback, layout.favorite, layout.fields, layout.created,
+        layout.modified};
     columns += layout.folders;
+    columns += layout.totp;
     for (const auto &[column, label] : layout.extras)
         columns.append(column);
     columns.removeAll(QString());
@@ -128,7 +139,9 @@ QStringList readColumns(const CsvLayout &layout)
 
 QStringList velandraHeader()
 {
-    return find(ImportFormat::VelandraCsv)->required;
+    // The five fields, then the addresses (joined by ",") and the one-time-code URI: a file
+    // of an older version without the last two still reads.
+    return find(ImportFormat::VelandraCsv)->required + QStringList {QStringLiteral("url"), QStringLiteral("totp")};
 }
 
 } // namespace csv_layouts

@@ -23,6 +23,11 @@ struct CsvLayout
     QString tags {}; // several names in one field, separated by "," or ";"
     QString type {}; // the item's kind; "wifi" makes a Wi-Fi entry
     QString usernameFallback {}; // read when the username column is empty
+    QStringList totp {}; // the one-time-code secret: the first of these columns that holds one
+    QString favorite {}; // "1", "true" or "yes": a favourite
+    QString fields {}; // custom fields as "name: value" lines
+    QString created {}; // ISO 8601 times of the item in the manager
+    QString modified {};
     QList<QPair<QString, QString>> extras {}; // column, label (empty: the value is lines of its own)
 };
 

@@ -1,6 +1,10 @@
 #include "core/io/imported_item.h"
 
 #include "core/io/import_category.h"
+#include "core/otp/otp_secret_error.h"
+#include "core/otp/otpauth_uri.h"
+#include "core/vault/entry_address.h"
+#include "core/vault/iso_instant.h"
 
 #include <QUrl>
 
@@ -21,18 +25,39 @@ QString hostOf(const QString &url)
 
 std::optional<Passwords> ImportedItem::toEntry() const
 {
+    Passwords entry;
     QStringList extraLines;
-    if (!url.trimmed().isEmpty())
-        extraLines.append(QStringLiteral("URL: ") + url.trimmed());
+    QStringList addresses = url.split(QLatin1Char(','));
+    addresses += moreUrls;
+    for (const QString &address : addresses) {
+        if (address.trimmed().isEmpty())
+            continue;
+        if (const std::optional<QString> valid = entry_address::validated(address))
+            entry.extras.urls.append(*valid);
+        else
+            extraLines.append(QStringLiteral("URL: ") + address.trimmed());
+    }
+    if (!totp.trimmed().isEmpty()) {
+        try {
+            entry.extras.totp = toOtpauthUri(parseOtpSecret(totp.trimmed()));
+        } catch (const OtpSecretError &) {
+            extraLines.append(QStringLiteral("TOTP: ") + totp.trimmed());
+        }
+    }
+    entry.extras.favorite = favorite;
+    entry.extras.fields = fields;
+    if (parseIsoInstant(created))
+        entry.extras.created = created;
+    if (parseIsoInstant(modified))
+        entry.extras.modified = modified;
     for (const auto &[label, value] : extras)
         if (!value.trimmed().isEmpty())
             extraLines.append(label.isEmpty() ? value : label + QStringLiteral(": ") + value);
 
     if (name.trimmed().isEmpty() && username.isEmpty() && password.isEmpty() && notes.trimmed().isEmpty()
-        && extraLines.isEmpty())
+        && extraLines.isEmpty() && entry.extras.urls.isEmpty() && entry.extras.totp.isEmpty() && fields.isEmpty())
         return std::nullopt;
 
-    Passwords entry;
     entry.provider = name.trimmed();
     if (entry.provider.isEmpty())
         entry.provider = hostOf(url);

@@ -14,7 +14,13 @@
 struct ImportedItem
 {
     QString name; // name or title; may be empty
-    QString url;
+    QString url; // the main address; Bitwarden's CSV joins several with commas
+    QStringList moreUrls; // further addresses, after the main one
+    QString totp; // the one-time-code secret as the manager writes it: an otpauth URI or Base32
+    bool favorite = false;
+    QList<CustomField> fields; // the manager's own custom fields
+    QString created; // the item's times in the manager, as ISO 8601 texts; empty: not known
+    QString modified;
     QString username;
     QString password;
     QString notes;
@@ -24,9 +30,11 @@ struct ImportedItem
         extras; // fields the vault has no column for: label (none: the value is "label: value" lines already), value
     bool wifi = false; // the manager calls the item a Wi-Fi network
 
-    // The plain vault entry: provider from the name, else the URL's host; the URL and the
-    // extras below the notes; the category from the folders. None for an item that holds
-    // nothing at all (a blank row).
+    // The plain vault entry: provider from the name, else the URL's host; the addresses,
+    // the one-time-code secret (as an otpauth URI), the favourite flag, the custom fields and
+    // the times into the entry's extra data; the extras below the notes, and so an address
+    // or a secret the vault cannot take (kept as the manager wrote it, nothing is lost); the
+    // category from the folders. None for an item that holds nothing at all (a blank row).
     std::optional<Passwords> toEntry() const;
 };
 

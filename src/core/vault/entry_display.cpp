@@ -20,11 +20,14 @@ bool hasZone(const QString &text)
 }
 } // namespace
 
-std::optional<QString> createdLabel(const std::optional<QString> &creato)
+namespace {
+
+// "{prefix} 7 mar 2025" for the date of an ISO time, as createdLabel describes.
+std::optional<QString> dateLabel(const char *prefix, const std::optional<QString> &time)
 {
     static const char *const months[]
         = {"gen", "feb", "mar", "apr", "mag", "giu", "lug", "ago", "set", "ott", "nov", "dic"};
-    const QString text = creato.value_or(QString());
+    const QString text = time.value_or(QString());
     const std::optional<qint64> instant = parseIsoInstant(text);
     if (!instant)
         return std::nullopt;
@@ -32,10 +35,23 @@ std::optional<QString> createdLabel(const std::optional<QString> &creato)
     const QDateTime moment = QDateTime::fromMSecsSinceEpoch(
         *instant / 1000, hasZone(text) ? QTimeZone::utc() : QTimeZone::systemTimeZone());
     const QDate date = moment.date();
-    return QStringLiteral("Aggiunta il %1 %2 %3")
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(QString::fromLatin1(prefix))
         .arg(date.day())
         .arg(QString::fromLatin1(months[date.month() - 1]))
         .arg(date.year());
+}
+
+} // namespace
+
+std::optional<QString> createdLabel(const std::optional<QString> &creato)
+{
+    return dateLabel("Aggiunta il", creato);
+}
+
+std::optional<QString> replacedLabel(const QString &replaced)
+{
+    return dateLabel("Sostituita il", replaced);
 }
 
 QString notVisiblePassword(const QString &password)

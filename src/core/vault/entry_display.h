@@ -12,6 +12,10 @@ namespace entry_display {
 // conversion to the device's time zone. None when `creato` is missing or unreadable.
 std::optional<QString> createdLabel(const std::optional<QString> &creato);
 
+// "Sostituita il 7 mar 2025": the date a password of the history was replaced, read as
+// createdLabel reads its time.
+std::optional<QString> replacedLabel(const QString &replaced);
+
 // One "*" per UTF-16 code unit of the password.
 QString notVisiblePassword(const QString &password);
 

@@ -83,6 +83,9 @@ QList<Passwords> favoritesFirst(const QList<Passwords> &entries)
 
 qint64 creationInstant(const Passwords &entry)
 {
+    // An entry imported or restored from elsewhere was made when it was made there.
+    if (const std::optional<qint64> original = parseIsoInstant(entry.extras.created))
+        return *original;
     return parseIsoInstant(entry.creato.value_or(QString())).value_or(0);
 }
 

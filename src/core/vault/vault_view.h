@@ -37,7 +37,8 @@ QList<Passwords> favoritesFirst(const QList<Passwords> &entries);
 // Equal keys keep their relative order.
 void sortPasswords(QList<Passwords> &entries, bool ascending, const QString &key);
 
-// The creation instant used by the date sort, in microseconds since the epoch.
+// The creation instant used by the date sort, in microseconds since the epoch: the
+// entry's original time (from an import or a backup) when it has one, else `creato`.
 qint64 creationInstant(const Passwords &entry);
 
 } // namespace vault_view

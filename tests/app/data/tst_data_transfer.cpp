@@ -217,10 +217,9 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("warning");
-        QTest::newRow("LastPass") << "lastpass.csv"
-                                  << "La colonna “fav” del file non verrà importata.";
+        QTest::newRow("LastPass") << "lastpass.csv" << QString();
         QTest::newRow("KeePassXC") << "keepassxc.csv"
-                                   << "Le colonne “Icon”, “Last Modified” e “Created” del file non verranno importate.";
+                                   << "La colonna “Icon” del file non verrà importata.";
         QTest::newRow("Dashlane") << "dashlane.csv" << QString();
         QTest::newRow("Chrome") << "chrome.csv" << QString();
     }
@@ -389,7 +388,14 @@ private slots:
         runTask(dialog.settled());
         QCOMPARE(dialog.toAddCount(), 3);
         importWhole(dialog);
-        QCOMPARE(vaultOf(other), original);
+        // Each entry also keeps the times it had in the first account, as its original ones.
+        QList<Passwords> restored = vaultOf(other);
+        for (Passwords &entry : restored) {
+            QVERIFY(!entry.extras.created.isEmpty() && !entry.extras.modified.isEmpty());
+            entry.extras.created.clear();
+            entry.extras.modified.clear();
+        }
+        QCOMPARE(restored, original);
     }
 
     void aCommandLineImportWaitsForTheOpenVault()
@@ -494,7 +500,15 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const ImportedFile exported = import_file::read(file.readAll());
         QCOMPARE(exported.format, ImportFormat::VelandraCsv);
-        QCOMPARE(sortedPlain(exported.entries), vaultOf(*m_device));
+        // The plain file keeps the five fields, the addresses and the one-time code.
+        QList<Passwords> vault = vaultOf(*m_device);
+        for (Passwords &entry : vault) {
+            EntryExtras kept;
+            kept.urls = entry.extras.urls;
+            kept.totp = entry.extras.totp;
+            entry.extras = kept;
+        }
+        QCOMPARE(sortedPlain(exported.entries), vault);
     }
 };
 

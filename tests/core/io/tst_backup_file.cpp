@@ -1,6 +1,7 @@
 #include "core/io/backup_file.h"
 #include "core/io/import_error.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -45,7 +46,7 @@ private slots:
         const QByteArray file = backup_file::write(sampleEntries(), password);
         QVERIFY(backup_file::looksLikeBackup(file));
         const backup_file::Header header = backup_file::readHeader(file);
-        QCOMPARE(header.version, 1);
+        QCOMPARE(header.version, 2);
         QCOMPARE(header.iterations, 600000);
         QCOMPARE(header.salt.size(), 16);
         QCOMPARE(header.entries, 2);
@@ -62,12 +63,47 @@ private slots:
         QCOMPARE(backup_file::read(backup_file::write({}, password, testIterations), password), QList<Passwords>());
     }
 
-    void idAndCreationTimeAreNotKept()
+    // Everything beyond the five fields travels; the id does not, and the times the entry
+    // had become its original ones (unless it already came with some).
+    void extraDataAndOriginalTimesTravel()
     {
         QList<Passwords> entries = sampleEntries();
         entries[0].id = 7;
         entries[0].creato = QStringLiteral("2024-01-01T00:00:00Z");
-        QCOMPARE(backup_file::read(backup_file::write(entries, password, testIterations), password), sampleEntries());
+        entries[0].modificato = QStringLiteral("2024-06-01T00:00:00Z");
+        entries[0].extras.urls = {QStringLiteral("https://posta.example.org")};
+        entries[0].extras.totp = QStringLiteral("otpauth://totp/Posta:anna?secret=JBSWY3DPEHPK3PXP");
+        entries[0].extras.fields = {{QStringLiteral("PIN"), QStringLiteral("1234"), true}};
+        entries[0].extras.favorite = true;
+        entries[0].extras.history = {{QStringLiteral("vecchia"), QStringLiteral("2024-05-01T00:00:00.000Z")}};
+        entries[1].creato = QStringLiteral("2024-02-01T00:00:00Z");
+        entries[1].extras.created = QStringLiteral("2019-01-01T00:00:00Z"); // from an earlier import
+
+        const QList<Passwords> back
+            = backup_file::read(backup_file::write(entries, password, testIterations), password);
+        QCOMPARE(back.size(), 2);
+        EntryExtras expected = entries[0].extras;
+        expected.created = QStringLiteral("2024-01-01T00:00:00Z");
+        expected.modified = QStringLiteral("2024-06-01T00:00:00Z");
+        QCOMPARE(back[0].extras, expected);
+        QCOMPARE(back[0].id, std::nullopt);
+        QCOMPARE(back[0].creato, std::nullopt);
+        QCOMPARE(back[1].extras.created, QStringLiteral("2019-01-01T00:00:00Z"));
+    }
+
+    // A file of the first version (five fields a line) still reads.
+    void readsTheFirstVersion()
+    {
+        QFile file(QStringLiteral(VELANDRA_IMPORT_FIXTURES "/backup_v1.vbackup"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(backup_file::readHeader(bytes).version, 1);
+        const QList<Passwords> entries = backup_file::read(bytes, QStringLiteral("password"));
+        QCOMPARE(entries.size(), 2);
+        for (const Passwords &entry : entries) {
+            QVERIFY(!entry.provider.isEmpty());
+            QCOMPARE(entry.extras, EntryExtras {});
+        }
     }
 
     void refusesAWrongPassword()
@@ -113,8 +149,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("a CSV") << QByteArray("name,url\n") << "Il file non è un backup di Velandra.";
         QTest::newRow("a newer version")
-            << QByteArray("VELANDRA BACKUP 2\nkdf something-else\n")
-            << "Questo backup è di una versione più recente di Velandra (formato 2): aggiorna l'app per leggerlo.";
+            << QByteArray("VELANDRA BACKUP 3\nkdf something-else\n")
+            << "Questo backup è di una versione più recente di Velandra (formato 3): aggiorna l'app per leggerlo.";
         QTest::newRow("a header alone") << QByteArray("VELANDRA BACKUP 1\n")
                                         << "Il file di backup è incompleto o danneggiato.";
     }

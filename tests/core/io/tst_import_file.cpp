@@ -14,7 +14,8 @@ Q_DECLARE_METATYPE(std::optional<ImportFormat>)
 
 namespace {
 
-// provider, username, password, category, notes
+// provider, username, password, category, notes, then the addresses (joined by " | ") and
+// the one-time-code URI when there are any
 using Row = QStringList;
 using Rows = QList<Row>;
 
@@ -29,8 +30,12 @@ QByteArray fixture(const QString &name)
 Rows rowsOf(const QList<Passwords> &entries)
 {
     Rows rows;
-    for (const Passwords &e : entries)
-        rows.append({e.provider, e.username, e.password, e.category, e.notes});
+    for (const Passwords &e : entries) {
+        Row row {e.provider, e.username, e.password, e.category, e.notes};
+        if (!e.extras.urls.isEmpty() || !e.extras.totp.isEmpty())
+            row << e.extras.urls.join(QStringLiteral(" | ")) << e.extras.totp;
+        rows.append(row);
+    }
     return rows;
 }
 
@@ -67,65 +72,67 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<ImportFormat>("format");
         QTest::addColumn<Rows>("rows");
+        const QString sha1 = QStringLiteral("&algorithm=SHA1&digits=6&period=30");
         QTest::newRow("Bitwarden CSV") << "bitwarden.csv" << ImportFormat::BitwardenCsv
-                                       << Rows {{"Intranet", "alice", "pa,ss\"word", "Lavoro",
-                                                    "Badge 42, floor 3\n\nURL: https://intranet.example.com"},
-                                              {"shop.example.org", "bob@example.org", "s3cret", "Altro",
-                                                  "URL: https://www.shop.example.org/login\nPIN: 1234\nDomanda: "
-                                                  "colore\nTOTP: JBSWY3DPEHPK3PXP"},
+                                       << Rows {{"Intranet", "alice", "pa,ss\"word", "Lavoro", "Badge 42, floor 3",
+                                                    "https://intranet.example.com", ""},
+                                              {"shop.example.org", "bob@example.org", "s3cret", "Altro", "",
+                                                  "https://www.shop.example.org/login",
+                                                  "otpauth://totp/?secret=JBSWY3DPEHPK3PXP" + sha1},
                                               {"Conto", "", "", "Banca", "IBAN IT60X0542811101000000123456"}};
         QTest::newRow("Bitwarden JSON")
             << "bitwarden.json" << ImportFormat::BitwardenJson
-            << Rows {{"Chat", "jay", "pw5", "Social",
-                         "URL: https://chat.example\nURL: https://m.chat.example\nDomanda: Blu"},
+            << Rows {{"Chat", "jay", "pw5", "Social", "", "https://chat.example | https://m.chat.example",
+                         "otpauth://totp/Chat:jay?secret=JBSWY3DPEHPK3PXP&issuer=Chat" + sha1},
                    {"Nota", "", "", "Altro", "solo testo"},
                    {"Carta", "", "", "Altro",
                        "brand: Visa\ncardholderName: Kim\ncode: 123\nexpMonth: 1\nexpYear: 2030\nnumber: "
                        "4111111111111111"}};
         QTest::newRow("KeePassXC")
             << "keepassxc.csv" << ImportFormat::KeePassXc
-            << Rows {{"Posta", "carla@example.net", "x\"y", "Email", "URL: https://mail.example.net"},
-                   {"Router di casa", "admin", "", "Altro", "riga uno\nriga due\n\nURL: http://192.168.1.1"},
+            << Rows {{"Posta", "carla@example.net", "x\"y", "Email", "", "https://mail.example.net",
+                         "otpauth://totp/Posta:carla?secret=GEZDGNBVGY3TQOJQ&issuer=Posta&algorithm=SHA256&digits=8&"
+                         "period=60"},
+                   {"Router di casa", "admin", "", "Altro", "riga uno\nriga due", "http://192.168.1.1", ""},
                    {"Casa", "", "lunga-frase-segreta", "Wifi", ""}};
         QTest::newRow("1Password with BOM and CRLF")
             << "1password.csv" << ImportFormat::OnePassword
-            << Rows {{"Forum", "dan", "p@ss, word", "Social", "URL: https://forum.example.com"},
-                   {"Banca Uno", "", "1234", "Banca",
-                       "Codice cliente: 99\n\nURL: https://banca.example.it\nTOTP: otpauth://totp/x?secret=ABC"}};
+            << Rows {{"Forum", "dan", "p@ss, word", "Social", "", "https://forum.example.com", ""},
+                   {"Banca Uno", "", "1234", "Banca", "Codice cliente: 99", "https://banca.example.it",
+                       "otpauth://totp/x?secret=AA" + sha1}};
         QTest::newRow("Chrome / Edge") << "chrome.csv" << ImportFormat::ChromeEdge
-                                       << Rows {{"example.com", "eve", "hunter2", "Altro", "URL: https://example.com/"},
-                                              {"accounts.example.org", "frank", "a\"b", "Altro",
-                                                  "nota\n\nURL: https://accounts.example.org/signin"}};
+                                       << Rows {{"example.com", "eve", "hunter2", "Altro", "", "https://example.com/",
+                                                    ""},
+                                              {"accounts.example.org", "frank", "a\"b", "Altro", "nota",
+                                                  "https://accounts.example.org/signin", ""}};
         QTest::newRow("Firefox") << "firefox.csv" << ImportFormat::Firefox
                                  << Rows {{"news.example", "gina", "pw1", "Altro",
-                                              "URL: https://www.news.example\nOrigine del modulo: "
-                                              "https://www.news.example"},
-                                        {"router.example", "admin", "pw2", "Altro",
-                                            "URL: https://router.example\nRealm HTTP: Router"}};
-        QTest::newRow("Proton Pass") << "protonpass.csv" << ImportFormat::ProtonPass
-                                     << Rows {{"Lavoro mail", "h@work.example", "pw3", "Lavoro",
-                                                  "URL: https://mail.work.example"},
-                                            {"Gioco", "ivan", "pw4", "Altro",
-                                                "nota con \"virgolette\"\n\nURL: https://game.example\nEmail: "
-                                                "i@example.com"},
-                                            {"Appunti", "", "", "Altro", "testo"}};
-        QTest::newRow("LastPass") << "lastpass.csv" << ImportFormat::LastPass
-                                  << Rows {{"Posta Lucia", "lucia@example.it", "Pw-L1", "Email",
-                                               "Domanda: gatto\n\nURL: https://posta.example.it/login\nTOTP: "
-                                               "otpauth://totp/Posta:lucia?secret=JBSWY3DPEHPK3PXP"},
-                                         {"Nota carta", "", "", "Banca",
-                                             "Codice PIN della carta: 4321\n\nURL: http://sn"}};
-        QTest::newRow("Dashlane") << "dashlane.csv" << ImportFormat::Dashlane
-                                  << Rows {{"Negozio", "marco", "Pw-D1", "Altro",
-                                               "ordini annuali\n\nURL: https://shop.example.com\nAltro username: "
-                                               "marco.b@example.com\nTOTP: JBSWY3DPEHPK3PXP"},
-                                         {"Router", "admin", "Pw-D2", "Altro", "TOTP: JBSWY3DPEHPK3PXP"}};
-        QTest::newRow("Apple Passwords") << "apple.csv" << ImportFormat::ApplePasswords
-                                         << Rows {{"banca.example.it (nina)", "nina", "Pw-A1", "Altro",
-                                                      "Filiale 12\n\nURL: https://banca.example.it/\nTOTP: "
-                                                      "otpauth://totp/Banca:nina?secret=JBSWY3DPEHPK3PXP&issuer=Banca"},
-                                                {"wifi.example", "ospite", "Pw-A2", "Altro",
-                                                    "URL: https://wifi.example/"}};
+                                              "Origine del modulo: https://www.news.example",
+                                              "https://www.news.example", ""},
+                                        {"router.example", "admin", "pw2", "Altro", "Realm HTTP: Router",
+                                            "https://router.example", ""}};
+        QTest::newRow("Proton Pass (a secret in groups, in lower case)")
+            << "protonpass.csv" << ImportFormat::ProtonPass
+            << Rows {{"Lavoro mail", "h@work.example", "pw3", "Lavoro", "", "https://mail.work.example", ""},
+                   {"Gioco", "ivan", "pw4", "Altro", "nota con \"virgolette\"\n\nEmail: i@example.com",
+                       "https://game.example", "otpauth://totp/?secret=JBSWY3DPEHPK3PXP" + sha1},
+                   {"Appunti", "", "", "Altro", "testo"}};
+        QTest::newRow("LastPass, an address the vault cannot take stays in the notes")
+            << "lastpass.csv" << ImportFormat::LastPass
+            << Rows {{"Posta Lucia", "lucia@example.it", "Pw-L1", "Email", "Domanda: gatto",
+                         "https://posta.example.it/login",
+                         "otpauth://totp/Posta:lucia?secret=JBSWY3DPEHPK3PXP&issuer=Posta" + sha1},
+                   {"Nota carta", "", "", "Banca", "Codice PIN della carta: 4321\n\nURL: http://sn"}};
+        QTest::newRow("Dashlane")
+            << "dashlane.csv" << ImportFormat::Dashlane
+            << Rows {{"Negozio", "marco", "Pw-D1", "Altro", "ordini annuali\n\nAltro username: marco.b@example.com",
+                         "https://shop.example.com", "otpauth://totp/?secret=JBSWY3DPEHPK3PXP" + sha1},
+                   {"Router", "admin", "Pw-D2", "Altro", "", "", "otpauth://totp/?secret=JBSWY3DPEHPK3PXP" + sha1}};
+        QTest::newRow("Apple Passwords")
+            << "apple.csv" << ImportFormat::ApplePasswords
+            << Rows {{"banca.example.it (nina)", "nina", "Pw-A1", "Altro", "Filiale 12", "https://banca.example.it/",
+                         "otpauth://totp/Banca:nina?secret=JBSWY3DPEHPK3PXP&issuer=Banca" + sha1},
+                   {"wifi.example", "ospite", "Pw-A2", "Altro", "", "https://wifi.example/", ""}};
     }
 
     void readsEachManagersExport()
@@ -307,12 +314,55 @@ private slots:
         Passwords notes = entry("Nota, \"citata\"", "", "");
         notes.notes = QStringLiteral("riga uno\r\nriga due");
         notes.category = QStringLiteral("Viaggi"); // not one of the seven: kept as it is
-        const QList<Passwords> entries {entry("Mail", "ann", "p,w\"d"), notes};
+        Passwords mail = entry("Mail", "ann", "p,w\"d");
+        mail.extras.urls = {QStringLiteral("https://mail.example.org"), QStringLiteral("example.org")};
+        mail.extras.totp = QStringLiteral("otpauth://totp/Mail:ann?secret=JBSWY3DPEHPK3PXP&issuer=Mail&algorithm=SHA1&"
+                                          "digits=6&period=30");
+        const QList<Passwords> entries {mail, notes};
         const QByteArray file = csv_export::write(entries);
-        QVERIFY(file.startsWith("provider,username,password,notes,category\r\n"));
+        QVERIFY(file.startsWith("provider,username,password,notes,category,url,totp\r\n"));
         const ImportedFile back = import_file::read(file);
         QCOMPARE(back.format, ImportFormat::VelandraCsv);
         QCOMPARE(back.entries, entries);
+        // An export of an older version, without the two columns, still reads.
+        QCOMPARE(import_file::read("provider,username,password,notes,category\r\nMail,ann,pw,,Login\r\n").entries,
+            (QList<Passwords> {entry("Mail", "ann", "pw")}));
+    }
+
+    // What other managers keep beside the five fields: favourites, custom fields (hidden
+    // ones too, a linked one without a value left out) and the item's own times.
+    void favouritesCustomFieldsAndTimesCarryOver()
+    {
+        const ImportedFile json = import_file::read(fixture(QStringLiteral("bitwarden.json")));
+        const EntryExtras &chat = json.entries.at(0).extras;
+        QVERIFY(chat.favorite);
+        QCOMPARE(chat.fields,
+            (QList<CustomField> {{QStringLiteral("Domanda"), QStringLiteral("Blu"), false},
+                {QStringLiteral("PIN"), QStringLiteral("2468"), true}}));
+        QCOMPARE(chat.created, QStringLiteral("2023-04-05T06:07:08.000Z"));
+        QCOMPARE(chat.modified, QStringLiteral("2024-05-06T07:08:09.000Z"));
+        QVERIFY(!json.entries.at(1).extras.favorite);
+
+        const ImportedFile csv = import_file::read(fixture(QStringLiteral("bitwarden.csv")));
+        QVERIFY(csv.entries.at(0).extras.favorite);
+        QCOMPARE(csv.entries.at(1).extras.fields,
+            (QList<CustomField> {{QStringLiteral("PIN"), QStringLiteral("1234"), false},
+                {QStringLiteral("Domanda"), QStringLiteral("colore"), false}}));
+
+        const ImportedFile keepass = import_file::read(fixture(QStringLiteral("keepassxc.csv")));
+        QCOMPARE(keepass.entries.at(0).extras.created, QStringLiteral("2024-01-01T10:00:00Z"));
+        QCOMPARE(keepass.entries.at(0).extras.modified, QStringLiteral("2024-01-02T10:00:00Z"));
+    }
+
+    // A secret the one-time codes cannot use stays in the notes as it was written.
+    void aSecretTheVaultCannotUseStaysInTheNotes()
+    {
+        const QByteArray file = "Group,Title,Username,Password,URL,Notes,TOTP\n"
+                                "Root,Vapore,v,pw,javascript:alert(1),,steam://ABCDEFGH\n";
+        const Passwords imported = import_file::read(file).entries.at(0);
+        QVERIFY(imported.extras.totp.isEmpty());
+        QVERIFY(imported.extras.urls.isEmpty());
+        QCOMPARE(imported.notes, QStringLiteral("URL: javascript:alert(1)\nTOTP: steam://ABCDEFGH"));
     }
 
     void duplicatesOfTheVaultAndOfTheFileAreSkipped()
