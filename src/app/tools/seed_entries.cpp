@@ -83,7 +83,6 @@ QList<Passwords> seedEntries()
         {QStringLiteral("gmail2019"), QStringLiteral("2025-03-20T18:40:00.000Z")}};
     EntryExtras &github = extrasOf(QStringLiteral("GitHub"));
     github.urls = {QStringLiteral("https://github.com/login")};
-    github.totp = QStringLiteral("otpauth://totp/GitHub:arossi-dev?secret=GEZDGNBVGY3TQOJQ&issuer=GitHub");
     github.favorite = true;
     github.fields = {{QStringLiteral("Token di accesso"), QStringLiteral("ghp_4fK9s2LxQ8"), true}};
     extrasOf(QStringLiteral("Amazon")).urls = {QStringLiteral("https://www.amazon.it")};
