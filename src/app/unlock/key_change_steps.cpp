@@ -38,7 +38,12 @@ QCoro::Task<MasterPasswordChange::Finished> runToEnd(
         failure = std::current_exception();
     }
     co_await storage.deletePendingMasterPassword();
-    co_await device.notifier.setMasterPassword(next);
+    // A vault that locked meanwhile (the idle lock) stays locked: only its stored copy for
+    // biometric unlock, if it kept one, becomes the new password.
+    if (device.notifier.unlocked())
+        co_await device.notifier.setMasterPassword(next);
+    else if (co_await storage.getMasterPassword())
+        co_await storage.saveMasterPassword(next);
     co_await device.salt.reload();
     if (failure)
         std::rethrow_exception(failure);

@@ -388,6 +388,21 @@ private slots:
         QCOMPARE(here.salt(), there.salt());
     }
 
+    // The vault locking while the change runs (the idle lock) stays locked when it ends;
+    // the stored copy it kept for biometric unlock becomes the new password.
+    void lockDuringTheChangeStaysLocked()
+    {
+        ChangeFixture fixture(300);
+        runTask(changeMasterPassword(fixture.device->keyChange([&](const char *reached) {
+            if (QByteArray(reached) == "staged-batch")
+                fixture.device->notifier->softLock();
+        }),
+            kOld, kNew));
+        QVERIFY(!fixture.device->notifier->unlocked());
+        QCOMPARE(runTask(fixture.device->notifier->storage().getMasterPassword()), kNew);
+        fixture.opensOnlyWith(kNew, kOld, 300);
+    }
+
     // A write that lands after the last look at the rows, under the keys before the switch,
     // is read with the old keys sealed under the new ones and rewritten at the next unlock.
     void writeUnderTheOldKeysAfterTheSwitchIsRecovered()
