@@ -1,5 +1,7 @@
 #include "platform/owner_only_file.h"
 
+#include "core/errors/system_error_text.h"
+
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -10,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -31,7 +32,7 @@ void writeOwnerOnlyFile(const QString &path, QByteArrayView bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.commit())
-        fail(path, file.errorString());
+        fail(path, QStringLiteral("il sistema non ne consente la scrittura."));
 }
 
 #else
@@ -42,7 +43,7 @@ void writeOwnerOnlyFile(const QString &path, QByteArrayView bytes)
     // mkstemp creates the file with mode 0600 whatever the umask.
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
-        fail(path, QString::fromLocal8Bit(std::strerror(errno)));
+        fail(path, systemErrorText(errno));
     qsizetype written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, std::size_t(bytes.size() - written));
@@ -58,7 +59,7 @@ void writeOwnerOnlyFile(const QString &path, QByteArrayView bytes)
         || std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         const int cause = error != 0 ? error : errno;
         ::unlink(temporary.constData());
-        fail(path, QString::fromLocal8Bit(std::strerror(cause)));
+        fail(path, systemErrorText(cause));
     }
 }
 

@@ -152,7 +152,7 @@ QCoro::Task<void> ExportController::write(QString path, std::optional<QString> b
     } catch (...) {
         if (!alive)
             co_return;
-        m_error = QStringLiteral("Esportazione non riuscita: ") + failureInfoOf(std::current_exception()).text;
+        m_error = QStringLiteral("Esportazione non riuscita: ") + failureSentence(std::current_exception());
     }
     if (!alive)
         co_return;

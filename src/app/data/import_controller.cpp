@@ -8,6 +8,7 @@
 #include "core/async/next_emission.h"
 #include "core/async/run_on_worker.h"
 #include "core/errors/failure_info.h"
+#include "core/errors/system_error_text.h"
 #include "core/io/backup_file.h"
 #include "core/io/import_error.h"
 #include "core/io/import_file.h"
@@ -236,7 +237,7 @@ void ImportController::openFile(const QUrl &file, const QString &formatName)
     }
     QFile input(path);
     if (!input.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("Impossibile leggere il file: %1").arg(input.errorString());
+        m_error = QStringLiteral("Impossibile leggere il file: %1").arg(fileOpenProblem(path));
         setStage(Preview);
         return;
     }
@@ -409,7 +410,7 @@ QCoro::Task<void> ImportController::planEntries(QList<Passwords> entries, quint6
         VaultImport import {SupaBase(*m_services.backend)};
         plan = co_await import.plan(std::move(entries), masterPassword, salt);
     } catch (...) {
-        error = QStringLiteral("Impossibile leggere il vault: ") + failureInfoOf(std::current_exception()).text;
+        error = QStringLiteral("Impossibile leggere il vault: ") + failureSentence(std::current_exception());
     }
     if (!alive || reading != m_readings)
         co_return;

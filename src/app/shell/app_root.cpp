@@ -8,7 +8,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QTranslator>
 
 namespace AppRoot {
 
@@ -34,6 +37,19 @@ void loadFonts()
     font.setPixelSize(14);
     font.setHintingPreference(QFont::PreferNoHinting);
     QGuiApplication::setFont(font);
+}
+
+void loadItalian()
+{
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    QLocale::setDefault(italian);
+    // Lives as long as the process: the application reads it on every translated text.
+    static QTranslator qt;
+    if (qt.load(italian, QStringLiteral("qt"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qt);
+    else
+        qCWarning(lcApp) << "Traduzioni italiane di Qt non trovate in"
+                         << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
 
 void prepareEngine(QQmlApplicationEngine &engine)

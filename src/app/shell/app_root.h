@@ -11,6 +11,10 @@ namespace AppRoot {
 QUrl mainQmlUrl();
 // Registers the embedded fonts and makes Inter the application's font. Once per process.
 void loadFonts();
+// Makes Italian the process's language: Qt's own texts (standard buttons, text-field menus,
+// its error messages) from Qt's Italian translations where installed, and Italian dates
+// and numbers. Once per process, after the application object exists.
+void loadItalian();
 void prepareEngine(QQmlApplicationEngine &engine);
 // The first page before any navigation happened.
 QString initialPage();

@@ -103,6 +103,7 @@ int main(int argc, char *argv[])
         return 0;
 
     AppRoot::loadFonts();
+    AppRoot::loadItalian();
     AppShell shell;
     QObject::connect(&instance, &SingleInstance::activationRequested, &shell, &AppShell::activate);
     QTimer::singleShot(0, &shell, [&shell, arguments] {

@@ -91,6 +91,7 @@ int main(int argc, char *argv[])
     }
 
     AppRoot::loadFonts();
+    AppRoot::loadItalian();
     // Pages create their controllers over the published services, as in the application.
     ScreenshotServices services(
         QUrl(parser.isSet(backendOption) ? parser.value(backendOption) : BuildConfig::instance().backendUrl),

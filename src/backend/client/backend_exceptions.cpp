@@ -1,5 +1,6 @@
 #include "backend/client/backend_exceptions.h"
 
+#include "core/errors/error_messages.h"
 #include "core/errors/failure_info.h"
 #include "core/errors/secure_storage_error.h"
 
@@ -49,4 +50,24 @@ FailureInfo failureInfoOf(std::exception_ptr error)
     } catch (...) {
         return FailureInfo::other(QStringLiteral("Errore sconosciuto"));
     }
+}
+
+QString failureSentence(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const NetworkException &) {
+        return error_messages::kConnectionError;
+    } catch (const BackendException &backend) {
+        text = backend.message();
+    } catch (const std::exception &other) {
+        text = QString::fromUtf8(other.what());
+    } catch (...) { }
+    text = text.trimmed();
+    if (text.isEmpty())
+        return QStringLiteral("Errore sconosciuto.");
+    if (!text.endsWith(u'.') && !text.endsWith(u'!') && !text.endsWith(u'?'))
+        text += u'.';
+    return text;
 }

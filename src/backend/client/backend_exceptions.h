@@ -95,3 +95,9 @@ struct FailureInfo;
 // the failure's text ("Exception: {message}" for backend failures, what() for others).
 FailureInfo failureInfoOf(const std::exception &error);
 FailureInfo failureInfoOf(std::exception_ptr error);
+
+// A failure as one Italian sentence for a screen that tells it in its own words around it:
+// a backend that could not be reached is the connection notice (never the network layer's
+// English text), a backend refusal its message without "Exception: ", anything else its
+// own text; always ending with a full stop.
+QString failureSentence(std::exception_ptr error);

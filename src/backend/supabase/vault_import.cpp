@@ -73,7 +73,7 @@ QCoro::Task<ImportReport> VaultImport::run(QList<Passwords> toAdd, QString maste
             QList<Passwords> rows = co_await encrypting;
             co_await m_supaBase.insertEncryptedPasswords(std::move(rows));
         } catch (...) {
-            report.error = failureInfoOf(std::current_exception()).text;
+            report.error = failureSentence(std::current_exception());
             break;
         }
         report.stored += int(batch.size());

@@ -2,6 +2,7 @@
 
 #include "backend/update/time_limited_get.h"
 #include "core/async/next_emission.h"
+#include "core/logging/log_categories.h"
 #include "core/update/update_failure.h"
 
 #include <QFile>
@@ -61,10 +62,11 @@ public:
         if (m_failure)
             throw UpdateFailure(*m_failure);
         const std::optional<qint64> total = announcedLength();
-        if (m_reply.error() != QNetworkReply::NoError || (total && *total != m_received))
-            throw UpdateFailure(QStringLiteral("Download interrotto: ricevuti %1 byte, connessione persa (%2)")
-                                    .arg(m_received)
-                                    .arg(m_reply.errorString()));
+        if (m_reply.error() != QNetworkReply::NoError || (total && *total != m_received)) {
+            qCWarning(lcUpdate).noquote() << "Download interrotto:" << m_reply.errorString();
+            throw UpdateFailure(QStringLiteral("Download interrotto: ricevuti %1 byte, poi la connessione si è persa.")
+                                    .arg(m_received));
+        }
     }
 
 private:
@@ -73,8 +75,10 @@ private:
     {
         const QVariant status = m_reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
-            fail(QStringLiteral("Download fallito: nessuna risposta da %1 (%2)")
-                     .arg(m_url.toString(), m_reply.errorString()));
+            qCWarning(lcUpdate).noquote()
+                << "Nessuna risposta dal server degli aggiornamenti:" << m_reply.errorString();
+            fail(QStringLiteral("Download fallito: nessuna risposta da %1. Controlla la rete e riprova.")
+                     .arg(m_url.toString()));
             return false;
         }
         if (status.toInt() != 200) {

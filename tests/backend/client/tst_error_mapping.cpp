@@ -167,6 +167,37 @@ private slots:
 
         QCOMPARE(failureInfoOf(std::make_exception_ptr(42)).text, QStringLiteral("Errore sconosciuto"));
     }
+
+    // What an import or export report says of a failure: one Italian sentence, never the
+    // network layer's English or the "Exception: " of the backend layer.
+    void failureSentence_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("unreachable backend") << 0 << "Connection refused"
+                                             << "Errore di connessione. Controlla la rete e riprova.";
+        QTest::newRow("backend refusal without a full stop") << 1 << "Troppe voci in una richiesta"
+                                                             << "Troppe voci in una richiesta.";
+        QTest::newRow("our own text, already a sentence") << 2 << "Impossibile scrivere a.csv: il disco è pieno."
+                                                          << "Impossibile scrivere a.csv: il disco è pieno.";
+        QTest::newRow("no text") << 2 << ""
+                                 << "Errore sconosciuto.";
+    }
+
+    void failureSentence()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        std::exception_ptr failure;
+        if (kind == 0)
+            failure = std::make_exception_ptr(NetworkException(message));
+        else if (kind == 1)
+            failure = std::make_exception_ptr(RestException(message, 400, QString(), QString(), QString()));
+        else
+            failure = std::make_exception_ptr(std::runtime_error(message.toStdString()));
+        QTEST(::failureSentence(failure), "sentence");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestErrorMapping)

@@ -1,6 +1,10 @@
 #include "core/errors/error_messages.h"
+#include "core/errors/system_error_text.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace error_messages;
 
@@ -145,6 +149,31 @@ private slots:
         const QString store = QStringLiteral("Archivio sicuro del dispositivo non disponibile: nessun portachiavi.");
         for (Table table : {Table::SignIn, Table::ResetRequest, Table::Register, Table::Confirmation, Table::Recovery})
             QCOMPARE(messageOf(table, FailureInfo::deviceStore(store)), store);
+    }
+
+    // The system's refusals in Italian: what a file dialog or an export tells the user.
+    void systemErrorsInItalian_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("permission") << int(EACCES) << "non hai il permesso necessario.";
+        QTest::newRow("missing") << int(ENOENT) << "il file o la cartella non esiste.";
+        QTest::newRow("disk full") << int(ENOSPC) << "il disco è pieno.";
+        QTest::newRow("read-only disk") << int(EROFS) << "il disco è di sola lettura.";
+        QTest::newRow("anything else, by number") << int(EXDEV) << QStringLiteral("errore di sistema %1.").arg(EXDEV);
+    }
+
+    void systemErrorsInItalian()
+    {
+        QFETCH(int, error);
+        QTEST(systemErrorText(error), "text");
+    }
+
+    void whyAFileCannotBeOpened()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(fileOpenProblem(dir.filePath("manca.csv")), QStringLiteral("il file non esiste."));
+        QCOMPARE(fileOpenProblem(dir.path()), QStringLiteral("è una cartella, non un file."));
     }
 };
 
