@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption masterOption(QStringLiteral("master"),
         QStringLiteral("unlock the vault with this master password"), QStringLiteral("password"));
     const QCommandLineOption updateOption(QStringLiteral("update"),
-        QStringLiteral("the update dialogs over the window: confirm, downloading, unknown-size, extracting, launching "
+        QStringLiteral("the update dialogs over the window: confirm, refused, downloading, unknown-size, extracting, launching "
                        "or failed"),
         QStringLiteral("state"));
     const QCommandLineOption biometricOption(

@@ -26,19 +26,25 @@ UpdatePreview::UpdatePreview(QString state)
                  [this](PlatformUpdateInfo, UpdateProgressCallback report, std::function<void()>) {
                      return hold(this, std::move(report));
                  },
-                 [] { return QCoreApplication::applicationVersion(); }, &resolveUpdateLogPath, [] {}},
+                 [] { return QCoreApplication::applicationVersion(); }, &resolveUpdateLogPath, [] {},
+                 [this](const PlatformUpdateInfo &) -> std::optional<QString> {
+                     if (m_state != QStringLiteral("refused"))
+                         return std::nullopt;
+                     return QStringLiteral("Questa installazione di Velandra (/usr/bin) è gestita dal sistema: "
+                                           "aggiornala con il gestore di pacchetti.");
+                 }},
           nullptr)
 { }
 
 bool UpdatePreview::knows(const QString &state)
 {
-    return QStringList {"confirm", "downloading", "unknown-size", "extracting", "launching", "failed"}.contains(state);
+    return QStringList {"confirm", "refused", "downloading", "unknown-size", "extracting", "launching", "failed"}.contains(state);
 }
 
 void UpdatePreview::start(QObject *window)
 {
     m_offer = m_flow.confirmAndInstallUpdate(kOffer, window);
-    if (m_state != QStringLiteral("confirm"))
+    if (m_state != QStringLiteral("confirm") && m_state != QStringLiteral("refused"))
         QTimer::singleShot(0, this, [this] { m_flow.answerConfirmation(true); });
 }
 
@@ -48,9 +54,9 @@ QCoro::Task<QString> UpdatePreview::hold(UpdatePreview *self, UpdateProgressCall
     if (state == QStringLiteral("failed"))
         throw UpdateFailure(QStringLiteral("Download fallito: HTTP 404, uri = ") + kOffer.url);
     if (state == QStringLiteral("downloading"))
-        report({UpdateStage::Downloading, 0.42, std::nullopt});
+        report({UpdateStage::Downloading, 0.42, std::nullopt, 22020096, 52428800});
     else if (state == QStringLiteral("unknown-size"))
-        report({UpdateStage::Downloading, std::nullopt, std::nullopt});
+        report({UpdateStage::Downloading, std::nullopt, std::nullopt, 22020096});
     else if (state == QStringLiteral("extracting"))
         report({UpdateStage::Extracting, std::nullopt, std::nullopt});
     else

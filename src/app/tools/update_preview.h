@@ -9,7 +9,8 @@
 #include <optional>
 
 // The update dialogs held in one state for a screenshot (velandra-screenshot --update):
-// "confirm" (the offer of 99.0.0), "downloading" (42 %), "unknown-size" (the bar without a
+// "confirm" (the offer of 99.0.0), "refused" (the offer to an installation a package
+// manager owns: the reason, "Chiudi" and no "Scarica"), "downloading" (42 %), "unknown-size" (the bar without a
 // length), "extracting", "launching", or "failed" (a 404, with the log's path). Nothing is
 // downloaded: the installation stops in its state.
 class UpdatePreview : public QObject

@@ -11,7 +11,7 @@ UpdateDialogFrame {
     visible: UpdateFlow.confirmationOpen
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onClosed: UpdateFlow.answerConfirmation(false)
-    onOpened: downloadButton.forceActiveFocus()
+    onOpened: UpdateFlow.installable ? downloadButton.forceActiveFocus() : cancelButton.forceActiveFocus()
 
     ColumnLayout {
         width: dialog.availableWidth
@@ -65,14 +65,17 @@ UpdateDialogFrame {
             spacing: 12
 
             LinkButton {
+                id: cancelButton
+
                 objectName: "updateCancelButton"
-                text: "Annulla"
+                text: UpdateFlow.installable ? "Annulla" : "Chiudi"
                 onClicked: UpdateFlow.answerConfirmation(false)
             }
             CustomButton {
                 id: downloadButton
 
                 objectName: "updateDownloadButton"
+                visible: UpdateFlow.installable
                 Layout.preferredWidth: 140
                 text: "Scarica"
                 onClicked: UpdateFlow.answerConfirmation(true)

@@ -69,6 +69,15 @@ UpdateDialogFrame {
         }
 
         Text {
+            objectName: "updateAmount"
+            Layout.fillWidth: true
+            visible: !dialog.failed && text !== ""
+            text: dialog.progress ? dialog.progress.amountText : ""
+            color: ThemePalette.onSurfaceVariant
+            font.pixelSize: 13
+        }
+
+        Text {
             objectName: "updateFailure"
             Layout.fillWidth: true
             visible: dialog.failed

@@ -5,6 +5,7 @@
 #include "backend/update/update_check.h"
 #include "core/async/next_emission.h"
 #include "core/config/build_config.h"
+#include "core/logging/log_categories.h"
 #include "core/update/update_failure.h"
 #include "core/update/update_log.h"
 #include "platform/update_handoff_factory.h"
@@ -43,7 +44,11 @@ UpdateFlowParts UpdateFlowParts::forThisProcess()
                                     thisPlatformManifestKey());
                             },
         &installWithThisPlatform, [] { return QCoreApplication::applicationVersion(); }, &resolveUpdateLogPath,
-        [] { QCoreApplication::exit(0); }};
+        [] { QCoreApplication::exit(0); },
+        [](const PlatformUpdateInfo &entry) {
+            return installRefusal(entry, *createUpdateHandoff(), InstallSettings::forThisProcess().installationFolder);
+        },
+        [] { removeLeftoverWorkFolders(InstallSettings::forThisProcess()); }};
 }
 
 UpdateFlow::UpdateFlow(QObject *parent)
@@ -61,8 +66,11 @@ UpdateFlow::~UpdateFlow() = default;
 
 QString UpdateFlow::confirmationText() const
 {
-    return m_offered ? QStringLiteral("Versione %1 disponibile. Scaricarla e installarla ora?").arg(m_offered->version)
-                     : QString();
+    if (!m_offered)
+        return QString();
+    if (m_refusal)
+        return QStringLiteral("Versione %1 disponibile. %2").arg(m_offered->version, *m_refusal);
+    return QStringLiteral("Versione %1 disponibile. Scaricarla e installarla ora?").arg(m_offered->version);
 }
 
 QString UpdateFlow::runningVersion() const
@@ -75,10 +83,16 @@ QCoro::Task<void> UpdateFlow::checkOnStartup(QPointer<QObject> screen)
     if (m_checkedOnStartup)
         co_return;
     m_checkedOnStartup = true;
+    if (m_parts.cleanUp)
+        m_parts.cleanUp();
     QPointer<UpdateFlow> self(this);
     const std::optional<PlatformUpdateInfo> entry = co_await check();
     if (!self || !entry || !screen)
         co_return;
+    if (const std::optional<QString> refused = m_parts.refusal ? m_parts.refusal(*entry) : std::nullopt) {
+        qCInfo(lcUpdate).noquote() << "Versione" << entry->version << "non offerta all'avvio:" << *refused;
+        co_return;
+    }
     co_await confirmAndInstallUpdate(*entry, screen);
 }
 
@@ -94,6 +108,7 @@ QCoro::Task<void> UpdateFlow::confirmAndInstallUpdate(PlatformUpdateInfo entry, 
     m_busy = true;
     QPointer<UpdateFlow> self(this);
     m_offered = entry;
+    m_refusal = m_parts.refusal ? m_parts.refusal(entry) : std::nullopt;
     emit confirmationChanged();
     co_await nextEmission(this, &UpdateFlow::confirmationAnswered);
     if (!self)
@@ -129,7 +144,8 @@ void UpdateFlow::answerConfirmation(bool install)
     if (!m_offered)
         return;
     m_offered.reset();
-    m_answeredInstall = install;
+    m_answeredInstall = install && !m_refusal;
+    m_refusal.reset();
     emit confirmationChanged();
     emit confirmationAnswered(install);
 }

@@ -22,6 +22,11 @@ struct UpdateFlowParts
     std::function<QString()> runningVersion;
     std::function<QString()> logPath;
     std::function<void()> endProcess;
+    // Why an entry cannot be installed here, checked before it is offered (none: it can
+    // be tried); and the removal of what earlier attempts left behind, at start-up. Either
+    // may be left empty.
+    std::function<std::optional<QString>(const PlatformUpdateInfo &)> refusal {};
+    std::function<void()> cleanUp {};
 
     // The real ones: the build's manifest, this platform's installer, QCoreApplication.
     static UpdateFlowParts forThisProcess();
@@ -38,6 +43,8 @@ class UpdateFlow : public QObject
     Q_PROPERTY(bool confirmationOpen READ confirmationOpen NOTIFY confirmationChanged)
     Q_PROPERTY(QString confirmationText READ confirmationText NOTIFY confirmationChanged)
     Q_PROPERTY(QString notes READ notes NOTIFY confirmationChanged)
+    // False when the offered release cannot be installed from here: the dialog only says why.
+    Q_PROPERTY(bool installable READ installable NOTIFY confirmationChanged)
     Q_PROPERTY(bool progressOpen READ progressOpen NOTIFY progressChanged)
     Q_PROPERTY(UpdateProgressController *progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString logPath READ logPath NOTIFY progressChanged)
@@ -53,18 +60,21 @@ public:
     bool confirmationOpen() const { return m_offered.has_value(); }
     QString confirmationText() const;
     QString notes() const { return m_offered ? m_offered->notes : QString(); }
+    bool installable() const { return !m_refusal.has_value(); }
     bool progressOpen() const { return m_progressOpen; }
     UpdateProgressController *progress() const { return m_progress.get(); }
     const QString &logPath() const { return m_logPath; }
     QString runningVersion() const;
 
     // Once per process, after the window has loaded; an offer found opens its dialog over
-    // `screen` while that is still there. Later calls do nothing.
+    // `screen` while that is still there, unless it could not be installed here (a
+    // package manager's installation is not nagged at every start). Later calls do nothing.
     QCoro::Task<void> checkOnStartup(QPointer<QObject> screen);
     // None also on any failure.
     QCoro::Task<std::optional<PlatformUpdateInfo>> check();
     // Asks the user about `entry` and installs on consent, unless `asker` has gone by the
-    // time the answer comes. Returns when declined or failed; after a successful
+    // time the answer comes; an entry that cannot be installed here is shown with the
+    // reason and nothing to consent to. Returns when declined or failed; after a successful
     // installation the process ends instead. While one offer is being answered or
     // installed, another is not shown.
     QCoro::Task<void> confirmAndInstallUpdate(PlatformUpdateInfo entry, QPointer<QObject> asker);
@@ -84,6 +94,7 @@ private:
     bool m_checkedOnStartup = false;
     bool m_busy = false;
     std::optional<PlatformUpdateInfo> m_offered;
+    std::optional<QString> m_refusal; // of the offered entry
     bool m_answeredInstall = false;
     std::unique_ptr<UpdateProgressController> m_progress;
     bool m_progressOpen = false;

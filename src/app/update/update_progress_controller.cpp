@@ -1,5 +1,7 @@
 #include "app/update/update_progress_controller.h"
 
+#include <QLocale>
+
 static_assert(int(UpdateStage::Failed) == int(UpdateProgressController::Failed));
 
 UpdateProgressController::UpdateProgressController(QObject *parent)
@@ -37,6 +39,20 @@ QString UpdateProgressController::stageText() const
         break;
     }
     return QString();
+}
+
+QString UpdateProgressController::amountText() const
+{
+    if (m_value.stage != UpdateStage::Downloading || m_value.received <= 0)
+        return QString();
+    const QLocale italian(QLocale::Italian);
+    const auto size
+        = [&italian](qint64 bytes) { return italian.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat); };
+    if (!m_value.total || *m_value.total <= 0)
+        return QStringLiteral("%1 scaricati").arg(size(m_value.received));
+    const int percent = int(100 * m_value.received / *m_value.total);
+    return QStringLiteral("%1 % · %2 di %3")
+        .arg(QString::number(percent), size(m_value.received), size(*m_value.total));
 }
 
 QString UpdateProgressController::failureText() const

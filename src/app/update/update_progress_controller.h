@@ -19,6 +19,9 @@ class UpdateProgressController : public QObject
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString stageText READ stageText NOTIFY changed)
+    // While downloading: "42 % · 21,8 MB di 52,0 MB", or what has arrived when the size is
+    // not known; empty otherwise.
+    Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
     Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
 
 public:
@@ -38,6 +41,7 @@ public:
     double fraction() const { return m_value.fraction.value_or(0.0); }
     QString title() const;
     QString stageText() const;
+    QString amountText() const;
     QString failureText() const;
 
 signals:

@@ -26,6 +26,9 @@ QString makeWorkFolder(const QString &temporaryFolder, qint64 stamp)
     return folder;
 }
 
+QCoro::Task<QString> downloadAndHandOver(PlatformUpdateInfo entry, UpdateProgressCallback onProgress,
+    std::function<void()> onExit, UpdateHandoff &handoff, InstallSettings settings, QString workFolder);
+
 } // namespace
 
 InstallSettings InstallSettings::forThisProcess()
@@ -40,13 +43,63 @@ QCoro::Task<QString> installUpdate(PlatformUpdateInfo entry, UpdateProgressCallb
 {
     const QString &logPath = settings.logPath;
     logUpdateEvent(logPath, QStringLiteral("Aggiornamento a v%1 avviato (%2)").arg(entry.version, entry.url), false);
-    if (const std::optional<QString> refused = handoff.refusal(settings.installationFolder))
-        throw UpdateFailure(*refused);
+    QString workFolder;
+    try {
+        if (const std::optional<QString> refused = installRefusal(entry, handoff, settings.installationFolder))
+            throw UpdateFailure(*refused);
 
-    handoff.closeOtherInstances();
-    logUpdateEvent(logPath, QStringLiteral("Altre istanze chiuse (se presenti)"));
+        logUpdateEvent(logPath, handoff.closeOtherInstances());
 
-    const QString workFolder = makeWorkFolder(settings.temporaryFolder, settings.nowMillis());
+        workFolder = makeWorkFolder(settings.temporaryFolder, settings.nowMillis());
+        co_return co_await downloadAndHandOver(std::move(entry), onProgress, onExit, handoff, settings, workFolder);
+    } catch (const std::exception &failure) {
+        // Nothing of a failed attempt stays behind; the log says why it failed.
+        if (!workFolder.isEmpty())
+            QDir(workFolder).removeRecursively();
+        const auto *update = dynamic_cast<const UpdateFailure *>(&failure);
+        try {
+            logUpdateEvent(logPath,
+                QStringLiteral("Aggiornamento non riuscito: ")
+                    + (update ? update->message() : QString::fromUtf8(failure.what())));
+        } catch (const UpdateFailure &) {
+            // A log that cannot be written must not hide the failure itself.
+        }
+        throw;
+    }
+}
+
+std::optional<QString> installRefusal(
+    const PlatformUpdateInfo &entry, const UpdateHandoff &handoff, const QString &installationFolder)
+{
+    if (const std::optional<QString> refused = handoff.refusal(installationFolder))
+        return refused;
+    if (!entry.carriesSignature())
+        return release_verification_messages::kUnsigned;
+    return std::nullopt;
+}
+
+void removeLeftoverWorkFolders(const InstallSettings &settings)
+{
+    // A hand-off script may still be finishing in the newest folder when the new version
+    // starts: only folders older than that are left over.
+    constexpr qint64 kStillInUseMs = 10 * 60 * 1000;
+    const QDir temporary(settings.temporaryFolder);
+    const QString prefix = QStringLiteral("velandra_update_");
+    for (const QFileInfo &folder : temporary.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isStamp = false;
+        const qint64 stamp = folder.fileName().mid(prefix.size()).toLongLong(&isStamp);
+        if (isStamp && !folder.isSymLink() && folder.isWritable() && settings.nowMillis() - stamp > kStillInUseMs)
+            QDir(folder.absoluteFilePath()).removeRecursively();
+    }
+}
+
+namespace {
+
+// The steps after the work folder exists: what a failure undoes by removing that folder.
+QCoro::Task<QString> downloadAndHandOver(PlatformUpdateInfo entry, UpdateProgressCallback onProgress,
+    std::function<void()> onExit, UpdateHandoff &handoff, InstallSettings settings, QString workFolder)
+{
+    const QString &logPath = settings.logPath;
     const QString archivePath = QDir(workFolder).filePath(QStringLiteral("update.zip"));
     const QString extractionFolder = QDir(workFolder).filePath(QStringLiteral("extracted"));
 
@@ -55,7 +108,7 @@ QCoro::Task<QString> installUpdate(PlatformUpdateInfo entry, UpdateProgressCallb
         std::optional<double> fraction;
         if (total && *total > 0)
             fraction = double(received) / double(*total);
-        onProgress({UpdateStage::Downloading, fraction, std::nullopt});
+        onProgress({UpdateStage::Downloading, fraction, std::nullopt, received, total});
     };
     const QUrl archiveUrl(entry.url);
     co_await downloadToFile(archiveUrl, archivePath, reportDownload);
@@ -83,3 +136,5 @@ QCoro::Task<QString> installUpdate(PlatformUpdateInfo entry, UpdateProgressCallb
     onExit();
     co_return scriptPath;
 }
+
+} // namespace

@@ -32,7 +32,8 @@ public:
     // The program's file name inside the installation folder.
     virtual QString executableName() const = 0;
     // Ends every other running copy of the application, sparing this one; failures ignored.
-    virtual void closeOtherInstances() = 0;
+    // Says what it did, for the log.
+    virtual QString closeOtherInstances() = 0;
     // Writes the script into the plan's work folder and gives its path. Throws UpdateFailure.
     virtual QString writeHandoffScript(const HandoffPlan &plan) = 0;
     // Starts the script as a process that outlives the application and says how, for the

@@ -14,6 +14,8 @@ struct UpdateProgress
     UpdateStage stage = UpdateStage::Downloading;
     std::optional<double> fraction = 0.0; // 0 to 1 while downloading; none when the size is unknown
     std::optional<QString> message; // only when failed
+    qint64 received = 0; // bytes downloaded so far
+    std::optional<qint64> total {}; // the archive's announced size, when known
 
     friend bool operator==(const UpdateProgress &, const UpdateProgress &) = default;
 };

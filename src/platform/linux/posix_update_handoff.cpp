@@ -27,7 +27,10 @@ public:
     QString executableName() const override { return QStringLiteral("velandra"); }
 
     // One copy runs per user already (the single-instance guard), so there is none to end.
-    void closeOtherInstances() override { }
+    QString closeOtherInstances() override
+    {
+        return QStringLiteral("Nessun'altra istanza da chiudere: su Linux ne gira una sola per utente");
+    }
 
     QString writeHandoffScript(const HandoffPlan &plan) override
     {

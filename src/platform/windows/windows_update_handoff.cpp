@@ -34,11 +34,12 @@ public:
 
     QString executableName() const override { return QStringLiteral("velandra.exe"); }
 
-    void closeOtherInstances() override
+    QString closeOtherInstances() override
     {
         hidden_process::run(programAndArguments(QStringLiteral("powershell.exe"),
                                 closeOtherInstancesArguments(QCoreApplication::applicationPid())),
             true);
+        return QStringLiteral("Altre istanze chiuse (se presenti)");
     }
 
     QString writeHandoffScript(const HandoffPlan &plan) override

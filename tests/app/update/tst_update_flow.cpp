@@ -36,6 +36,8 @@ struct SteeredFlow
     bool holdCheck = false;
     bool holdInstall = false;
     QString version = "1.0.0";
+    std::optional<QString> refusal;
+    int cleanUps = 0;
 
     static QCoro::Task<std::optional<PlatformUpdateInfo>> runCheck(SteeredFlow *self)
     {
@@ -65,7 +67,7 @@ struct SteeredFlow
                 return runInstall(this, std::move(entry), std::move(report), std::move(onExit));
             },
             [this] { return version; }, [] { return QStringLiteral("/home/u/.local/share/Velandra/update.log"); },
-            [this] { ended = true; }},
+            [this] { ended = true; }, [this](const PlatformUpdateInfo &) { return refusal; }, [this] { ++cleanUps; }},
         nullptr};
 };
 
@@ -82,25 +84,29 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("determinate");
-        QTest::newRow("downloading") << UpdateProgress {UpdateStage::Downloading, 0.25, std::nullopt}
-                                     << "Aggiornamento in corso"
-                                     << "Download dell'aggiornamento…" << true;
-        QTest::newRow("size unknown") << UpdateProgress {UpdateStage::Downloading, std::nullopt, std::nullopt}
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("downloading") << UpdateProgress {UpdateStage::Downloading, 0.42, std::nullopt, 22'020'096,
+            52'428'800} << "Aggiornamento in corso"
+                                     << "Download dell'aggiornamento…" << true << "42 % · 21,0 MB di 50,0 MB";
+        QTest::newRow("size unknown") << UpdateProgress {UpdateStage::Downloading, std::nullopt, std::nullopt, 1536}
                                       << "Aggiornamento in corso"
-                                      << "Download dell'aggiornamento…" << false;
+                                      << "Download dell'aggiornamento…" << false << "1,5 kB scaricati";
+        QTest::newRow("nothing yet") << UpdateProgress {UpdateStage::Downloading, 0.0, std::nullopt}
+                                     << "Aggiornamento in corso"
+                                     << "Download dell'aggiornamento…" << true << QString();
         QTest::newRow("extracting") << UpdateProgress {UpdateStage::Extracting, std::nullopt, std::nullopt}
                                     << "Aggiornamento in corso"
-                                    << "Estrazione dei file…" << false;
+                                    << "Estrazione dei file…" << false << QString();
         QTest::newRow("launching") << UpdateProgress {UpdateStage::Launching, std::nullopt, std::nullopt}
                                    << "Aggiornamento in corso"
-                                   << "Riavvio in corso…" << false;
+                                   << "Riavvio in corso…" << false << QString();
         QTest::newRow("failed") << UpdateProgress {UpdateStage::Failed, std::nullopt,
             QString("Download fallito: HTTP 404")}
                                 << "Aggiornamento non riuscito"
-                                << "Download fallito: HTTP 404" << false;
+                                << "Download fallito: HTTP 404" << false << QString();
         QTest::newRow("failed without a message")
             << UpdateProgress {UpdateStage::Failed, std::nullopt, std::nullopt} << "Aggiornamento non riuscito"
-            << "Errore sconosciuto." << false;
+            << "Errore sconosciuto." << false << QString();
     }
     void progressTexts()
     {
@@ -114,6 +120,7 @@ private slots:
         QCOMPARE(progress.title(), title);
         QCOMPARE(progress.failed() ? progress.failureText() : progress.stageText(), text);
         QCOMPARE(progress.determinate(), determinate);
+        QTEST(progress.amountText(), "amount");
     }
 
     void progressNotifiesOnlyOnChange()
@@ -204,6 +211,37 @@ private slots:
         steered.flow.answerConfirmation(false);
         runTask(std::move(first));
         QVERIFY(!steered.flow.confirmationOpen());
+    }
+
+    // A release this installation cannot take (a package manager's, an unsigned entry) is
+    // never offered at start-up; asked for in the settings it is shown with the reason and
+    // nothing to accept. Each start clears what earlier attempts left.
+    void aReleaseThatCannotBeInstalledIsNotOffered()
+    {
+        SteeredFlow steered;
+        steered.refusal = QStringLiteral("Questa installazione è gestita dal sistema: aggiornala con il gestore di "
+                                         "pacchetti.");
+        QObject shown;
+        runTask(steered.flow.checkOnStartup(&shown));
+        QCOMPARE(steered.cleanUps, 1);
+        QVERIFY(!steered.flow.confirmationOpen());
+
+        auto asking = steered.flow.confirmAndInstallUpdate(kOffer, &shown);
+        QVERIFY(steered.flow.confirmationOpen());
+        QVERIFY(!steered.flow.installable());
+        QCOMPARE(steered.flow.confirmationText(), "Versione 99.0.0 disponibile. " + *steered.refusal);
+        steered.flow.answerConfirmation(true);
+        runTask(std::move(asking));
+        QVERIFY(steered.installs.isEmpty());
+        QVERIFY(!steered.flow.progressOpen());
+
+        steered.refusal.reset();
+        auto offered = steered.flow.confirmAndInstallUpdate(kOffer, &shown);
+        QVERIFY(steered.flow.installable());
+        QCOMPARE(steered.flow.confirmationText(),
+            QStringLiteral("Versione 99.0.0 disponibile. Scaricarla e installarla ora?"));
+        steered.flow.answerConfirmation(false);
+        runTask(std::move(offered));
     }
 
     void startUpChecksOnceAndOnlyOverAScreen()

@@ -43,6 +43,15 @@ QString messageOf(const QString &line)
     return line.section(u' ', line.contains(QStringLiteral(" [script] ")) ? 2 : 1);
 }
 
+const QString kNoOtherInstances
+    = QStringLiteral("Nessun'altra istanza da chiudere: su Linux ne gira una sola per utente");
+
+// The work folders of attempts in the temporary folder.
+QStringList workFolders(const QString &temporary)
+{
+    return QDir(temporary).entryList({QStringLiteral("velandra_update_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
 const QByteArray kOldProgram = "#!/bin/sh\necho 1.0.0\n";
 // The new version says it started, with its PID, and stays up past the script's check.
 const QByteArray kNewProgram = "#!/bin/sh\necho $$ > \"$VELANDRA_TEST_STARTED\"\nexec sleep 4\n";
@@ -148,7 +157,7 @@ private slots:
             (line.contains(" [script] ") ? fromScript : application).append(messageOf(line));
         const qint64 newPid = readWhole(started).trimmed().toLongLong();
         QCOMPARE(application,
-            QStringList({"Aggiornamento a v2.0.0 avviato (" + entry.url + ")", "Altre istanze chiuse (se presenti)",
+            QStringList({"Aggiornamento a v2.0.0 avviato (" + entry.url + ")", kNoOtherInstances,
                 QStringLiteral("Download completato (%1 byte)").arg(archive.size()),
                 "Estrazione completata in " + work + "/extracted", "Script di scambio scritto: " + script,
                 application.value(5)}));
@@ -214,6 +223,8 @@ private slots:
         QFETCH(QString, message);
         m_server.serve("/release.zip", {served, true, cutAfter});
         const auto before = snapshot(m_root.path() + "/home");
+        const QStringList foldersBefore = workFolders(m_temporary);
+        const int hitsBefore = m_server.hits("/release.zip");
         bool exited = false;
         const std::function<void()> onExit = [&] { exited = true; };
         const UpdateProgressCallback ignore = [](const UpdateProgress &) {};
@@ -227,15 +238,39 @@ private slots:
         QVERIFY2(failure.contains(message), qPrintable(failure));
         QVERIFY(!exited);
         QVERIFY(before == snapshot(m_root.path() + "/home"));
+        // Nothing of the attempt is left behind, and the log ends with why it failed.
+        QCOMPARE(workFolders(m_temporary), foldersBefore);
         QStringList messages;
         for (const QString &line : logLines(m_logPath))
             messages.append(messageOf(line));
         QVERIFY(!messages.join(u'\n').contains("Script"));
+        QCOMPARE(messages.constLast(), "Aggiornamento non riuscito: " + failure);
         if (QByteArray(QTest::currentDataTag()) == "404") {
             QCOMPARE(messages,
-                QStringList(
-                    {"Aggiornamento a v2.0.0 avviato (" + entry.url + ")", "Altre istanze chiuse (se presenti)"}));
+                QStringList({"Aggiornamento a v2.0.0 avviato (" + entry.url + ")", kNoOtherInstances,
+                    "Aggiornamento non riuscito: " + failure}));
         }
+        // An entry without a signature is refused before anything is downloaded.
+        if (QByteArray(QTest::currentDataTag()) == "unsigned entry")
+            QCOMPARE(m_server.hits("/release.zip"), hitsBefore);
+    }
+
+    // What attempts left behind goes at the next start; a folder young enough for its
+    // hand-off script to be still running stays, and so does anything else in the folder.
+    void removesLeftoverWorkFolders()
+    {
+        QTemporaryDir temporary;
+        const qint64 now = 1733990000000;
+        const QString old = QStringLiteral("velandra_update_%1").arg(now - 11 * 60 * 1000);
+        const QString recent = QStringLiteral("velandra_update_%1").arg(now - 60 * 1000);
+        for (const QString &name : {old, recent, QStringLiteral("velandra_update_notes"), QStringLiteral("altro")})
+            QVERIFY(QDir(temporary.path()).mkpath(name + "/extracted"));
+        InstallSettings settings = settingsFor(::getpid());
+        settings.temporaryFolder = temporary.path();
+        settings.nowMillis = [now] { return now; };
+        removeLeftoverWorkFolders(settings);
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+            (QStringList {"altro", recent, "velandra_update_notes"}));
     }
 
     // A folder the user cannot write (a distribution package) is not even downloaded to.
