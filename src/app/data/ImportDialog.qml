@@ -19,6 +19,11 @@ DataDialogFrame {
         backupPassword.text = "";
         content.forceActiveFocus();
     }
+    // "2.000": with the Italian thousands separator.
+    function italianCount(count: int): string {
+        return count.toLocaleString(Qt.locale("it_IT"), "f", 0);
+    }
+
     // The typed password goes with the dialog.
     onAboutToHide: backupPassword.text = ""
 
@@ -239,7 +244,7 @@ DataDialogFrame {
                     Layout.fillWidth: true
                     text: dialog.controller.cancelling
                         ? "Annullamento dopo il gruppo in corso…"
-                        : "Importazione in corso… %1 di %2".arg(dialog.controller.stored).arg(dialog.controller.total)
+                        : "Importazione in corso… %1 di %2".arg(dialog.italianCount(dialog.controller.stored)).arg(dialog.italianCount(dialog.controller.total))
                     color: ThemePalette.onSurface
                     font.pixelSize: 14
                     wrapMode: Text.Wrap

@@ -16,6 +16,7 @@
 
 #include <QCoroFuture>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 
 namespace {
@@ -159,7 +160,8 @@ QCoro::Task<void> ExportController::write(QString path, std::optional<QString> b
     m_busy = false;
     if (written) {
         m_services.notices->show(
-            QStringLiteral("Voci esportate: %1, in %2.").arg(QString::number(*written), QFileInfo(path).fileName()),
+            QStringLiteral("Voci esportate: %1, in %2.")
+                .arg(QLocale(QLocale::Italian).toString(qint64(*written)), QFileInfo(path).fileName()),
             4000);
         m_kind = None;
         m_csvConfirmed = false;

@@ -17,6 +17,7 @@
 #include <QCoroFuture>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -62,6 +63,12 @@ ReadResult readOnWorker(
         result.error = refused.message();
     }
     return result;
+}
+
+// "2.000": counts the user reads carry the Italian thousands separator.
+QString count(qsizetype number)
+{
+    return QLocale(QLocale::Italian).toString(qint64(number));
 }
 
 QString firstLine(const QString &text, qsizetype maxChars)
@@ -122,14 +129,14 @@ QString ImportController::previewSummary() const
     else if (m_plan.toAdd.size() == 1)
         summary = QStringLiteral("Verrà aggiunta 1 voce.");
     else
-        summary = QStringLiteral("Verranno aggiunte %1 voci.").arg(m_plan.toAdd.size());
+        summary = QStringLiteral("Verranno aggiunte %1 voci.").arg(count(m_plan.toAdd.size()));
     if (m_plan.duplicates == 1)
         summary
             += QStringLiteral(" 1 voce è già nel vault (stesso provider, username e password): non verrà duplicata.");
     else if (m_plan.duplicates > 1)
         summary += QStringLiteral(" %1 voci sono già nel vault (stesso provider, username e password): non verranno "
                                   "duplicate.")
-                       .arg(m_plan.duplicates);
+                       .arg(count(m_plan.duplicates));
     return summary;
 }
 
@@ -186,16 +193,15 @@ QString ImportController::resultDetail() const
         " Importando di nuovo lo stesso file verranno aggiunte solo le voci mancanti: nessuna viene duplicata.");
     if (m_report->cancelled)
         return QStringLiteral("Voci importate prima dell'annullamento: %1 di %2.")
-                   .arg(m_report->stored)
-                   .arg(m_report->total)
+                   .arg(count(m_report->stored), count(m_report->total))
             + retry;
     if (!m_report->error.isEmpty())
         return QStringLiteral("Voci importate: %1 di %2. Poi l'importazione si è fermata: %3")
-                   .arg(QString::number(m_report->stored), QString::number(m_report->total), m_report->error)
+                   .arg(count(m_report->stored), count(m_report->total), m_report->error)
             + retry;
-    QString detail = QStringLiteral("Voci importate nel vault: %1.").arg(m_report->stored);
+    QString detail = QStringLiteral("Voci importate nel vault: %1.").arg(count(m_report->stored));
     if (m_plan.duplicates > 0)
-        detail += QStringLiteral(" Già presenti e saltate: %1.").arg(m_plan.duplicates);
+        detail += QStringLiteral(" Già presenti e saltate: %1.").arg(count(m_plan.duplicates));
     return detail;
 }
 

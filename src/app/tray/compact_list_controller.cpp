@@ -98,6 +98,13 @@ void CompactListController::use(int row, bool username)
     if (row < 0 || row >= m_model.rowCount())
         return;
     const Passwords &entry = m_model.entries().at(row);
+    // Copying nothing would empty the clipboard and claim a copy; the popup stays open.
+    if ((username ? entry.username : entry.password).isEmpty()) {
+        m_services.notices->show(username ? QStringLiteral("Questa voce non ha uno username da copiare.")
+                                          : QStringLiteral("Questa voce non ha una password da copiare."),
+            noticeMs);
+        return;
+    }
     copyAndLeave(username ? entry.username : entry.password,
         username ? QStringLiteral("Username copiato") : QStringLiteral("Password copiata"));
 }

@@ -86,7 +86,6 @@ void TraySupport::init()
     // A hidden window is not a closed one: only "Esci" or a close without a tray ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    m_icon->setToolTip(QStringLiteral("Velandra"));
     setMenu();
     connect(m_icon.get(), &QSystemTrayIcon::activated, this, &TraySupport::onActivated);
     connect(&m_parts.masterPassword, &MasterPasswordNotifier::changed, this, &TraySupport::updateIcon);
@@ -118,6 +117,9 @@ void TraySupport::updateIcon()
         return;
     m_iconFile = file;
     m_icon->setIcon(QIcon(file));
+    // The pointer resting on the icon says what the padlock shows.
+    m_icon->setToolTip(m_parts.masterPassword.unlocked() ? QStringLiteral("Velandra: vault sbloccato")
+                                                         : QStringLiteral("Velandra: vault bloccato"));
 }
 
 void TraySupport::onActivated(QSystemTrayIcon::ActivationReason reason)

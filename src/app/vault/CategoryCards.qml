@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Controls
 import Velandra
 
 // The desktop list's category cards: "Password salvate" with every entry, then one card per
 // category in use. A tap makes a card's category current. While the stream has not
 // delivered a ring spins; a stream failure shows its text; a vault that does not decrypt
-// leaves the strip empty (the list below shows why).
+// leaves the strip empty (the list below shows why). Cards past the edge are announced by
+// an arrow on that side, which scrolls the strip by most of its width.
 Item {
     id: strip
 
@@ -27,6 +29,8 @@ Item {
     }
 
     Flickable {
+        id: flick
+
         anchors.fill: parent
         visible: strip.controller.view === VaultListController.Ready
         contentWidth: cards.width
@@ -68,6 +72,46 @@ Item {
                     // qmllint disable unqualified
                     // qmllint enable unqualified
                     onTapped: card.chosen(card.modelData.label)
+                }
+            }
+        }
+    }
+
+    Repeater {
+        model: [-1, 1]
+
+        delegate: Rectangle {
+            id: edge
+
+            required property int modelData
+            // Reached through the arrow: Qt 6.4's qmllint flags outer ids inside delegates.
+            // qmllint disable unqualified
+            readonly property Flickable strip: flick
+            readonly property Item host: strip
+            // qmllint enable unqualified
+            readonly property bool more: edge.modelData < 0 ? !edge.strip.atXBeginning : !edge.strip.atXEnd
+
+            objectName: edge.modelData < 0 ? "cardsScrollLeft" : "cardsScrollRight"
+            visible: edge.strip.visible && edge.strip.contentWidth > edge.strip.width && edge.more
+            y: (edge.host.height - edge.height) / 2
+            x: edge.modelData < 0 ? 0 : edge.host.width - edge.width
+            width: 36
+            height: 36
+            radius: 18
+            color: ThemePalette.surface
+            border.width: 1
+            border.color: ThemePalette.glassBorder
+
+            IconButton {
+                anchors.centerIn: parent
+                width: 36
+                height: 36
+                iconName: edge.modelData < 0 ? "chevron_left" : "chevron_right"
+                label: edge.modelData < 0 ? "Categorie precedenti" : "Altre categorie"
+                onClicked: {
+                    const strip = edge.strip;
+                    const target = strip.contentX + edge.modelData * strip.width * 0.8;
+                    strip.contentX = Math.max(-strip.leftMargin, Math.min(strip.contentWidth - strip.width, target));
                 }
             }
         }

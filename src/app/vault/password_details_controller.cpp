@@ -140,6 +140,12 @@ void PasswordDetailsController::copyPassword()
 
 void PasswordDetailsController::copy(const QString &value, bool isPassword)
 {
+    // Copying nothing would empty the clipboard and claim a copy.
+    if (value.isEmpty()) {
+        m_services.notices->show(isPassword ? QStringLiteral("Questa voce non ha una password da copiare.")
+                                            : QStringLiteral("Questa voce non ha uno username da copiare."));
+        return;
+    }
     m_pendingClear.cancel();
     m_pendingClear = m_services.clipboard->copyWithAutoClear(value);
     std::optional<ScheduledCall> &feedback = isPassword ? m_passwordFeedback : m_usernameFeedback;

@@ -144,9 +144,10 @@ private slots:
         runTask(m_notifier->setMasterPassword(QStringLiteral("Mp-tray-1")));
         QCOMPARE(m_tray->iconFile(), QStringLiteral(":/tray/tray_unlocked.svg"));
         QVERIFY(!m_tray->icon().icon().isNull());
+        QCOMPARE(m_tray->icon().toolTip(), QStringLiteral("Velandra: vault sbloccato"));
         m_notifier->softLock();
         QCOMPARE(m_tray->iconFile(), QStringLiteral(":/tray/tray_locked.svg"));
-        QCOMPARE(m_tray->icon().toolTip(), QStringLiteral("Velandra"));
+        QCOMPARE(m_tray->icon().toolTip(), QStringLiteral("Velandra: vault bloccato"));
     }
 
     void menuItems()

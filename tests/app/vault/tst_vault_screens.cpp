@@ -341,6 +341,21 @@ private slots:
         QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordManagement"));
     }
 
+    // An entry without a username: the clipboard keeps what it held, and the notice says why.
+    void copyingAnEmptyUsernameCopiesNothing()
+    {
+        UnlockedVault vault;
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("prima"));
+        Passwords entry = vault.entry(QStringLiteral("Nota"));
+        entry.username.clear();
+        auto details = openDetails(vault, entry);
+        details->copyUsername();
+        QCOMPARE(clipboard->text(), QStringLiteral("prima"));
+        QVERIFY(!details->usernameCopied());
+        QCOMPARE(vault.notices.lastText(), QStringLiteral("Questa voce non ha uno username da copiare."));
+    }
+
     // Username, then password within 30 s: only the password's clear runs, 30 s after its
     // copy, and only while the clipboard still holds it. Each check mark lasts 1.4 s from
     // the latest press of its button.
