@@ -10,9 +10,13 @@ inline constexpr QSize popupSize {360, 480};
 // Between the popup's bottom edge and the icon's top edge.
 inline constexpr int iconGap = 8;
 
+// Whether `iconBounds` says where the tray icon is. Qt reports an empty rectangle, or one
+// at the screen's origin, until the tray host has placed the icon.
+bool iconPlaced(const QRect &iconBounds);
+
 // Where the popup's top-left corner goes (logical pixels): centred over the tray icon
-// when its bounds are known, otherwise in the bottom-right corner of `workArea` (the
-// screen under the pointer minus the taskbar).
+// when it is placed, otherwise centred in `workArea` (the screen under the pointer minus
+// the taskbar), as a launch by the popup's shortcut opens it where there is no tray.
 QPoint computeCompactPosition(const QRect &iconBounds, const QRect &workArea);
 
 // The popup at `topLeft`, moved as little as needed to lie whole inside `screen`: an icon

@@ -180,6 +180,15 @@ QCoro::Task<void> TraySupport::showCompactPopup()
     co_await ensureRestoredFromMinimized();
     if (!self || m_compactShowing || !m_window)
         co_return;
+    // A popup asked for as the application starts comes before the tray host has placed the
+    // new icon: its place is awaited a moment, so the popup opens above it.
+    for (int tries = 0;
+         tries < restorePollTries && m_icon->isVisible() && !CompactPlacement::iconPlaced(m_icon->geometry());
+         ++tries) {
+        co_await waitFor(*m_parts.timers, restorePollInterval);
+        if (!self || m_compactShowing || !m_window)
+            co_return;
+    }
     if (!m_savedBounds)
         m_savedBounds = m_window->geometry();
     // A shown window changes its kind only while unmapped on some window systems.

@@ -161,10 +161,12 @@ private slots:
         QTest::newRow("centred over the icon, 8 above it")
             << QRect(1800, 1040, 24, 24) << QRect(0, 0, 1920, 1040) << QPoint(1632, 552);
         QTest::newRow("odd icon width") << QRect(1800, 1040, 25, 24) << QRect(0, 0, 1920, 1040) << QPoint(1632, 552);
-        QTest::newRow("icon unknown: the work area's bottom-right corner")
-            << QRect() << QRect(0, 0, 1920, 1040) << QPoint(1560, 560);
-        QTest::newRow("zero-wide icon") << QRect(1800, 1040, 0, 24) << QRect(0, 0, 1920, 1040) << QPoint(1560, 560);
-        QTest::newRow("second screen, taskbar on top") << QRect() << QRect(1920, 40, 1280, 984) << QPoint(2840, 544);
+        QTest::newRow("no tray: centred in the work area") << QRect() << QRect(0, 0, 1920, 1040) << QPoint(780, 280);
+        QTest::newRow("zero-wide icon") << QRect(1800, 1040, 0, 24) << QRect(0, 0, 1920, 1040) << QPoint(780, 280);
+        // What Qt reports before the tray host has placed a new icon.
+        QTest::newRow("icon not placed yet, at the origin")
+            << QRect(0, 0, 22, 22) << QRect(0, 0, 1920, 1040) << QPoint(780, 280);
+        QTest::newRow("second screen, taskbar on top") << QRect() << QRect(1920, 40, 1280, 984) << QPoint(2380, 292);
     }
 
     void placement()
