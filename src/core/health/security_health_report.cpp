@@ -49,7 +49,10 @@ QList<Passwords> findOldPasswords(const QList<Passwords> &entries, const QDateTi
 {
     const qint64 cutOff = now.toMSecsSinceEpoch() * 1000 - kOldPasswordAgeMicros;
     return entriesWhere(entries, [cutOff](const Passwords &entry) {
-        const std::optional<qint64> created = parseIsoInstant(entry.creato.value_or(QString()));
+        // An imported or restored entry's own creation time, where its vault of origin gave
+        // one: the backend stamps the day of the import as `creato`.
+        const QString since = entry.extras.created.isEmpty() ? entry.creato.value_or(QString()) : entry.extras.created;
+        const std::optional<qint64> created = parseIsoInstant(since);
         return created && *created < cutOff;
     });
 }

@@ -104,6 +104,16 @@ private slots:
         QCOMPARE(findOldPasswords({entry(1, kStrong, value)}, kNow).size(), old ? 1 : 0);
     }
 
+    // Imported or restored today, created two years ago where it came from: old.
+    void anImportedEntryKeepsItsOriginalAge()
+    {
+        Passwords restored = entry(1, kStrong, daysAgo(0));
+        restored.extras.created = daysAgo(730);
+        QCOMPARE(findOldPasswords({restored}, kNow).size(), 1);
+        restored.extras.created.clear();
+        QVERIFY(findOldPasswords({restored}, kNow).isEmpty());
+    }
+
     // A and B share a password, A is also weak and old; C and D are fine.
     void scoreCountsEachEntryOnce_data()
     {
