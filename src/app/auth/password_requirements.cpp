@@ -1,5 +1,6 @@
 #include "app/auth/password_requirements.h"
 
+#include "core/generator/guessability.h"
 #include "core/generator/password_strength.h"
 #include "core/generator/string_validators.h"
 
@@ -54,12 +55,15 @@ bool PasswordRequirements::passwordsMatch() const
 
 bool PasswordRequirements::strongEnough() const
 {
-    return isStrongEnough(isStrong(m_password));
+    return isStrongEnough(isStrong(m_password)) && guessability::guessableReason(m_password).isEmpty();
 }
 
 QString PasswordRequirements::passwordProblem() const
 {
-    return strongEnough() ? QString() : QStringLiteral("Scegli una password che rispetti tutti i requisiti.");
+    if (!isStrongEnough(isStrong(m_password)))
+        return QStringLiteral("Scegli una password che rispetti tutti i requisiti.");
+    // Every class and the length, and still among the first million guesses.
+    return guessability::guessableReason(m_password);
 }
 
 QString PasswordRequirements::confirmationProblem() const
@@ -69,8 +73,10 @@ QString PasswordRequirements::confirmationProblem() const
 
 QString PasswordRequirements::verdict() const
 {
-    if (!strongEnough())
+    if (!isStrongEnough(isStrong(m_password)))
         return QStringLiteral("La password è troppo debole");
+    if (const QString guessable = guessability::guessableReason(m_password); !guessable.isEmpty())
+        return guessable;
     // Praise only what is true: a strong password whose confirmation differs is not done.
     if (!passwordsMatch())
         return QStringLiteral("Password robusta: ripetila uguale nel campo di conferma");

@@ -42,7 +42,8 @@ public:
     bool longEnough() const;
     static int minimumLength();
     bool passwordsMatch() const;
-    // Rated "Strong" or better: all four classes and the minimum length.
+    // Rated "Strong" or better (all four classes and the minimum length) and not easily
+    // guessed (guessability.h).
     bool strongEnough() const;
     bool allMet() const { return strongEnough() && passwordsMatch(); }
     QString verdict() const;

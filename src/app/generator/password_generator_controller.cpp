@@ -2,6 +2,7 @@
 
 #include "app/shell/copy_feedback.h"
 #include "app/shell/navigator.h"
+#include "core/generator/guessability.h"
 #include "core/generator/password_generator.h"
 #include "core/generator/password_strength.h"
 
@@ -51,17 +52,17 @@ int PasswordGeneratorController::roundedLength() const
 
 QString PasswordGeneratorController::ratingLabel() const
 {
-    return generatorLabel(isStrong(m_output));
+    return generatorLabel(guessability::passwordRating(m_output));
 }
 
 QColor PasswordGeneratorController::ratingColor() const
 {
-    return QColor::fromRgba(passwordStrenght(m_output));
+    return QColor::fromRgba(::strengthColor(guessability::passwordRating(m_output)));
 }
 
 qreal PasswordGeneratorController::barShare() const
 {
-    return containerWidth(isStrong(m_output), 1.0);
+    return containerWidth(guessability::passwordRating(m_output), 1.0);
 }
 
 bool PasswordGeneratorController::copied() const

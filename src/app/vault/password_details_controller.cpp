@@ -2,7 +2,9 @@
 
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
+#include "app/state/breach_check_cache.h"
 #include "app/state/icon_preferences_notifier.h"
+#include "app/vault/breached_password.h"
 #include "app/vault/category_glyph.h"
 #include "app/vault/deletion_notice.h"
 #include "app/vault/entry_variant.h"
@@ -11,6 +13,7 @@
 #include "backend/supabase/supa_base.h"
 #include "core/config/build_config.h"
 #include "core/errors/failure_info.h"
+#include "core/generator/guessability.h"
 #include "core/generator/password_strength.h"
 #include "core/vault/entry_display.h"
 #include "core/vault/favicon.h"
@@ -34,6 +37,9 @@ PasswordDetailsController::PasswordDetailsController(
         connect(m_services.iconPreferences, &IconPreferencesNotifier::changed, this,
             &PasswordDetailsController::siteIconChanged);
     }
+    // A breach check that finds this password turns its rating at once.
+    if (m_services.breaches)
+        connect(m_services.breaches, &BreachCheckCache::changed, this, &PasswordDetailsController::entryChanged);
 }
 
 // Closing ends the check marks; a clipboard clear already scheduled still runs.
@@ -114,12 +120,16 @@ QString PasswordDetailsController::shownPassword() const
 
 QColor PasswordDetailsController::strengthColor() const
 {
-    return QColor::fromRgba(passwordStrenght(m_entry.password));
+    if (breachedPassword(m_services, m_entry.password))
+        return QColor::fromRgba(::strengthColor(StrengthRating::VeryWeak));
+    return QColor::fromRgba(::strengthColor(guessability::passwordRating(m_entry.password)));
 }
 
 QString PasswordDetailsController::strengthAdvice() const
 {
-    return adviceLine(isStrong(m_entry.password));
+    if (const std::optional<qint64> count = breachedPassword(m_services, m_entry.password))
+        return compromisedAdvice(*count);
+    return guessability::adviceFor(m_entry.password);
 }
 
 void PasswordDetailsController::togglePasswordShown()

@@ -3,8 +3,10 @@
 #include "app/auth/field_validation.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
+#include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
+#include "app/vault/breached_password.h"
 #include "app/vault/category_glyph.h"
 #include "app/vault/entry_variant.h"
 #include "app/vault/live_entry.h"
@@ -13,6 +15,7 @@
 #include "backend/supabase/supa_base.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/failure_info.h"
+#include "core/generator/guessability.h"
 #include "core/generator/password_strength.h"
 #include "core/vault/entry_categories.h"
 #include "core/vault/password_history.h"
@@ -34,6 +37,8 @@ PasswordEditorController::PasswordEditorController(const AppServices &services, 
         m_routeId = m_services.navigator->routes().constLast().id;
     connect(m_services.masterPassword, &MasterPasswordNotifier::changed, this, &PasswordEditorController::readyChanged);
     connect(m_services.salt, &SaltNotifier::changed, this, &PasswordEditorController::readyChanged);
+    if (m_services.breaches)
+        connect(m_services.breaches, &BreachCheckCache::changed, this, &PasswordEditorController::fieldsChanged);
     connect(m_services.navigator, &Navigator::resultReturned, this, [this](int routeId, const QVariant &result) {
         if (routeId == m_generatorRoute && result.canConvert<QString>())
             setPassword(result.toString());
@@ -172,17 +177,23 @@ void PasswordEditorController::setNotes(const QString &text)
 
 QColor PasswordEditorController::strengthColor() const
 {
-    return QColor::fromRgba(passwordStrenght(m_password));
+    if (breachedPassword(m_services, m_password))
+        return QColor::fromRgba(::strengthColor(StrengthRating::VeryWeak));
+    return QColor::fromRgba(::strengthColor(guessability::passwordRating(m_password)));
 }
 
 QString PasswordEditorController::strengthAdvice() const
 {
-    return adviceLine(isStrong(m_password));
+    if (const std::optional<qint64> count = breachedPassword(m_services, m_password))
+        return compromisedAdvice(*count);
+    return guessability::adviceFor(m_password);
 }
 
 bool PasswordEditorController::generatorOffered() const
 {
-    return strengthShown() && !isStrongEnough(isStrong(m_password));
+    // Also on an empty field: the generator is the easiest way to a good password.
+    return !strengthShown() || breachedPassword(m_services, m_password)
+        || !isStrongEnough(guessability::passwordRating(m_password));
 }
 
 QVariantList PasswordEditorController::categoryOptions() const

@@ -5,6 +5,7 @@
 #include "core/crypto/encryption_helper.h"
 #include "core/crypto/field_text.h"
 #include "core/crypto/master_password_verifier.h"
+#include "core/generator/guessability.h"
 #include "core/generator/password_strength.h"
 #include "core/generator/string_validators.h"
 #include "core/logging/log_categories.h"
@@ -13,8 +14,8 @@
 
 bool meetsMasterPasswordRule(const QString &password)
 {
-    return StringValidators::meetsPasswordRequirement(password, ClassFlags::all())
-        && isStrongEnough(isStrong(password));
+    return StringValidators::meetsPasswordRequirement(password, ClassFlags::all()) && isStrongEnough(isStrong(password))
+        && guessability::guessableReason(password).isEmpty();
 }
 
 namespace {

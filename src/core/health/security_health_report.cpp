@@ -1,5 +1,6 @@
 #include "core/health/security_health_report.h"
 
+#include "core/generator/guessability.h"
 #include "core/generator/password_strength.h"
 #include "core/health/password_groups.h"
 #include "core/vault/iso_instant.h"
@@ -37,7 +38,8 @@ template<typename Predicate> QList<Passwords> entriesWhere(const QList<Passwords
 
 QList<Passwords> findWeakPasswords(const QList<Passwords> &entries)
 {
-    return entriesWhere(entries, [](const Passwords &entry) { return !isStrongEnough(isStrong(entry.password)); });
+    return entriesWhere(
+        entries, [](const Passwords &entry) { return !isStrongEnough(guessability::passwordRating(entry.password)); });
 }
 
 QList<QList<Passwords>> findReusedPasswords(const QList<Passwords> &entries)

@@ -2,6 +2,7 @@
 #include "app/generator/password_generator_controller.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
+#include "core/generator/guessability.h"
 #include "core/generator/string_validators.h"
 #include "platform/secret_clipboard.h"
 
@@ -54,8 +55,10 @@ private slots:
         PasswordGeneratorController generator(s.services());
         QCOMPARE(generator.output().size(), 10);
         QVERIFY(StringValidators::meetsPasswordRequirement(generator.output(), ClassFlags::all()));
-        QCOMPARE(generator.ratingLabel(), QStringLiteral("Molto forte"));
-        QCOMPARE(generator.barShare(), 1.0);
+        // The class rule says "Molto forte"; the estimate of a random text may say less,
+        // and the label never says more than either.
+        QCOMPARE(isStrong(generator.output()), StrengthRating::VeryStrong);
+        QCOMPARE(generator.ratingLabel(), generatorLabel(guessability::passwordRating(generator.output())));
         QVERIFY(!generator.excludeDuplicates());
     }
 
@@ -83,8 +86,11 @@ private slots:
         generator.setLength(length);
         QCOMPARE(regenerated.size(), 1);
         QCOMPARE(generator.output().size(), expected);
-        QCOMPARE(generator.ratingLabel(), label);
-        QCOMPARE(generator.barShare(), share);
+        // The class rule's label and bar, unless the estimate of this random text is lower.
+        const StrengthRating shown = guessability::passwordRating(generator.output());
+        QCOMPARE(generator.ratingLabel(), shown == isStrong(generator.output()) ? label : generatorLabel(shown));
+        QCOMPARE(generator.barShare(), containerWidth(shown, 1.0));
+        QVERIFY(shown == isStrong(generator.output()) || share > containerWidth(shown, 1.0));
     }
 
     // The last class that is on cannot be turned off: the switch stays and nothing changes.

@@ -90,7 +90,8 @@ private slots:
         QTest::newRow("three letters") << QStringLiteral("abc") << false;
         QTest::newRow("no symbol") << QStringLiteral("Abcdefg1") << false;
         QTest::newRow("seven characters") << QStringLiteral("Abcd1!x") << false;
-        QTest::newRow("eight, all classes") << QStringLiteral("Abcdef1!") << true;
+        QTest::newRow("eight, all classes") << QStringLiteral("Kq7!vR2x") << true;
+        QTest::newRow("eight, all classes, guessed at once") << QStringLiteral("Abcdef1!") << false;
     }
     void emptyVaultAcceptsOnlyTheRule()
     {
@@ -248,8 +249,8 @@ private slots:
         screen.start();
         runTask(screen.started());
         QVERIFY(!screen.unlockMode());
-        screen.setPassword(QStringLiteral("Other1!pass"));
-        screen.setConfirmation(QStringLiteral("Other1!pass"));
+        screen.setPassword(QStringLiteral("Altr0-Chiave!9"));
+        screen.setConfirmation(QStringLiteral("Altr0-Chiave!9"));
         screen.submit();
         QTRY_VERIFY_WITH_TIMEOUT(!screen.busy(), 20000);
         QCOMPARE(screen.errorMessage(), QStringLiteral("Master password errata. Riprova."));

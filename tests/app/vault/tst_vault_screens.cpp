@@ -4,6 +4,7 @@
 #include "app/vault/password_editor_controller.h"
 #include "app/vault/password_list_model.h"
 #include "app/vault/vault_list_controller.h"
+#include "core/generator/password_strength.h"
 #include "core/vault/decrypt_passwords.h"
 #include "vault_fixture.h"
 
@@ -284,11 +285,19 @@ private slots:
         UnlockedVault vault;
         auto editor = openEditor(vault);
         QVERIFY(!editor->strengthShown());
-        editor->setPassword(QStringLiteral("Abcdefgh12"));
+        // Offered on the empty field too.
+        QVERIFY(editor->generatorOffered());
+        editor->setPassword(QStringLiteral("Hq4mZ8v2Tk"));
         QVERIFY(editor->generatorOffered());
         QCOMPARE(editor->strengthColor(), QColor::fromRgba(0xFFFBC02D));
-        editor->setPassword(QStringLiteral("Abcdefgh1!"));
+        editor->setPassword(QStringLiteral("Hq4!mZ8v2T"));
         QVERIFY(!editor->generatorOffered());
+        // Every class and the length, and among the most guessed: not offered as good.
+        editor->setPassword(QStringLiteral("Password1!"));
+        QVERIFY(editor->generatorOffered());
+        QCOMPARE(editor->strengthAdvice(),
+            QStringLiteral("Password facile da indovinare (parole, nomi o date comuni), si consiglia di cambiarla"));
+        editor->setPassword(QStringLiteral("Hq4!mZ8v2T"));
 
         editor->tryGenerator();
         QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordGeneratorPage"));
@@ -408,6 +417,17 @@ private slots:
         QCOMPARE(details->shownPassword(), QStringLiteral("abcdefghijkl"));
         QCOMPARE(details->strengthAdvice(), QStringLiteral("Password molto debole, si consiglia di cambiarla"));
         QCOMPARE(details->categoryIcon(), QStringLiteral("group"));
+        // Found by a breach check: compromised, whatever its classes say.
+        Passwords strong = vault.entry(QStringLiteral("Conto"));
+        strong.password = QStringLiteral("Hq4!mZ8v2T");
+        auto breachedDetails = openDetails(vault, strong);
+        QCOMPARE(breachedDetails->strengthAdvice(), QStringLiteral("Password molto sicura"));
+        vault.breaches.update({BreachCheckOutcome {strong, 4242, std::nullopt}});
+        QCOMPARE(breachedDetails->strengthAdvice(),
+            QStringLiteral("Password compromessa: trovata in 4242 violazioni note, cambiala subito"));
+        QCOMPARE(breachedDetails->strengthColor(), QColor::fromRgba(strengthColor(StrengthRating::VeryWeak)));
+        vault.breaches.clear();
+        vault.navigator.pop();
         QCOMPARE(details->createdLabel(), QString());
         details->edit();
         QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordManagement"));

@@ -1,3 +1,4 @@
+#include "core/generator/guessability.h"
 #include "core/generator/password_strength.h"
 #include "core/generator/string_validators.h"
 
@@ -153,6 +154,41 @@ private slots:
                            "(es. \"1,2,!,$\")"));
         QCOMPARE(strengthRatingName(StrengthRating::VeryStrong), QStringLiteral("Very strong"));
         QCOMPARE(generatorLabel(StrengthRating::VeryWeak), QStringLiteral("Molto debole"));
+    }
+
+    // The rating shown is never better than the class rule or the estimate: names, teams,
+    // banks and years with a capital, a digit and a symbol are guessed early.
+    void ratingShownTakesTheWorse_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<StrengthRating>("byClasses");
+        QTest::addColumn<StrengthRating>("shown");
+        QTest::addColumn<bool>("refusedAsGuessable");
+        QTest::newRow("team and year") << "Juventus1897!" << StrengthRating::VeryStrong << StrengthRating::Medium
+                                       << false;
+        QTest::newRow("bank and year") << "Intesa2024!" << StrengthRating::VeryStrong << StrengthRating::Medium
+                                       << false;
+        QTest::newRow("the most common pattern")
+            << "Password1!" << StrengthRating::VeryStrong << StrengthRating::VeryWeak << true;
+        QTest::newRow("l33t common word")
+            << "N3w!password" << StrengthRating::VeryStrong << StrengthRating::VeryWeak << true;
+        QTest::newRow("random, all classes")
+            << "Xy9!kL3@mNq2" << StrengthRating::VeryStrong << StrengthRating::VeryStrong << false;
+        // A long passphrase of one class keeps the class rule's verdict.
+        QTest::newRow("passphrase, one class")
+            << "correct horse battery staple" << StrengthRating::VeryWeak << StrengthRating::VeryWeak << false;
+    }
+    void ratingShownTakesTheWorse()
+    {
+        QFETCH(QString, password);
+        QFETCH(StrengthRating, byClasses);
+        QFETCH(StrengthRating, shown);
+        QFETCH(bool, refusedAsGuessable);
+        QCOMPARE(isStrong(password), byClasses);
+        QCOMPARE(guessability::passwordRating(password), shown);
+        QCOMPARE(!guessability::guessableReason(password).isEmpty(), refusedAsGuessable);
+        if (shown != byClasses)
+            QVERIFY(guessability::adviceFor(password).contains(u"indovinare"));
     }
 };
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kStrong = QStringLiteral("Str0ng!Pass"); // "Very strong"
+const QString kStrong = QStringLiteral("Vq8#tL2!zR"); // "Very strong" by classes and by estimate
 const QDateTime kNow(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
 
 QString daysAgo(qint64 days, qint64 extraSeconds = 0)
@@ -55,9 +55,10 @@ private slots:
 
     void weakIsEverythingBelowStrong()
     {
-        const QList<Passwords> entries {
-            entry(1, kStrong), entry(2, "aB3!aaaa"), entry(3, "abcDE12345"), entry(4, ""), entry(5, "password")};
-        QCOMPARE(ids(findWeakPasswords(entries)), (QList<qint64> {3, 4, 5}));
+        const QList<Passwords> entries {entry(1, kStrong), entry(2, "Zm4!kP9@"), entry(3, "abcDE12345"), entry(4, ""),
+            entry(5, "password"), entry(6, "aB3!aaaa")};
+        // 6 has every class and the length, and is guessed within a million tries.
+        QCOMPARE(ids(findWeakPasswords(entries)), (QList<qint64> {3, 4, 5, 6}));
     }
 
     void reuse()
@@ -134,7 +135,7 @@ private slots:
         QFETCH(QList<qint64>, breachedIds);
         QFETCH(bool, checkKnown);
         const QList<Passwords> entries {
-            entry(1, "weak", daysAgo(400)), entry(2, "weak"), entry(3, kStrong), entry(4, "An0ther!Strong")};
+            entry(1, "weak", daysAgo(400)), entry(2, "weak"), entry(3, kStrong), entry(4, "Hq4!mZ8v2T")};
         const SecurityHealthReport report = buildSecurityHealthReport(entries, kNow);
         std::optional<QList<BreachCheckOutcome>> outcomes;
         if (checkKnown) {
@@ -162,7 +163,7 @@ private slots:
 
     void failedLookupsNeverFlag()
     {
-        const QList<Passwords> entries {entry(1, kStrong), entry(2, "An0ther!Strong")};
+        const QList<Passwords> entries {entry(1, kStrong), entry(2, "Hq4!mZ8v2T")};
         const SecurityHealthReport report = buildSecurityHealthReport(entries, kNow);
         const QList<BreachCheckOutcome> outcomes {
             {entries.at(0), std::nullopt, QStringLiteral("Controllo non riuscito")},

@@ -1,0 +1,67 @@
+#include "core/generator/guessability.h"
+
+#include <algorithm>
+#include <zxcvbn.h>
+
+namespace guessability {
+
+namespace {
+// Fewer guesses than a million: what zxcvbn itself scores as "too guessable".
+constexpr double kGuessableBits = 19.93;
+
+int rank(StrengthRating rating)
+{
+    // Worse ratings have the higher enum values.
+    return int(rating);
+}
+} // namespace
+
+double entropyBits(const QString &password)
+{
+    if (password.isEmpty())
+        return 0;
+    const QByteArray utf8 = password.toUtf8();
+    return ZxcvbnMatch(utf8.constData(), nullptr, nullptr);
+}
+
+StrengthRating rating(const QString &password)
+{
+    const double bits = entropyBits(password);
+    if (bits < kGuessableBits)
+        return StrengthRating::VeryWeak;
+    // Set where zxcvbn puts human patterns ("Juventus1897!" near 35 bits, "Intesa2024!"
+    // near 28) and random texts of the generator's default length (most above 44).
+    if (bits < 28)
+        return StrengthRating::Weak;
+    if (bits < 36)
+        return StrengthRating::Medium;
+    if (bits < 44)
+        return StrengthRating::Strong;
+    return StrengthRating::VeryStrong;
+}
+
+StrengthRating passwordRating(const QString &password)
+{
+    const StrengthRating byClasses = isStrong(password);
+    const StrengthRating byEstimate = rating(password);
+    return rank(byClasses) >= rank(byEstimate) ? byClasses : byEstimate;
+}
+
+QString adviceFor(const QString &password)
+{
+    const StrengthRating shown = passwordRating(password);
+    if (shown == isStrong(password) || isStrongEnough(shown))
+        return adviceLine(shown);
+    return shown == StrengthRating::Medium
+        ? QStringLiteral("Password media: contiene parole, nomi o date facili da indovinare")
+        : QStringLiteral("Password facile da indovinare (parole, nomi o date comuni), si consiglia di cambiarla");
+}
+
+QString guessableReason(const QString &password)
+{
+    if (password.isEmpty() || entropyBits(password) >= kGuessableBits)
+        return {};
+    return QStringLiteral("Questa password è tra le più usate o facili da indovinare: scegline una meno prevedibile.");
+}
+
+} // namespace guessability
