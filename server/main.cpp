@@ -54,6 +54,7 @@ void raiseDescriptorLimit()
 
 int serve(const ServerConfig &config)
 {
+    setLogFormat(config.logFormat);
     raiseDescriptorLimit();
     // Everything the server creates (database, keys, mail) is for its owner's eyes only.
     ::umask(077);

@@ -146,6 +146,17 @@ std::string applySignupDomains(ServerConfig &config, const std::string &value)
     return {};
 }
 
+std::string applyLogFormat(ServerConfig &config, const std::string &value)
+{
+    if (value == "text")
+        config.logFormat = LogFormat::Text;
+    else if (value == "json")
+        config.logFormat = LogFormat::Json;
+    else
+        return "must be text or json";
+    return {};
+}
+
 template<std::string ServerConfig::*Member> std::string applyText(ServerConfig &config, const std::string &value)
 {
     config.*Member = value;
@@ -240,6 +251,8 @@ const Setting kSettings[] = {
     {"--signup-domains", "VELANDRA_SERVER_SIGNUP_DOMAINS",
         "the domains whose addresses may sign up under --signups domains, comma-separated (e.g. example.org)",
         applySignupDomains},
+    {"--log-format", "VELANDRA_SERVER_LOG_FORMAT",
+        "the log on standard error: text (default) or json (one object per line: time, level, msg)", applyLogFormat},
     {"--capture-requests", "VELANDRA_SERVER_CAPTURE_REQUESTS",
         "for tests only: append every request (method, target, headers, body) to FILE as JSON lines; the file holds "
         "passwords and tokens in the clear (default off)",

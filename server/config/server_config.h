@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/log.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -50,6 +52,7 @@ struct ServerConfig
     std::string mailFrom = "velandra@localhost";
     std::string captureRequestsFile; // empty: off (tests only: holds credentials in the clear)
     SignupPolicy signups = SignupPolicy::Open;
+    LogFormat logFormat = LogFormat::Text;
     std::vector<std::string> signupDomains; // lower case, for SignupPolicy::Domains
 };
 

@@ -1,7 +1,10 @@
+#include "common/clock.h"
+#include "common/log.h"
 #include "config/server_config.h"
 
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace {
 EnvironmentLookup envFrom(std::map<std::string, std::string> values)
@@ -57,6 +60,7 @@ TEST(ServerConfig, BadSettingsExitWithAMessageNamingTheSetting)
         {{"--public-url", "vault.example.org"}, {}, "--public-url"},
         {{"--smtp-url", "http://mail"}, {}, "--smtp-url"},
         {{"--signups", "invite-only"}, {}, "--signups"},
+        {{"--log-format", "xml"}, {}, "--log-format"},
         {{"--signups", "domains"}, {}, "--signup-domains"},
         {{"--signup-domains", "example.org,,example.net"}, {}, "--signup-domains"},
         {{"--signup-domains", "localhost"}, {}, "--signup-domains"},
@@ -83,6 +87,22 @@ TEST(ServerConfig, HelpListsEveryFlagAndVariable)
     EXPECT_FALSE(version.config);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.message.rfind("velandra-server ", 0), 0u) << version.message;
+}
+
+TEST(ServerLog, JsonLinesAreOneObjectEachWhateverTheMessageHolds)
+{
+    const std::int64_t micros = 1767225600000000; // 2026-01-01T00:00:00Z
+    EXPECT_EQ(formatLogLine(LogFormat::Text, "info", micros, "started"), isoTimestamp(micros) + " info started\n");
+    for (const std::string &message : {std::string("plain"), std::string("quote \" and\nnewline"),
+             std::string("invalid UTF-8 \xff\xfe from a client"), std::string()}) {
+        const std::string line = formatLogLine(LogFormat::Json, "error", micros, message);
+        ASSERT_EQ(line.back(), '\n');
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        const auto parsed = nlohmann::json::parse(line);
+        EXPECT_EQ(parsed.at("level"), "error");
+        EXPECT_EQ(parsed.at("time"), isoTimestamp(micros));
+        EXPECT_TRUE(parsed.at("msg").is_string());
+    }
 }
 
 TEST(ServerConfig, DefaultsAreTheSoundOnesAndTestSettingsAreExplicit)
