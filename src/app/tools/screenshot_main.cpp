@@ -70,8 +70,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption masterOption(QStringLiteral("master"),
         QStringLiteral("unlock the vault with this master password"), QStringLiteral("password"));
     const QCommandLineOption updateOption(QStringLiteral("update"),
-        QStringLiteral("the update dialogs over the window: confirm, refused, downloading, unknown-size, extracting, launching "
-                       "or failed"),
+        QStringLiteral(
+            "the update dialogs over the window: confirm, refused, downloading, unknown-size, extracting, launching "
+            "or failed"),
         QStringLiteral("state"));
     const QCommandLineOption biometricOption(
         QStringLiteral("biometric"), QStringLiteral("switch biometric unlock on for the signed-in account"));

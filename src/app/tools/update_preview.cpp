@@ -38,7 +38,8 @@ UpdatePreview::UpdatePreview(QString state)
 
 bool UpdatePreview::knows(const QString &state)
 {
-    return QStringList {"confirm", "refused", "downloading", "unknown-size", "extracting", "launching", "failed"}.contains(state);
+    return QStringList {"confirm", "refused", "downloading", "unknown-size", "extracting", "launching", "failed"}
+        .contains(state);
 }
 
 void UpdatePreview::start(QObject *window)
