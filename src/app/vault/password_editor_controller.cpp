@@ -148,6 +148,7 @@ void PasswordEditorController::setProvider(const QString &text)
     if (text != m_provider) {
         m_provider = text;
         emit fieldsChanged();
+        clearErrorOnceFilled(m_providerError, text);
     }
 }
 
@@ -156,6 +157,7 @@ void PasswordEditorController::setUsername(const QString &text)
     if (text != m_username) {
         m_username = text;
         emit fieldsChanged();
+        clearErrorOnceFilled(m_usernameError, text);
     }
 }
 
@@ -164,6 +166,7 @@ void PasswordEditorController::setPassword(const QString &text)
     if (text != m_password) {
         m_password = text;
         emit fieldsChanged();
+        clearErrorOnceFilled(m_passwordError, text);
     }
 }
 
@@ -215,6 +218,15 @@ void PasswordEditorController::chooseCategory(const QString &category)
     if (category != m_category) {
         m_category = category;
         emit fieldsChanged();
+    }
+}
+
+// A "required" line goes as soon as its field holds something; the next save checks again.
+void PasswordEditorController::clearErrorOnceFilled(QString &error, const QString &text)
+{
+    if (!error.isEmpty() && !text.isEmpty()) {
+        error.clear();
+        emit errorsChanged();
     }
 }
 

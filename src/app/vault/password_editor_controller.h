@@ -109,6 +109,7 @@ signals:
 
 private:
     bool validate();
+    void clearErrorOnceFilled(QString &error, const QString &text);
     void loadFields(const Passwords &entry);
     void followStored();
     void storedChanged(const Passwords &latest);

@@ -271,6 +271,10 @@ private slots:
         QCOMPARE(editor->usernameError(), QStringLiteral("Inserire un username"));
         QCOMPARE(editor->passwordError(), QStringLiteral("Inserire una password"));
         QVERIFY(!editor->saving());
+        // Each line goes once its field is filled, the others stay.
+        editor->setUsername(QStringLiteral("anna"));
+        QCOMPARE(editor->usernameError(), QString());
+        QCOMPARE(editor->providerError(), QStringLiteral("Inserire un provider"));
         // A text of spaces is not empty.
         editor->setProvider(QStringLiteral(" "));
         editor->save();
