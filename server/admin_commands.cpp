@@ -1,11 +1,10 @@
 #include "admin_commands.h"
 
 #include "auth/account_codes.h"
+#include "configured_storage.h"
 #include "store/postgres/pg_connection.h"
 #include "store/postgres/postgres_migrations.h"
-#include "store/postgres/postgres_storage.h"
 #include "store/sqlite/sqlite_migrations.h"
-#include "store/sqlite/sqlite_storage.h"
 
 #include <chrono>
 #include <ctime>
@@ -27,18 +26,12 @@ const char *kUsage = "usage: velandra-server users list\n"
                      "       velandra-server check\n"
                      "with the server's own settings (--data-dir, --database, ...; see --help)";
 
-fs::path sqliteFile(const ServerConfig &config)
-{
-    return fs::path(config.dataDir) / "velandra.sqlite3";
-}
-
+// An operator's command never makes a database where the settings point at none.
 std::unique_ptr<Storage> openStorage(const ServerConfig &config)
 {
-    if (!config.databaseUrl.empty())
-        return std::make_unique<PostgresStorage>(config.databaseUrl, 1);
-    if (!fs::exists(sqliteFile(config)))
-        throw std::runtime_error("no database at " + sqliteFile(config).string() + " (wrong --data-dir?)");
-    return std::make_unique<SqliteStorage>(sqliteFile(config));
+    if (config.databaseUrl.empty() && !fs::exists(sqliteDatabaseFile(config)))
+        throw std::runtime_error("no database at " + sqliteDatabaseFile(config).string() + " (wrong --data-dir?)");
+    return openConfiguredStorage(config, 1);
 }
 
 std::string dateOf(std::optional<std::int64_t> micros)
@@ -129,9 +122,9 @@ int backup(const ServerConfig &config, const std::string &target, std::ostream &
         sqlite3_close(copy);
         sqlite3_close(source);
     };
-    if (!fs::exists(sqliteFile(config))
-        || sqlite3_open_v2(sqliteFile(config).c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        err << "velandra-server: cannot open " << sqliteFile(config).string() << "\n";
+    if (!fs::exists(sqliteDatabaseFile(config))
+        || sqlite3_open_v2(sqliteDatabaseFile(config).c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        err << "velandra-server: cannot open " << sqliteDatabaseFile(config).string() << "\n";
         closeBoth();
         return 1;
     }
@@ -152,7 +145,7 @@ int backup(const ServerConfig &config, const std::string &target, std::ostream &
         fs::remove(target);
         return 1;
     }
-    out << "backed up " << sqliteFile(config).string() << " to " << target
+    out << "backed up " << sqliteDatabaseFile(config).string() << " to " << target
         << "\nkeep the data folder's jwt-secret and publishable-key with it: a restored server needs both\n";
     return 0;
 }
@@ -186,10 +179,11 @@ int check(const ServerConfig &config, std::ostream &out, std::ostream &err)
         int latest = 0;
         if (config.databaseUrl.empty()) {
             sqlite3 *db = nullptr;
-            if (!fs::exists(sqliteFile(config))
-                || sqlite3_open_v2(sqliteFile(config).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            if (!fs::exists(sqliteDatabaseFile(config))
+                || sqlite3_open_v2(sqliteDatabaseFile(config).c_str(), &db, SQLITE_OPEN_READONLY, nullptr)
+                    != SQLITE_OK) {
                 sqlite3_close(db);
-                throw std::runtime_error("cannot open " + sqliteFile(config).string());
+                throw std::runtime_error("cannot open " + sqliteDatabaseFile(config).string());
             }
             sqlite3_stmt *query = nullptr;
             if (sqlite3_prepare_v2(db, "SELECT coalesce(max(version), 0) FROM schema_migrations", -1, &query, nullptr)

@@ -4,6 +4,7 @@
 #include "auth/account_codes.h"
 #include "common/log.h"
 #include "config/server_config.h"
+#include "configured_storage.h"
 #include "context/server_context.h"
 #include "data_dir.h"
 #include "http/http_server.h"
@@ -15,8 +16,6 @@
 #include "security/server_keys.h"
 #include "server_routes.h"
 #include "store/postgres/pg_connection.h"
-#include "store/postgres/postgres_storage.h"
-#include "store/sqlite/sqlite_storage.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -62,11 +61,7 @@ int serve(const ServerConfig &config)
     prepareDataDir(dataDir);
     ServerKeys keys = loadOrCreateServerKeys(dataDir);
     ChangeHub hub; // before the storage: a PostgreSQL storage feeds it from its own thread until destroyed
-    std::unique_ptr<Storage> storage;
-    if (config.databaseUrl.empty())
-        storage = std::make_unique<SqliteStorage>(dataDir / "velandra.sqlite3");
-    else
-        storage = std::make_unique<PostgresStorage>(config.databaseUrl, config.threads + 2);
+    const std::unique_ptr<Storage> storage = openConfiguredStorage(config, config.threads + 2);
     std::unique_ptr<Mailer> mailer;
     if (config.smtpUrl.empty())
         mailer = std::make_unique<OutboxMailer>(dataDir / "outbox", config.mailFrom);
@@ -104,7 +99,7 @@ int serve(const ServerConfig &config)
     std::cout << "velandra-server listening on " << base << "\n"
               << "  data folder:     " << std::filesystem::absolute(dataDir).string() << "\n"
               << "  database:        "
-              << (config.databaseUrl.empty() ? (dataDir / "velandra.sqlite3").string() + " (SQLite)"
+              << (config.databaseUrl.empty() ? sqliteDatabaseFile(config).string() + " (SQLite)"
                                              : redactedDatabaseUrl(config.databaseUrl) + " (PostgreSQL)")
               << "\n"
               << "  publishable key: " << context.keys.publishableKey << "\n"

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "config/server_config.h"
+#include "store/storage.h"
+
+#include <filesystem>
+#include <memory>
+
+// The SQLite database file inside a data folder.
+std::filesystem::path sqliteDatabaseFile(const ServerConfig &config);
+
+// The storage the settings name: PostgreSQL at --database with that many connections, or
+// SQLite in the data folder (made there when missing).
+std::unique_ptr<Storage> openConfiguredStorage(const ServerConfig &config, unsigned poolSize);
