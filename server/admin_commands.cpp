@@ -2,6 +2,7 @@
 
 #include "auth/account_codes.h"
 #include "configured_storage.h"
+#include "data_dir.h"
 #include "store/postgres/pg_connection.h"
 #include "store/postgres/postgres_migrations.h"
 #include "store/sqlite/sqlite_migrations.h"
@@ -11,10 +12,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,7 @@ namespace fs = std::filesystem;
 const char *kUsage = "usage: velandra-server users list\n"
                      "       velandra-server users disable|enable|delete EMAIL\n"
                      "       velandra-server backup --to FILE\n"
+                     "       velandra-server restore --from FILE [--keys-from FOLDER]\n"
                      "       velandra-server check\n"
                      "with the server's own settings (--data-dir, --database, ...; see --help)";
 
@@ -150,6 +155,110 @@ int backup(const ServerConfig &config, const std::string &target, std::ostream &
     return 0;
 }
 
+// The database a backup holds, checked before anything is written: an intact SQLite file of
+// this server's schema, no newer than this binary knows. Returns its schema version.
+long long checkedBackup(const std::string &file)
+{
+    sqlite3 *db = nullptr;
+    const auto fail = [&](const std::string &why) {
+        sqlite3_close(db);
+        throw std::runtime_error(file + " " + why);
+    };
+    if (!fs::is_regular_file(file))
+        fail("is not a file");
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        fail("cannot be opened");
+    const auto single = [&](const char *sql) -> std::optional<std::string> {
+        sqlite3_stmt *query = nullptr;
+        std::optional<std::string> value;
+        if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
+            const auto *text = sqlite3_column_text(query, 0);
+            value = text ? reinterpret_cast<const char *>(text) : "";
+        }
+        sqlite3_finalize(query);
+        return value;
+    };
+    if (single("PRAGMA integrity_check") != std::optional<std::string>("ok"))
+        fail("is not an intact SQLite database");
+    const auto version = single("SELECT coalesce(max(version), 0) FROM schema_migrations");
+    if (!version || !single("SELECT count(*) FROM users"))
+        fail("is not a velandra-server database");
+    const long long number = std::stoll(*version);
+    if (number > latestSqliteSchemaVersion())
+        fail("was written by a newer velandra-server (schema " + *version + "); restore it with that version");
+    sqlite3_close(db);
+    return number;
+}
+
+// Into an empty data folder only: a restore never mixes two servers' data.
+int restore(const ServerConfig &config, const std::string &source, const std::string &keysFrom, std::ostream &out,
+    std::ostream &err)
+{
+    if (!config.databaseUrl.empty()) {
+        err << "velandra-server: the database is PostgreSQL: restore a pg_dump with, for example\n"
+               "  pg_restore --clean --if-exists --dbname='<the --database URL>' velandra.dump\n"
+               "and put the backup's jwt-secret and publishable-key in every instance's data folder\n";
+        return 1;
+    }
+    const fs::path dir = config.dataDir;
+    std::error_code ec;
+    if (fs::exists(dir) && !fs::is_empty(dir, ec)) {
+        err << "velandra-server: " << dir.string() << " is not empty; restore into a new or empty data folder\n";
+        return 1;
+    }
+    const long long version = checkedBackup(source);
+    const std::vector<std::string> keyFiles {"jwt-secret", "publishable-key"};
+    if (!keysFrom.empty()) {
+        for (const std::string &key : keyFiles) {
+            if (!fs::is_regular_file(fs::path(keysFrom) / key))
+                throw std::runtime_error("no " + key + " in " + keysFrom);
+        }
+    }
+    prepareDataDir(dir);
+    const fs::path target = sqliteDatabaseFile(config);
+    const auto undo = [&] {
+        std::error_code ignored;
+        for (const auto &entry : fs::directory_iterator(dir, ignored))
+            fs::remove(entry.path(), ignored);
+    };
+    sqlite3 *from = nullptr;
+    sqlite3 *to = nullptr;
+    const mode_t previous = ::umask(077);
+    int result = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_backup *step = result == SQLITE_OK ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
+    result = step ? sqlite3_backup_step(step, -1) : SQLITE_ERROR;
+    if (step)
+        sqlite3_backup_finish(step);
+    const std::string problem = to ? sqlite3_errmsg(to) : "cannot create the database file";
+    sqlite3_close(to);
+    sqlite3_close(from);
+    if (result != SQLITE_DONE) {
+        ::umask(previous);
+        undo();
+        err << "velandra-server: restore failed: " << problem << "\n";
+        return 1;
+    }
+    for (const std::string &key : keysFrom.empty() ? std::vector<std::string> {} : keyFiles) {
+        fs::copy_file(fs::path(keysFrom) / key, dir / key, ec);
+        if (!ec)
+            fs::permissions(dir / key, fs::perms::owner_read | fs::perms::owner_write, ec);
+        if (ec) {
+            ::umask(previous);
+            undo();
+            err << "velandra-server: cannot copy " << key << ": " << ec.message() << "\n";
+            return 1;
+        }
+    }
+    ::umask(previous);
+    out << "restored " << source << " (schema version " << version << ") into " << dir.string() << "\n";
+    if (keysFrom.empty())
+        out << "no keys given (--keys-from): the server makes new ones at its first start, so every session "
+               "ends and the apps need the new publishable key\n";
+    return 0;
+}
+
 // Checks without changing anything: settings, the data folder, the database and its schema.
 int check(const ServerConfig &config, std::ostream &out, std::ostream &err)
 {
@@ -212,7 +321,7 @@ int check(const ServerConfig &config, std::ostream &out, std::ostream &err)
 
 bool isAdminCommand(const std::vector<std::string> &args)
 {
-    return !args.empty() && (args[0] == "users" || args[0] == "backup" || args[0] == "check");
+    return !args.empty() && (args[0] == "users" || args[0] == "backup" || args[0] == "restore" || args[0] == "check");
 }
 
 int runAdminCommand(
@@ -234,6 +343,23 @@ int runAdminCommand(
         }
         words.push_back(args[next++]);
     }
+    std::string keysFrom;
+    if (args[0] == "restore") {
+        if (next + 1 >= args.size() || args[next] != "--from") {
+            err << kUsage << "\n";
+            return 2;
+        }
+        words.push_back(args[next + 1]);
+        next += 2;
+        if (next < args.size() && args[next] == "--keys-from") {
+            if (next + 1 >= args.size()) {
+                err << kUsage << "\n";
+                return 2;
+            }
+            keysFrom = args[next + 1];
+            next += 2;
+        }
+    }
     const std::vector<std::string> settings(args.begin() + static_cast<std::ptrdiff_t>(next), args.end());
     ServerConfigResult parsed = parseServerConfig(settings, env);
     if (!parsed.config) {
@@ -250,6 +376,8 @@ int runAdminCommand(
             return setDisabled(config, words[2], words[1] == "disable", out, err);
         if (words[0] == "backup")
             return backup(config, words[1], out, err);
+        if (words[0] == "restore")
+            return restore(config, words[1], keysFrom, out, err);
         if (words == std::vector<std::string> {"check"})
             return check(config, out, err);
     } catch (const std::exception &e) {

@@ -11,6 +11,7 @@
 #include "http/router.h"
 #include "mail/outbox_mailer.h"
 #include "mail/smtp_mailer.h"
+#include "metrics_listener.h"
 #include "realtime/change_hub.h"
 #include "request_capture.h"
 #include "security/server_keys.h"
@@ -83,6 +84,10 @@ int serve(const ServerConfig &config)
         capture = std::make_unique<RequestCapture>(config.captureRequestsFile);
         capturing = capturingRouter(router, *capture);
     }
+    const Router &served = capture ? capturing : router;
+    std::unique_ptr<MetricsListener> metrics;
+    if (!config.metricsAddress.empty())
+        metrics = std::make_unique<MetricsListener>(config, served);
     HttpServerLimits limits;
     limits.maxBodyBytes = config.maxBodyBytes;
     limits.webSocket.maxMessageBytes = config.maxBodyBytes;
@@ -91,7 +96,7 @@ int serve(const ServerConfig &config)
     limits.webSocket.idleTimeout = std::chrono::seconds(config.realtimeIdleSeconds);
     limits.maxConnections = config.maxConnections;
     limits.readTimeout = std::chrono::seconds(config.readTimeoutSeconds);
-    HttpServer server(capture ? capturing : router, limits);
+    HttpServer server(served, limits);
     const auto port = server.listen(config.listenAddress, config.listenPort);
     const std::string base = "http://" + hostForUrl(config.listenAddress) + ":" + std::to_string(port);
     context.issuer = (config.publicUrl.empty() ? base : config.publicUrl) + "/auth/v1";
@@ -106,6 +111,9 @@ int serve(const ServerConfig &config)
               << "  mail:            "
               << (config.smtpUrl.empty() ? (dataDir / "outbox").string() + " (outbox folder)"
                                          : withoutCredentials(config.smtpUrl))
+              << (metrics ? "\n  metrics:         http://" + hostForUrl(config.metricsAddress) + ":"
+                             + std::to_string(metrics->port()) + "/metrics"
+                          : std::string())
               << (capture ? "\n  capturing every request to " + config.captureRequestsFile + " (tests only)"
                           : std::string())
               << std::endl;

@@ -4,6 +4,7 @@
 #include "common/encoding.h"
 #include "common/log.h"
 #include "common/random.h"
+#include "common/server_metrics.h"
 #include "security/hmac.h"
 
 #include <algorithm>
@@ -133,8 +134,10 @@ RedeemedCode redeemAccountCode(
     // guesses. Taken before the guess is tried, so parallel guesses cannot overdraw it.
     const auto taken = context.storage.codeGuesses.take(user.id, context.config.codeGuessesPerAddress,
         std::int64_t {context.config.codeGuessWindowSeconds} * 1000000, now);
-    if (!taken)
+    if (!taken) {
+        countRefusal(ServerMetrics::Limit::CodeGuesses);
         return {CodeOutcome::OutOfGuesses, {}};
+    }
     RedeemedCode redeemed;
     bool wrong = false;
     for (const CodePurpose purpose : purposes) {

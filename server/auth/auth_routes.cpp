@@ -1,6 +1,7 @@
 #include "auth/auth_routes.h"
 
 #include "auth/auth_errors.h"
+#include "common/server_metrics.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +14,10 @@ RouteTable::Handler rateLimited(RateLimiter &limiter, RouteTable::Handler handle
 {
     return [&limiter, handler = std::move(handler)](
                ServerContext &context, const HttpRequest &request, const Caller &caller) {
-        if (!limiter.allow(request.remoteAddress))
+        if (!limiter.allow(request.remoteAddress)) {
+            countRefusal(ServerMetrics::Limit::SignIn);
             return overRateLimit(request);
+        }
         return handler(context, request, caller);
     };
 }

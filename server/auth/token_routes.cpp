@@ -4,6 +4,7 @@
 #include "auth/credentials.h"
 #include "auth/sessions.h"
 #include "common/json_body.h"
+#include "common/server_metrics.h"
 #include "http/query_string.h"
 #include "security/refresh_token.h"
 
@@ -80,8 +81,10 @@ HttpResponse token(ServerContext &context, const HttpRequest &request, const Cal
     if (grant != "password" && grant != "refresh_token")
         return authError(request, 400, "invalid_credentials", "unsupported_grant_type");
     // Refreshes have a budget of their own: a client refreshes on a timer whatever it signs in.
-    if (!(grant == "password" ? context.authLimiter : context.refreshLimiter).allow(request.remoteAddress))
+    if (!(grant == "password" ? context.authLimiter : context.refreshLimiter).allow(request.remoteAddress)) {
+        countRefusal(grant == "password" ? ServerMetrics::Limit::SignIn : ServerMetrics::Limit::Refresh);
         return overRateLimit(request);
+    }
     const auto body = parseJsonObject(request.body);
     if (!body)
         return authError(request, 400, "bad_json", "Could not parse request body as JSON");

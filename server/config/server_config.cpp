@@ -15,23 +15,37 @@ struct Setting
     std::string (*apply)(ServerConfig &, const std::string &);
 };
 
-std::string applyListen(ServerConfig &config, const std::string &value)
+// HOST:PORT, the host bare or an IPv6 address in brackets. Returns an error text, empty on success.
+std::string parseHostPort(const std::string &value, std::string &host, std::uint16_t &port)
 {
     const auto colon = value.rfind(':');
     if (colon == std::string::npos || colon == 0)
         return "expected HOST:PORT";
-    unsigned port = 0;
+    unsigned number = 0;
     const char *first = value.data() + colon + 1;
     const char *last = value.data() + value.size();
-    const auto [end, ec] = std::from_chars(first, last, port);
-    if (ec != std::errc() || end != last || port > 65535)
+    const auto [end, ec] = std::from_chars(first, last, number);
+    if (ec != std::errc() || end != last || number > 65535)
         return "the port must be a number from 0 to 65535";
-    std::string host = value.substr(0, colon);
+    host = value.substr(0, colon);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
-    config.listenAddress = host;
-    config.listenPort = static_cast<std::uint16_t>(port);
+    port = static_cast<std::uint16_t>(number);
     return {};
+}
+
+std::string applyListen(ServerConfig &config, const std::string &value)
+{
+    return parseHostPort(value, config.listenAddress, config.listenPort);
+}
+
+std::string applyMetricsListen(ServerConfig &config, const std::string &value)
+{
+    if (value.empty()) {
+        config.metricsAddress.clear();
+        return {};
+    }
+    return parseHostPort(value, config.metricsAddress, config.metricsPort);
 }
 
 std::string applyDataDir(ServerConfig &config, const std::string &value)
@@ -253,6 +267,10 @@ const Setting kSettings[] = {
         applySignupDomains},
     {"--log-format", "VELANDRA_SERVER_LOG_FORMAT",
         "the log on standard error: text (default) or json (one object per line: time, level, msg)", applyLogFormat},
+    {"--metrics-listen", "VELANDRA_SERVER_METRICS_LISTEN",
+        "address and port of a separate listener serving Prometheus metrics at /metrics (default off; keep it off "
+        "the public network: it answers anyone who reaches it)",
+        applyMetricsListen},
     {"--capture-requests", "VELANDRA_SERVER_CAPTURE_REQUESTS",
         "for tests only: append every request (method, target, headers, body) to FILE as JSON lines; the file holds "
         "passwords and tokens in the clear (default off)",
@@ -274,6 +292,8 @@ std::string serverHelpText()
             "  users enable EMAIL    signs in again\n"
             "  users delete EMAIL    the account with its sessions (and their realtime channels) and entries\n"
             "  backup --to FILE      a consistent copy of the SQLite database while the server runs\n"
+            "  restore --from FILE [--keys-from FOLDER]\n"
+            "                        a backup into a new or empty --data-dir, with the keys of the old one\n"
             "  check                 settings, data folder permissions, database reachable, schema current\n";
     return text;
 }
@@ -317,5 +337,8 @@ ServerConfigResult parseServerConfig(const std::vector<std::string> &args, const
     }
     if (config.signups == SignupPolicy::Domains && config.signupDomains.empty())
         return fail("--signups domains needs --signup-domains");
+    if (!config.metricsAddress.empty() && config.metricsAddress == config.listenAddress
+        && config.metricsPort == config.listenPort && config.metricsPort != 0)
+        return fail("--metrics-listen must differ from --listen");
     return {config, 0, {}};
 }

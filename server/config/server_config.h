@@ -50,6 +50,8 @@ struct ServerConfig
     std::string smtpUser;
     std::string smtpPassword;
     std::string mailFrom = "velandra@localhost";
+    std::string metricsAddress; // empty: no metrics listener
+    std::uint16_t metricsPort = 0;
     std::string captureRequestsFile; // empty: off (tests only: holds credentials in the clear)
     SignupPolicy signups = SignupPolicy::Open;
     LogFormat logFormat = LogFormat::Text;

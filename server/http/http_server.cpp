@@ -3,6 +3,7 @@
 #include "http/http_server.h"
 
 #include "common/log.h"
+#include "common/server_metrics.h"
 #include "http/router.h"
 #include "http/websocket_session.h"
 
@@ -103,6 +104,7 @@ private:
 
     void onRead(beast::error_code ec, std::size_t)
     {
+        m_readAt = std::chrono::steady_clock::now();
         if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted)
             return close();
         if (ec == http::error::body_limit)
@@ -125,8 +127,9 @@ private:
                     m_limits.webSocket, std::move(m_connectionSlot), m_ticker);
         }
         HttpResponse response;
+        std::size_t route = kMalformed;
         try {
-            response = m_router.dispatch(toHttpRequest(request, m_remote));
+            response = m_router.dispatch(toHttpRequest(request, m_remote), &route);
         } catch (const std::exception &e) {
             // Details stay in the server's log; the client learns only that it failed.
             logError(std::string(request.method_string()) + " "
@@ -134,19 +137,25 @@ private:
                 + " failed: " + e.what());
             response = HttpResponse::json(500, R"({"message":"Internal server error"})");
         }
-        reply(std::move(response), request.version(), request.keep_alive());
+        reply(std::move(response), request.version(), request.keep_alive(), false, route);
     }
 
     // `unreadInput`: the request was refused part-way, so the client may still be sending;
     // the rest is read and dropped before closing, or closing would reset the connection
     // and the client might never see the answer.
-    void reply(HttpResponse &&response, unsigned version, bool keepAlive, bool unreadInput = false)
+    // `route`: what answered, as Router::dispatch names it; kMalformed before any route.
+    void reply(HttpResponse &&response, unsigned version, bool keepAlive, bool unreadInput = false,
+        std::size_t route = kMalformed)
     {
+        const int status = response.status;
         auto message = std::make_shared<http::response<http::string_body>>(
             toBeastResponse(std::move(response), version, keepAlive));
         m_stream.expires_after(m_limits.readTimeout);
-        http::async_write(
-            m_stream, *message, [self = shared_from_this(), message, unreadInput](beast::error_code ec, std::size_t) {
+        http::async_write(m_stream, *message,
+            [self = shared_from_this(), message, unreadInput, route, status](beast::error_code ec, std::size_t) {
+                if (ServerMetrics *metrics = self->m_limits.metered ? serverMetrics() : nullptr)
+                    metrics->countRequest(route == kMalformed ? metrics->malformedRoute() : route, status,
+                        std::chrono::steady_clock::now() - self->m_readAt);
                 if (!ec && unreadInput)
                     return self->drainAndClose();
                 if (ec || !message->keep_alive())
@@ -187,6 +196,8 @@ private:
     std::shared_ptr<void> m_connectionSlot;
     SocketTicker &m_ticker;
     std::string m_remote;
+    std::chrono::steady_clock::time_point m_readAt;
+    static constexpr std::size_t kMalformed = static_cast<std::size_t>(-1);
     static constexpr std::size_t kMaxDrainBytes = 4 << 20;
     std::array<char, 8192> m_drainBuffer {};
     std::size_t m_drained = 0;
@@ -227,6 +238,8 @@ struct HttpServer::Impl
     {
         if (openConnections.load() >= limits.maxConnections) {
             // Closed at once rather than left waiting: the client can tell and try later.
+            if (ServerMetrics *metrics = limits.metered ? serverMetrics() : nullptr)
+                metrics->countRefusal(ServerMetrics::Limit::Connections);
             beast::error_code ignored;
             socket.set_option(asio::socket_base::linger(true, 0), ignored);
             socket.close(ignored);
@@ -238,7 +251,14 @@ struct HttpServer::Impl
         beast::error_code ignored;
         socket.set_option(tcp::no_delay(true), ignored);
         ++openConnections;
-        std::shared_ptr<void> slot(nullptr, [this](void *) { --openConnections; });
+        ServerMetrics *metrics = limits.metered ? serverMetrics() : nullptr;
+        if (metrics)
+            metrics->addOpenConnections(1);
+        std::shared_ptr<void> slot(nullptr, [this, metrics](void *) {
+            --openConnections;
+            if (metrics)
+                metrics->addOpenConnections(-1);
+        });
         std::make_shared<Session>(std::move(socket), router, limits, std::move(slot), ticker)->start();
     }
 

@@ -17,6 +17,7 @@ struct HttpServerLimits
     std::chrono::seconds readTimeout {30};
     std::size_t maxConnections = 4096; // HTTP and WebSocket together; more are closed at once
     WebSocketLimits webSocket;
+    bool metered = true; // counted in serverMetrics() (the metrics listener itself is not)
 };
 
 // The HTTP transport (Boost.Beast, kept out of this header): accepts connections on one

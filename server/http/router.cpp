@@ -19,24 +19,44 @@ void Router::addFallback(std::string prefix, Handler handler)
     m_fallbacks.emplace_back(std::move(prefix), std::move(handler));
 }
 
-HttpResponse Router::dispatch(const HttpRequest &request) const
+HttpResponse Router::dispatch(const HttpRequest &request, std::size_t *matched) const
 {
+    const auto answeredBy = [matched](std::size_t index) {
+        if (matched)
+            *matched = index;
+    };
     std::string allowed;
-    for (const Route &route : m_routes) {
+    for (std::size_t i = 0; i < m_routes.size(); ++i) {
+        const Route &route = m_routes[i];
         if (route.path != request.path)
             continue;
-        if (route.method == request.method)
+        if (route.method == request.method) {
+            answeredBy(i);
             return route.handler(request);
+        }
         allowed += allowed.empty() ? route.method : ", " + route.method;
     }
+    answeredBy(m_routes.size() + m_fallbacks.size());
     if (allowed.empty()) {
-        for (const auto &[prefix, handler] : m_fallbacks) {
-            if (request.path.rfind(prefix, 0) == 0)
-                return handler(request);
+        for (std::size_t i = 0; i < m_fallbacks.size(); ++i) {
+            if (request.path.rfind(m_fallbacks[i].first, 0) == 0) {
+                answeredBy(m_routes.size() + i);
+                return m_fallbacks[i].second(request);
+            }
         }
         return errorResponse(404, "Not found");
     }
     return errorResponse(405, "Method not allowed").setHeader("Allow", allowed);
+}
+
+std::vector<std::string> Router::routeNames() const
+{
+    std::vector<std::string> names;
+    for (const Route &route : m_routes)
+        names.push_back(route.method + " " + route.path);
+    for (const auto &fallback : m_fallbacks)
+        names.push_back("* " + fallback.first + "*");
+    return names;
 }
 
 void Router::addWebSocket(std::string path, WebSocketAcceptor acceptor)

@@ -17,7 +17,12 @@ public:
     void add(std::string method, std::string path, Handler handler);
     // Answers every path that starts with `prefix` and has no route of its own.
     void addFallback(std::string prefix, Handler handler);
-    HttpResponse dispatch(const HttpRequest &request) const;
+    // `matched`, when given, receives the index in routeNames() of what answered, or
+    // routeNames().size() when nothing did.
+    HttpResponse dispatch(const HttpRequest &request, std::size_t *matched = nullptr) const;
+    // "METHOD path" of each route, then "* prefix" of each fallback: the names a request
+    // is counted under, never the path a client sent.
+    std::vector<std::string> routeNames() const;
 
     // WebSocket endpoints, matched on the exact path of an upgrade request.
     void addWebSocket(std::string path, WebSocketAcceptor acceptor);

@@ -1,6 +1,8 @@
 // The one translation unit that includes Boost.Beast's WebSocket support.
 #include "http/websocket_session.h"
 
+#include "common/server_metrics.h"
+
 #include <utility>
 #include <atomic>
 #include <boost/asio/steady_timer.hpp>
@@ -36,7 +38,18 @@ public:
         , m_limits(limits)
         , m_connectionSlot(std::move(connectionSlot))
         , m_ticker(ticker)
-    { }
+    {
+        if (ServerMetrics *metrics = serverMetrics())
+            metrics->addRealtimeSockets(1);
+    }
+
+    ~WebSocketSession() override
+    {
+        if (ServerMetrics *metrics = serverMetrics()) {
+            metrics->addRealtimeSockets(-1);
+            metrics->addRealtimeQueuedBytes(-static_cast<long>(m_queuedBytes));
+        }
+    }
 
     void start(
         http::request<http::string_body> &&upgrade, const HttpRequest &request, const WebSocketAcceptor &acceptor)
@@ -77,7 +90,7 @@ public:
             beginClose(websocket::close_code::try_again_later, "too slow: reconnect and fetch again");
             return false;
         }
-        m_queuedBytes += text->size();
+        queued(static_cast<long>(text->size()));
         m_queue.push_back(std::move(text));
         if (m_open && !m_writing) {
             m_writing = true;
@@ -150,13 +163,21 @@ private:
         m_closeDeadline = SteadyClock::now() + kCloseGrace;
         const std::size_t keep = m_writing && !m_queue.empty() ? 1 : 0; // a write in flight reads its front
         while (m_queue.size() > keep) {
-            m_queuedBytes -= m_queue.back()->size();
+            queued(-static_cast<long>(m_queue.back()->size()));
             m_queue.pop_back();
         }
         if (m_open && !m_writing) {
             m_writing = true;
             asio::post(m_ws.get_executor(), [self = shared_from_this()] { self->closeNow(); });
         }
+    }
+
+    // With m_mutex held.
+    void queued(long bytes)
+    {
+        m_queuedBytes = static_cast<std::size_t>(static_cast<long>(m_queuedBytes) + bytes);
+        if (ServerMetrics *metrics = serverMetrics())
+            metrics->addRealtimeQueuedBytes(bytes);
     }
 
     void touch() { m_lastHeard.store(SteadyClock::now().time_since_epoch().count()); }
@@ -215,7 +236,7 @@ private:
                 return self->abort();
             {
                 std::lock_guard lock(self->m_mutex);
-                self->m_queuedBytes -= self->m_queue.front()->size();
+                self->queued(-static_cast<long>(self->m_queue.front()->size()));
                 self->m_queue.pop_front();
             }
             self->writeFront();

@@ -1,5 +1,6 @@
 #include "realtime/realtime_routes.h"
 
+#include "common/server_metrics.h"
 #include "http/query_string.h"
 #include "realtime/realtime_session.h"
 
@@ -32,8 +33,10 @@ RouteTable::SocketAcceptor realtimeSocket(ServerContext &context, ChangeHub &hub
         const auto version = phoenixVersion(queryValue(request.query, "vsn"));
         if (!version)
             return refuse(400, "Unsupported protocol version; use vsn 1.0.0 or 2.0.0");
-        if (!quotas->perAddress.tryTake(request.remoteAddress))
+        if (!quotas->perAddress.tryTake(request.remoteAddress)) {
+            countRefusal(ServerMetrics::Limit::RealtimeSockets);
             return refuse(429, "Too many realtime connections from this address");
+        }
         return std::make_shared<RealtimeSession>(
             context, hub, *version, sender, quotas, sessions, request.remoteAddress);
     };

@@ -2,6 +2,7 @@
 
 #include "common/json_body.h"
 #include "common/log.h"
+#include "common/server_metrics.h"
 #include "realtime/change_message.h"
 
 #include <algorithm>
@@ -201,8 +202,10 @@ bool RealtimeSession::holdUserQuota(const std::string &userId)
 {
     if (userId.empty() || m_users.count(userId) != 0)
         return true;
-    if (!m_quotas->perUser.tryTake(userId))
+    if (!m_quotas->perUser.tryTake(userId)) {
+        countRefusal(ServerMetrics::Limit::RealtimeSockets);
         return false;
+    }
     m_users.insert(userId);
     return true;
 }

@@ -22,12 +22,10 @@ struct CommandResult
     std::string output; // standard output and error together
 };
 
-// Runs `velandra-server WORDS` with the server's own data folder and database.
-CommandResult admin(const ServerProcess &server, const std::string &words)
+// Runs `velandra-server ARGUMENTS`.
+CommandResult serverCommand(const std::string &arguments)
 {
-    std::string command = std::string(VELANDRA_SERVER_BINARY) + " " + words + " --data-dir '" + server.dataDir() + "'";
-    if (!server.databaseUrl().empty())
-        command += " --database '" + server.databaseUrl() + "'";
+    const std::string command = std::string(VELANDRA_SERVER_BINARY) + " " + arguments;
     CommandResult result;
     FILE *pipe = ::popen((command + " 2>&1").c_str(), "r");
     std::array<char, 4096> buffer {};
@@ -36,6 +34,15 @@ CommandResult admin(const ServerProcess &server, const std::string &words)
     const int status = pipe ? ::pclose(pipe) : -1;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Runs `velandra-server WORDS` with the server's own data folder and database.
+CommandResult admin(const ServerProcess &server, const std::string &words)
+{
+    std::string command = words + " --data-dir '" + server.dataDir() + "'";
+    if (!server.databaseUrl().empty())
+        command += " --database '" + server.databaseUrl() + "'";
+    return serverCommand(command);
 }
 
 int insertEntry(const ServerProcess &server, const TestUser &user, const std::string &provider)
@@ -164,6 +171,56 @@ TEST_F(AdminCommands, BackupUnderAnInsertBurstHoldsEveryAcknowledgedRow)
     sqlite3_close(db);
 
     EXPECT_EQ(admin(server, "backup --to '" + copy + "'").status, 1) << "an existing file was replaced";
+}
+
+TEST_F(AdminCommands, RestoreMakesAServerTheAppsAlreadyKnowInAnEmptyFolderOnly)
+{
+    if (!server.databaseUrl().empty()) {
+        const CommandResult refused = admin(server, "restore --from /tmp/never-read.sqlite3");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.output.find("pg_restore"), std::string::npos) << refused.output;
+        return;
+    }
+    const TestUser elena = signUpConfirmed(server, "elena.restore@example.org");
+    for (const char *provider : {"Poste", "Enel", "Trenitalia"})
+        ASSERT_EQ(insertEntry(server, elena, provider), 201);
+    const TempDir work;
+    const std::string copy = work.path() + "/backup.sqlite3";
+    ASSERT_EQ(admin(server, "backup --to '" + copy + "'").status, 0);
+    const std::string garbage = work.path() + "/garbage.sqlite3";
+    {
+        std::FILE *file = std::fopen(garbage.c_str(), "w");
+        std::fputs("not a database at all", file);
+        std::fclose(file);
+    }
+    const std::string restored = work.path() + "/restored";
+
+    const CommandResult intoServing = admin(server, "restore --from '" + copy + "'");
+    EXPECT_EQ(intoServing.status, 1) << "restored over a serving data folder";
+    EXPECT_NE(intoServing.output.find("not empty"), std::string::npos) << intoServing.output;
+    const CommandResult fromGarbage = serverCommand("restore --from '" + garbage + "' --data-dir '" + restored + "'");
+    EXPECT_EQ(fromGarbage.status, 1) << fromGarbage.output;
+    EXPECT_FALSE(std::filesystem::exists(restored + "/velandra.sqlite3")) << "garbage left a database behind";
+
+    const CommandResult done = serverCommand(
+        "restore --from '" + copy + "' --keys-from '" + server.dataDir() + "' --data-dir '" + restored + "'");
+    ASSERT_EQ(done.status, 0) << done.output;
+    for (const char *file : {"/velandra.sqlite3", "/jwt-secret", "/publishable-key"}) {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(::stat((restored + file).c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_mode & 077, 0u) << file << " is readable by others";
+    }
+    server.terminate();
+
+    // The same keys: the apps' publishable key and their signed-in sessions go on working.
+    ServerProcess again({"--data-dir", restored});
+    EXPECT_EQ(again.publishableKey(), server.publishableKey());
+    const HttpResult rows
+        = ApiClient(again).call("GET", "/rest/v1/passwords?select=provider", std::string(), elena.accessToken);
+    ASSERT_EQ(rows.status, 200) << rows.body;
+    EXPECT_EQ(json::parse(rows.body).size(), 3u);
 }
 
 TEST_F(AdminCommands, CheckPassesOnAServingFolderAndNamesWhatIsWrong)

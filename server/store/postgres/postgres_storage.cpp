@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/log.h"
+#include "common/server_metrics.h"
 #include "store/postgres/pg_connection.h"
 #include "store/postgres/postgres_migrations.h"
 
@@ -156,6 +157,8 @@ public:
 
     void giveBack(std::unique_ptr<PgConnection> connection)
     {
+        if (ServerMetrics *metrics = serverMetrics())
+            metrics->addDatabaseConnectionsInUse(-1);
         std::lock_guard lock(m_poolMutex);
         if (connection && connection->healthy())
             m_idle.push_back(std::move(connection));
@@ -167,8 +170,13 @@ public:
 private:
     std::unique_ptr<PgConnection> take()
     {
+        ServerMetrics *metrics = serverMetrics();
         std::unique_lock lock(m_poolMutex);
+        if (metrics && m_idle.empty() && m_available == 0)
+            metrics->countDatabaseWait();
         m_poolChanged.wait(lock, [this] { return !m_idle.empty() || m_available > 0; });
+        if (metrics)
+            metrics->addDatabaseConnectionsInUse(1);
         if (!m_idle.empty()) {
             auto connection = std::move(m_idle.back());
             m_idle.pop_back();
@@ -179,6 +187,8 @@ private:
         try {
             return std::make_unique<PgConnection>(m_url);
         } catch (...) {
+            if (metrics)
+                metrics->addDatabaseConnectionsInUse(-1);
             lock.lock();
             ++m_available;
             m_poolChanged.notify_one();
