@@ -1,6 +1,8 @@
 #include "admin_commands.h"
 
 #include "auth/account_codes.h"
+#include "auth/credentials.h"
+#include "configured_mailer.h"
 #include "configured_storage.h"
 #include "data_dir.h"
 #include "store/postgres/pg_connection.h"
@@ -25,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char *kUsage = "usage: velandra-server users list\n"
-                     "       velandra-server users disable|enable|delete EMAIL\n"
+                     "       velandra-server users disable|enable|delete|invite EMAIL\n"
                      "       velandra-server backup --to FILE\n"
                      "       velandra-server restore --from FILE [--keys-from FOLDER]\n"
                      "       velandra-server check\n"
@@ -37,6 +39,12 @@ std::unique_ptr<Storage> openStorage(const ServerConfig &config)
     if (config.databaseUrl.empty() && !fs::exists(sqliteDatabaseFile(config)))
         throw std::runtime_error("no database at " + sqliteDatabaseFile(config).string() + " (wrong --data-dir?)");
     return openConfiguredStorage(config, 1);
+}
+
+std::int64_t nowMicros()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string dateOf(std::optional<std::int64_t> micros)
@@ -68,6 +76,50 @@ int listUsers(const ServerConfig &config, std::ostream &out)
             << std::string(20 - std::min<std::size_t>(lastSignIn.size(), 19), ' ') << account.entries << "\n";
     }
     out << accounts.size() << (accounts.size() == 1 ? " account\n" : " accounts\n");
+    for (const auto &invitation : storage->invitations.pending(nowMicros()))
+        out << "invited " << invitation.address << " until " << dateOf(invitation.expiresAt) << " (UTC)\n";
+    return 0;
+}
+
+constexpr std::int64_t kInvitationMicros = std::int64_t {7} * 24 * 3600 * 1000000;
+
+// Records the invitation, then mails it: an invitation that could not be mailed still
+// stands, and the operator is told to pass it on another way.
+int inviteUser(const ServerConfig &config, const std::string &rawEmail, std::ostream &out, std::ostream &err)
+{
+    const auto email = normalizeEmail(rawEmail);
+    if (!email) {
+        err << "velandra-server: " << rawEmail << " is not an e-mail address\n";
+        return 2;
+    }
+    const auto storage = openStorage(config);
+    if (storage->users.byEmail(*email)) {
+        err << "velandra-server: " << *email << " already has an account\n";
+        return 1;
+    }
+    const std::int64_t now = nowMicros();
+    storage->invitations.invite(*email, now, now + kInvitationMicros);
+    const std::string server = config.publicUrl.empty()
+        ? "http://" + config.listenAddress + ":" + std::to_string(config.listenPort)
+        : config.publicUrl;
+    const std::string until = dateOf(now + kInvitationMicros);
+    out << "invited " << *email << " until " << until << " (UTC)\n";
+    if (config.signups != SignupPolicy::Invite)
+        out << "note: the server's --signups is not invite, so the invitation changes nothing until it is\n";
+    try {
+        openConfiguredMailer(config)->send({*email, "Un invito a Velandra",
+            "Sei stato invitato a creare un account Velandra con questo indirizzo sul server " + server
+                + ".\n\nNell'applicazione Velandra collegata a questo server scegli «Registrati» e usa questo "
+                  "indirizzo entro il "
+                + until.substr(0, 10)
+                + " (UTC). Riceverai un codice per confermarlo.\n"
+                  "Se non ti aspettavi questo invito, ignora questo messaggio.\n"});
+        out << "the invitation was mailed to " << *email << "\n";
+    } catch (const std::exception &e) {
+        err << "velandra-server: the invitation stands but could not be mailed (" << e.what() << "); tell " << *email
+            << " to sign up with that address on " << server << "\n";
+        return 1;
+    }
     return 0;
 }
 
@@ -96,9 +148,7 @@ int setDisabled(
         err << "velandra-server: no account " << email << "\n";
         return 1;
     }
-    const std::int64_t now
-        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-              .count();
+    const std::int64_t now = nowMicros();
     user->disabledAt = disabled ? std::optional<std::int64_t>(now) : std::nullopt;
     user->updatedAt = now;
     storage->users.save(*user);
@@ -332,8 +382,8 @@ int runAdminCommand(
     std::size_t next = 1;
     if (args[0] == "users" && next < args.size())
         words.push_back(args[next++]);
-    const bool takesAddress
-        = words.size() == 2 && (words[1] == "delete" || words[1] == "disable" || words[1] == "enable");
+    const bool takesAddress = words.size() == 2
+        && (words[1] == "delete" || words[1] == "disable" || words[1] == "enable" || words[1] == "invite");
     if (takesAddress || args[0] == "backup") {
         if (args[0] == "backup" && next < args.size() && args[next] == "--to")
             ++next;
@@ -372,6 +422,8 @@ int runAdminCommand(
             return listUsers(config, out);
         if (words.size() == 3 && words[1] == "delete")
             return deleteUser(config, words[2], out, err);
+        if (words.size() == 3 && words[1] == "invite")
+            return inviteUser(config, words[2], out, err);
         if (words.size() == 3 && (words[1] == "disable" || words[1] == "enable"))
             return setDisabled(config, words[2], words[1] == "disable", out, err);
         if (words[0] == "backup")

@@ -4,13 +4,12 @@
 #include "auth/account_codes.h"
 #include "common/log.h"
 #include "config/server_config.h"
+#include "configured_mailer.h"
 #include "configured_storage.h"
 #include "context/server_context.h"
 #include "data_dir.h"
 #include "http/http_server.h"
 #include "http/router.h"
-#include "mail/outbox_mailer.h"
-#include "mail/smtp_mailer.h"
 #include "metrics_listener.h"
 #include "realtime/change_hub.h"
 #include "request_capture.h"
@@ -63,11 +62,7 @@ int serve(const ServerConfig &config)
     ServerKeys keys = loadOrCreateServerKeys(dataDir);
     ChangeHub hub; // before the storage: a PostgreSQL storage feeds it from its own thread until destroyed
     const std::unique_ptr<Storage> storage = openConfiguredStorage(config, config.threads + 2);
-    std::unique_ptr<Mailer> mailer;
-    if (config.smtpUrl.empty())
-        mailer = std::make_unique<OutboxMailer>(dataDir / "outbox", config.mailFrom);
-    else
-        mailer = std::make_unique<SmtpMailer>(config.smtpUrl, config.smtpUser, config.smtpPassword, config.mailFrom);
+    const std::unique_ptr<Mailer> mailer = openConfiguredMailer(config);
     SystemClock clock;
     ServerContext context(config, *storage, std::move(keys), *mailer, clock);
 

@@ -20,13 +20,16 @@ HttpResponse ok(const nlohmann::json &body)
 }
 
 // Whether the sign-up policy lets this (normalised) address create an account.
-bool signupAllowed(const ServerConfig &config, const std::string &email)
+bool signupAllowed(ServerContext &context, const std::string &email)
 {
+    const ServerConfig &config = context.config;
     switch (config.signups) {
     case SignupPolicy::Open:
         return true;
     case SignupPolicy::Closed:
         return false;
+    case SignupPolicy::Invite:
+        return context.storage.invitations.isInvited(email, context.clock.nowMicros());
     case SignupPolicy::Domains:
         break;
     }
@@ -49,7 +52,7 @@ HttpResponse signup(ServerContext &context, const HttpRequest &request, const Ca
     if (!email)
         return authError(request, 400, "validation_failed", "Unable to validate email address: invalid format");
     // The hosted service's answer when sign-ups are off; it says nothing of the address.
-    if (!signupAllowed(context.config, *email))
+    if (!signupAllowed(context, *email))
         return authError(request, 422, "signup_disabled", "Signups not allowed for this instance");
     if (password.empty())
         return authError(request, 400, "validation_failed", "Signup requires a valid password");
@@ -135,6 +138,7 @@ HttpResponse verify(ServerContext &context, const HttpRequest &request, const Ca
     if (!user->emailConfirmedAt) {
         user->emailConfirmedAt = context.clock.nowMicros();
         user->userMetadata["email_verified"] = true;
+        context.storage.invitations.remove(user->email); // used: one account per invitation
     }
     return ok(startSession(context, std::move(*user), "otp"));
 }

@@ -130,10 +130,12 @@ std::string applySignups(ServerConfig &config, const std::string &value)
         config.signups = SignupPolicy::Open;
     else if (value == "domains")
         config.signups = SignupPolicy::Domains;
+    else if (value == "invite")
+        config.signups = SignupPolicy::Invite;
     else if (value == "closed")
         config.signups = SignupPolicy::Closed;
     else
-        return "must be open, domains or closed";
+        return "must be open, domains, invite or closed";
     return {};
 }
 
@@ -259,8 +261,8 @@ const Setting kSettings[] = {
     {"--mail-from", "VELANDRA_SERVER_MAIL_FROM", "sender address of outgoing mail (default velandra@localhost)",
         applyText<&ServerConfig::mailFrom>},
     {"--signups", "VELANDRA_SERVER_SIGNUPS",
-        "who may create an account: open (default), domains (addresses of --signup-domains only) or closed "
-        "(nobody; existing accounts keep working)",
+        "who may create an account: open (default), domains (addresses of --signup-domains only), invite (the "
+        "addresses invited with 'users invite EMAIL') or closed (nobody; existing accounts keep working)",
         applySignups},
     {"--signup-domains", "VELANDRA_SERVER_SIGNUP_DOMAINS",
         "the domains whose addresses may sign up under --signups domains, comma-separated (e.g. example.org)",
@@ -290,6 +292,7 @@ std::string serverHelpText()
             "  users list            every account: address, confirmed, created, last sign-in, entry count\n"
             "  users disable EMAIL   no sign-in, refresh or code; its sessions and realtime channels end\n"
             "  users enable EMAIL    signs in again\n"
+            "  users invite EMAIL    mails an invitation to sign up under --signups invite (valid 7 days)\n"
             "  users delete EMAIL    the account with its sessions (and their realtime channels) and entries\n"
             "  backup --to FILE      a consistent copy of the SQLite database while the server runs\n"
             "  restore --from FILE [--keys-from FOLDER]\n"

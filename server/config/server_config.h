@@ -14,9 +14,9 @@ enum class PasswordHashCost { Interactive, Moderate, Minimal };
 
 // How velandra-server is started: command-line flags, each with a VELANDRA_SERVER_*
 // environment variable as fallback. Flags win over the environment.
-// Who may create an account: anyone, addresses of the listed domains only, or nobody (the
-// accounts that exist keep working).
-enum class SignupPolicy { Open, Domains, Closed };
+// Who may create an account: anyone, addresses of the listed domains only, the addresses
+// the operator invited, or nobody (the accounts that exist keep working).
+enum class SignupPolicy { Open, Domains, Invite, Closed };
 
 struct ServerConfig
 {

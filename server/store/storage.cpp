@@ -7,5 +7,6 @@ Storage::Storage(std::unique_ptr<SqlDatabase> database)
     , codes(*m_database)
     , codeGuesses(*m_database)
     , addressMails(*m_database)
+    , invitations(*m_database)
     , sessions(*m_database)
 { }

@@ -3,6 +3,7 @@
 #include "store/address_mail_store.h"
 #include "store/code_guess_store.h"
 #include "store/code_store.h"
+#include "store/invitation_store.h"
 #include "store/records.h"
 #include "store/row_change.h"
 #include "store/row_store.h"
@@ -42,5 +43,6 @@ public:
     CodeStore codes;
     CodeGuessStore codeGuesses;
     AddressMailStore addressMails;
+    InvitationStore invitations;
     SessionStore sessions;
 };

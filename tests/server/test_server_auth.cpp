@@ -560,6 +560,36 @@ TEST(AuthSignupPolicy, ClosingSignUpsKeepsTheAccountsThatExist)
     EXPECT_EQ(errorCode(signUp(api, {}, uniqueEmail("new"), "a long account password")), "signup_disabled");
 }
 
+// `users invite` beside the serving instance: the invited address signs up once, as any other
+// does; everyone else gets the answer for disabled sign-ups.
+TEST(AuthSignupPolicy, UnderInviteOnlyInvitedAddressesSignUpAndOnlyOnce)
+{
+    const ServerProcess server({"--signups", "invite"});
+    const auto invite = [&](const std::string &email) {
+        std::string command
+            = std::string(VELANDRA_SERVER_BINARY) + " users invite " + email + " --data-dir '" + server.dataDir() + "'";
+        if (!server.databaseUrl().empty())
+            command += " --database '" + server.databaseUrl() + "'";
+        return std::system((command + " >/dev/null 2>&1").c_str());
+    };
+    const std::string invited = uniqueEmail("invited");
+    ASSERT_EQ(invite(invited), 0);
+    ASSERT_EQ(server.mailsTo(invited).size(), 1u);
+    EXPECT_NE(server.mailsTo(invited)[0].find("invitato"), std::string::npos) << server.mailsTo(invited)[0];
+    EXPECT_NE(invite("not an address"), 0);
+
+    const ApiClient api(server);
+    EXPECT_EQ(errorCode(signUp(api, {}, uniqueEmail("uninvited"), "a long account password")), "signup_disabled");
+    const TestUser user = signUpConfirmed(server, invited);
+    EXPECT_NE(invite(invited), 0) << "an address with an account was invited again";
+    // Used once: the account stays, the invitation does not.
+    const HttpResult again = signUp(api, {}, invited, "another long account password");
+    EXPECT_EQ(errorCode(again), "signup_disabled") << again.body;
+    const HttpResult signIn = api.call("POST", "/auth/v1/token?grant_type=password",
+        json {{"email", user.email}, {"password", user.password}}, {}, {});
+    EXPECT_EQ(signIn.status, 200) << signIn.body;
+}
+
 TEST(AuthRateLimit, TooManyRequestsFromOneAddressAreRefused)
 {
     ServerProcess server({"--auth-rate-limit", "3"});

@@ -193,6 +193,14 @@ CREATE INDEX rekey_rows_uid ON rekey_rows(uid);
     {8, R"sql(
 ALTER TABLE users ADD COLUMN disabled_at BIGINT;
 )sql"},
+    // The addresses invited to sign up under --signups invite.
+    {9, R"sql(
+CREATE TABLE invitations (
+  address TEXT PRIMARY KEY,
+  invited_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL
+);
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

@@ -136,6 +136,14 @@ CREATE INDEX rekey_rows_uid ON rekey_rows(uid);
     {8, R"sql(
 ALTER TABLE users ADD COLUMN disabled_at INTEGER;
 )sql"},
+    // The addresses invited to sign up under --signups invite.
+    {9, R"sql(
+CREATE TABLE invitations (
+  address TEXT PRIMARY KEY,
+  invited_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+) STRICT;
+)sql"},
 };
 } // namespace
 
