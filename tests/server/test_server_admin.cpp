@@ -1,6 +1,7 @@
 // The operator's commands, run as the real binary beside a serving velandra-server on the
 // same database (SQLite and PostgreSQL).
 #include "support/api_client.h"
+#include "support/phoenix_client.h"
 #include "support/server_process.h"
 
 #include <array>
@@ -124,6 +125,27 @@ TEST_F(AdminCommands, ADisabledAccountCannotSignInUntilEnabled)
     const json rows = jsonOf(
         api.call("GET", "/rest/v1/passwords?select=provider", std::string(), jsonOf(again).value("access_token", "")));
     EXPECT_EQ(rows, json::parse(R"([{"provider":"kept"}])"));
+}
+
+// Run in another process: on PostgreSQL the database tells the server at once; on SQLite the
+// server's session check, which runs every two seconds, finds it.
+TEST_F(AdminCommands, DisablingEndsTheAccountsOpenRealtimeChannel)
+{
+    const TestUser franca = signUpConfirmed(server, "franca.disable@example.org");
+    PhoenixClient client(server, "2.0.0");
+    const auto joined = client.untilReply(client.join(
+        "realtime:vault", json::array({changesBinding("passwords", "uid=eq." + franca.id)}), franca.accessToken));
+    ASSERT_TRUE(joined);
+    ASSERT_EQ(joined->back().payload["status"], "ok");
+    ASSERT_EQ(admin(server, "users disable franca.disable@example.org").status, 0);
+    bool closed = false;
+    while (!closed) {
+        const auto frame = client.next(std::chrono::seconds(10));
+        if (!frame)
+            break;
+        closed = frame->event == "phx_close" && frame->topic == "realtime:vault";
+    }
+    EXPECT_TRUE(closed) << "the channel went on streaming for a disabled account";
 }
 
 TEST_F(AdminCommands, BackupUnderAnInsertBurstHoldsEveryAcknowledgedRow)
