@@ -76,8 +76,10 @@ QCoro::Task<> runLogin(const Invocation &invocation, CliBackend &backend)
 QCoro::Task<> runLogout(const Invocation &, CliBackend &backend)
 {
     const AuthUser user = co_await backend.requireUser();
-    // As the app's sign-out: first the master password's stored copy, kept under the user.
-    co_await createStorageService()->deleteKey(masterPasswordKeyFor(user.id));
+    // As the app's sign-out: first the master password's copies, kept under the user.
+    const std::unique_ptr<SecureStorageService> store = createStorageService();
+    co_await store->deleteKey(masterPasswordKeyFor(user.id));
+    co_await store->deleteKey(pendingMasterPasswordKeyFor(user.id));
     co_await backend.supaBase().signOut();
     terminal::writeError(QStringLiteral("Uscito dall'account %1 su questo dispositivo.\n").arg(user.email));
 }

@@ -1,11 +1,13 @@
 #include "cli/unlocked_vault.h"
 
+#include "backend/supabase/key_change_completion.h"
 #include "backend/supabase/master_password_check.h"
 #include "cli/cli_backend.h"
 #include "cli/cli_failure.h"
 #include "cli/command_line.h"
 #include "cli/terminal.h"
 #include "cli/unlock_agent.h"
+#include "core/crypto/crypto_exceptions.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/crypto/secure_memory.h"
 #include "core/vault/decrypt_passwords.h"
@@ -28,6 +30,30 @@ QString readMasterPassword(const Invocation &invocation)
         }
     }
     return *typed;
+}
+
+// Said once, when a change of the master password left work for this unlock.
+MasterPasswordChange::Progress completionNotice()
+{
+    return [said = false](MasterPasswordChange::Phase, qsizetype, qsizetype total) mutable {
+        if (said || total == 0)
+            return;
+        said = true;
+        terminal::writeError(
+            QStringLiteral("Completamento del cambio della master password (%1 voci)…\n").arg(total));
+    };
+}
+
+QList<Passwords> decryptedRows(const QList<Passwords> &rows, const UnlockedVault &vault)
+{
+    // Rows written in the older formats need their own keys: derived once, on a worker.
+    const bool legacy = std::any_of(rows.begin(), rows.end(),
+        [](const Passwords &row) { return EncryptionHelper::needsReEncryption(row.provider); });
+    if (legacy) {
+        QFuture<void> warming = EncryptionHelper::warmUpForFormats(vault.masterPassword, vault.salt, true);
+        warming.waitForFinished();
+    }
+    return decryptPasswords(rows, vault.masterPassword, vault.salt);
 }
 
 } // namespace
@@ -67,18 +93,25 @@ QCoro::Task<UnlockedVault> unlockVault(CliBackend &backend, const Invocation &in
         const bool damaged = refused->kind == MasterPasswordRefusal::DamagedRecord;
         throw CliFailure(damaged ? ExitCode::Failure : ExitCode::Locked, refused->message);
     }
+    // Right after another device switched to a new master password, rows may still wait
+    // to be moved in under it: this unlock does it, as the app's would.
+    co_await finishSwitchedChange(
+        backend.client(), vault.masterPassword, vault.salt, KeyChangeSweep::IfStaged, completionNotice());
     co_return vault;
 }
 
 QCoro::Task<QList<Passwords>> decryptedEntries(CliBackend &backend, const UnlockedVault &vault)
 {
     const QList<Passwords> rows = co_await backend.supaBase().allPasswords();
-    // Rows written in the older formats need their own keys: derived once, on a worker.
-    const bool legacy = std::any_of(rows.begin(), rows.end(),
-        [](const Passwords &row) { return EncryptionHelper::needsReEncryption(row.provider); });
-    if (legacy) {
-        QFuture<void> warming = EncryptionHelper::warmUpForFormats(vault.masterPassword, vault.salt, true);
-        warming.waitForFinished();
+    try {
+        co_return decryptedRows(rows, vault);
+    } catch (const WrongMasterPasswordException &) {
+        // A row a client wrote under the keys before the last change of the master
+        // password, before it learnt of the change: re-encrypted, then read again.
     }
-    co_return decryptPasswords(rows, vault.masterPassword, vault.salt);
+    const std::optional<MasterPasswordChange::Finished> swept = co_await finishSwitchedChange(
+        backend.client(), vault.masterPassword, vault.salt, KeyChangeSweep::Always, completionNotice());
+    if (!swept || swept->moved + swept->rewritten == 0)
+        throw WrongMasterPasswordException();
+    co_return decryptedRows(co_await backend.supaBase().allPasswords(), vault);
 }

@@ -462,15 +462,18 @@ private slots:
     }
 
     // Signing out leaves nothing of the user's behind: the session and the master password's
-    // stored copy the app may have kept for biometric unlock.
+    // copies the app may have kept (for biometric unlock, and of a change not completed).
     void cleanupTestCase()
     {
         const QString copyKey = masterPasswordKeyFor(m_account->userId());
+        const QString pendingKey = pendingMasterPasswordKeyFor(m_account->userId());
         runTask(createStorageService()->write(copyKey, kMaster));
+        runTask(createStorageService()->write(pendingKey, kMaster));
         const CliRun logout = cli(args("logout"));
         QVERIFY2(logout.exitCode == 0, qPrintable(logout.err));
         QCOMPARE(cli(args("status")).exitCode, 3);
         QCOMPARE(runTask(createStorageService()->read(copyKey)), std::nullopt);
+        QCOMPARE(runTask(createStorageService()->read(pendingKey)), std::nullopt);
         m_account.reset();
     }
 };

@@ -3,7 +3,6 @@
 #include "app/shell/failure_log.h"
 #include "app/shell/navigator.h"
 #include "app/state/master_password_notifier.h"
-#include "app/state/master_password_storage.h"
 #include "app/state/salt_notifier.h"
 #include "app/state/saved_accounts_notifier.h"
 #include "backend/client/backend_client.h"
@@ -12,6 +11,7 @@
 #include "core/async/next_emission.h"
 #include "core/errors/error_messages.h"
 #include "core/errors/failure_info.h"
+#include "platform/master_password_key.h"
 #include "platform/secure_storage_service.h"
 
 #include <QPointer>
@@ -80,7 +80,9 @@ QCoro::Task<void> DeleteAccountController::run()
         // A full lock, but by the id taken before: no user is signed in any more.
         services.masterPassword->softLock();
         if (user) {
-            co_await createStorageService()->deleteKey(MasterPasswordStorage::keyFor(user->id));
+            const std::unique_ptr<SecureStorageService> store = createStorageService();
+            co_await store->deleteKey(masterPasswordKeyFor(user->id));
+            co_await store->deleteKey(pendingMasterPasswordKeyFor(user->id));
             // Its refresh token can no longer work: the switcher would offer a dead account.
             co_await services.savedAccounts->forget(user->id);
         }

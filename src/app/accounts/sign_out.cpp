@@ -17,7 +17,7 @@ QCoro::Task<void> performLogout(AppServices services)
     const std::optional<AuthUser> user = services.backend->auth().currentUser();
     try {
         // First, while the user is still known: the copy is stored under their id.
-        co_await services.masterPassword->deleteMasterPassword();
+        co_await services.masterPassword->forgetMasterPassword();
         services.salt->clear();
         SupaBase supaBase(*services.backend);
         co_await supaBase.signOut();

@@ -95,6 +95,12 @@ QCoro::Task<void> MasterPasswordNotifier::deleteMasterPassword()
     emit changed();
 }
 
+QCoro::Task<void> MasterPasswordNotifier::forgetMasterPassword()
+{
+    co_await deleteMasterPassword();
+    co_await m_storage->deletePendingMasterPassword();
+}
+
 QCoro::Task<void> MasterPasswordNotifier::setBiometricEnabled(bool enabled)
 {
     m_biometricEnabled = enabled;

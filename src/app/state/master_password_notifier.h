@@ -59,6 +59,9 @@ public:
     void softLock();
     // Locks and deletes the stored copy: the password must be typed again.
     QCoro::Task<void> deleteMasterPassword();
+    // Signing out: locks and deletes every copy this device keeps for the user, the stored
+    // one and the new password of a change it started and has not completed.
+    QCoro::Task<void> forgetMasterPassword();
     QCoro::Task<void> setBiometricEnabled(bool enabled);
     QCoro::Task<void> setLockWhileInTrayEnabled(bool enabled);
     // Derives the keys the user's rows need on a worker, unless the password changed

@@ -50,31 +50,24 @@ QCoro::Task<void> MasterPasswordStorage::deleteMasterPassword()
         co_await m_storage->deleteKey(keyFor(*userId));
 }
 
-namespace {
-QString pendingKeyFor(const QString &userId)
-{
-    return QStringLiteral("MASTER_PASSWORD_PENDING_") + userId;
-}
-} // namespace
-
 QCoro::Task<std::optional<QString>> MasterPasswordStorage::getPendingMasterPassword()
 {
     const auto userId = m_currentUserId();
     if (!userId)
         co_return std::nullopt;
-    co_return co_await m_storage->read(pendingKeyFor(*userId));
+    co_return co_await m_storage->read(pendingMasterPasswordKeyFor(*userId));
 }
 
 QCoro::Task<void> MasterPasswordStorage::savePendingMasterPassword(QString password)
 {
     if (const auto userId = m_currentUserId())
-        co_await m_storage->write(pendingKeyFor(*userId), std::move(password));
+        co_await m_storage->write(pendingMasterPasswordKeyFor(*userId), std::move(password));
 }
 
 QCoro::Task<void> MasterPasswordStorage::deletePendingMasterPassword()
 {
     if (const auto userId = m_currentUserId())
-        co_await m_storage->deleteKey(pendingKeyFor(*userId));
+        co_await m_storage->deleteKey(pendingMasterPasswordKeyFor(*userId));
 }
 
 QCoro::Task<bool> MasterPasswordStorage::getBiometricUnlockEnabled()

@@ -4,11 +4,8 @@
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "backend/client/backend_exceptions.h"
+#include "backend/supabase/key_change_completion.h"
 #include "backend/supabase/supa_base.h"
-#include "core/crypto/encryption_helper.h"
-#include "core/crypto/field_text.h"
-
-#include <QCoroFuture>
 
 using namespace Qt::StringLiterals;
 
@@ -96,18 +93,12 @@ QCoro::Task<bool> completeInterruptedChange(KeyChangeDevice device)
                 co_return true;
             }
         }
-        // Only an account that has changed its password can have copies left to move in,
-        // or a new password kept here for a change that has switched without this device
+        // A new password kept here for a change that has switched without this device
         // hearing the answer.
         if (state.previous && !state.pending)
             co_await storage.deletePendingMasterPassword();
-        if (state.previous && co_await store.hasStagedRows()) {
-            QFuture<void> warming = EncryptionHelper::warmUpKeys(*password, *salt);
-            co_await warming;
-            co_await MasterPasswordChange::finish(device.backend,
-                EncryptionHelper::keysFor(*password, *salt, FieldFormat::currentIterations), *salt, state.previous,
-                device.progress, device.checkpoint);
-        }
+        co_await finishSwitchedChange(
+            device.backend, state, *password, *salt, KeyChangeSweep::IfStaged, device.progress, device.checkpoint);
     } catch (const std::exception &error) {
         logFailure("Cambio della master password non completato", error);
     }

@@ -31,7 +31,7 @@ QCoro::Task<void> VaultUnreadableController::runReset()
     SupaBase supaBase(*m_services.backend);
     Navigator *navigator = m_services.navigator;
     try {
-        co_await m_services.masterPassword->deleteMasterPassword();
+        co_await m_services.masterPassword->forgetMasterPassword();
         if (self)
             m_services.salt->clear();
         co_await supaBase.signOut();

@@ -2,6 +2,7 @@
 #include "../support/device_with_saved_accounts.h"
 #include "app/accounts/delete_account_controller.h"
 #include "app/accounts/sign_out.h"
+#include "platform/master_password_key.h"
 
 #include <QTest>
 
@@ -21,6 +22,11 @@ class TestLeavingAccount : public QObject
     std::optional<QString> storedCopy()
     {
         return runTask(createStorageService()->read(MasterPasswordStorage::keyFor(m_userId)));
+    }
+    // The new password of a change this device left unfinished.
+    std::optional<QString> pendingCopy()
+    {
+        return runTask(createStorageService()->read(pendingMasterPasswordKeyFor(m_userId)));
     }
 
     bool savedAccountListed()
@@ -63,6 +69,7 @@ private slots:
         m_userId = m_device->account.userId();
         m_refreshToken = m_device->account.client.auth().currentSession()->refreshToken;
         QTRY_VERIFY_WITH_TIMEOUT(savedAccountListed(), 10000);
+        runTask(m_device->masterPassword.storage().savePendingMasterPassword(QStringLiteral("Nuova-2026!")));
         m_device->navigator.replaceAll(QStringLiteral("SettingsPage"));
     }
 
@@ -81,6 +88,7 @@ private slots:
         QVERIFY(!m_device->masterPassword.unlocked());
         QVERIFY(!m_device->salt.hasSalt());
         QCOMPARE(storedCopy(), std::nullopt);
+        QCOMPARE(pendingCopy(), std::nullopt);
         QVERIFY(!savedAccountListed());
         QVERIFY(!m_device->account.client.auth().currentSession());
         QVERIFY(!serverTakesRefreshToken());
@@ -142,6 +150,7 @@ private slots:
         QVERIFY(!m_device->masterPassword.unlocked());
         QVERIFY(!m_device->salt.hasSalt());
         QCOMPARE(storedCopy(), std::nullopt);
+        QCOMPARE(pendingCopy(), std::nullopt);
         QVERIFY(!savedAccountListed());
         QCOMPARE(topPage(), QStringLiteral("AuthGate"));
     }

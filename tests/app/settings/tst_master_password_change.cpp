@@ -204,6 +204,13 @@ private slots:
         QTest::newRow("weak") << kOld << "abc"
                               << "abc"
                               << "" << weak << "";
+        // Every class and long enough, but among the first guesses an attacker tries.
+        QTest::newRow("guessable") << kOld << "Password1!"
+                                   << "Password1!"
+                                   << ""
+                                   << "Questa password è tra le più usate o facili da indovinare: scegline una "
+                                      "meno prevedibile."
+                                   << "";
         QTest::newRow("typo") << kOld << kNew << "Zyxwvu9?neW"
                               << ""
                               << ""
