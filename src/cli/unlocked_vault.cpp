@@ -39,8 +39,7 @@ MasterPasswordChange::Progress completionNotice()
         if (said || total == 0)
             return;
         said = true;
-        terminal::writeError(
-            QStringLiteral("Completamento del cambio della master password (%1 voci)…\n").arg(total));
+        terminal::writeError(QStringLiteral("Completamento del cambio della master password (%1 voci)…\n").arg(total));
     };
 }
 

@@ -54,9 +54,9 @@ private slots:
         m_account->register_();
         m_oldSalt = m_account->salt();
         for (int i = 0; i < kEntries; ++i) {
-            runTask(m_account->supa.insertPassword(Passwords {std::nullopt, QStringLiteral("utente%1").arg(i),
-                                                       QStringLiteral("Sito %1").arg(i, 2, 10, QChar(u'0')),
-                                                       QStringLiteral("pw-%1!").arg(i), {}, {}, {}},
+            runTask(m_account->supa.insertPassword(
+                Passwords {std::nullopt, QStringLiteral("utente%1").arg(i),
+                    QStringLiteral("Sito %1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("pw-%1!").arg(i), {}, {}, {}},
                 kOld, m_oldSalt));
         }
         m_cli.binary = QStringLiteral(VELANDRA_CLI_BINARY);
@@ -100,9 +100,8 @@ private slots:
     // nothing of the change.
     void mendsARowWrittenUnderTheOldKeys()
     {
-        runTask(m_account->supa.insertPassword(
-            Passwords {std::nullopt, QStringLiteral("tardi"), QStringLiteral("In ritardo"), QStringLiteral("x1!Y"),
-                {}, {}, {}},
+        runTask(m_account->supa.insertPassword(Passwords {std::nullopt, QStringLiteral("tardi"),
+                                                   QStringLiteral("In ritardo"), QStringLiteral("x1!Y"), {}, {}, {}},
             kOld, m_oldSalt));
         const CliRun listed = list(kNew);
         QVERIFY2(listed.exitCode == 0, qPrintable(listed.err));
@@ -117,9 +116,8 @@ private slots:
     // A row that neither key opens is still an unreadable vault, not a loop.
     void aRowNeitherKeyOpensStaysUnreadable()
     {
-        runTask(m_account->supa.insertPassword(
-            Passwords {std::nullopt, QStringLiteral("altro"), QStringLiteral("Estraneo"), QStringLiteral("x1!Y"), {},
-                {}, {}},
+        runTask(m_account->supa.insertPassword(Passwords {std::nullopt, QStringLiteral("altro"),
+                                                   QStringLiteral("Estraneo"), QStringLiteral("x1!Y"), {}, {}, {}},
             QStringLiteral("Nessuna-Delle-Due-1!"), m_oldSalt));
         const CliRun refused = list(kNew);
         QCOMPARE(refused.exitCode, 3);

@@ -11,7 +11,7 @@ AppServices &published()
 } // namespace
 
 // A service added to the struct must be added to missing() too.
-static_assert(sizeof(AppServices) == 19 * sizeof(void *));
+static_assert(sizeof(AppServices) == 20 * sizeof(void *));
 
 QStringList AppServices::missing() const
 {
@@ -35,6 +35,7 @@ QStringList AppServices::missing() const
         {updates, "updates"},
         {browserPrompts, "browserPrompts"},
         {browserPairings, "browserPairings"},
+        {keySweep, "keySweep"},
     };
     QStringList names;
     for (const auto &[service, name] : services) {

@@ -18,6 +18,7 @@ class QQmlEngine;
 class SaltNotifier;
 class Scheduler;
 class SecretClipboard;
+class StaleKeySweep;
 class SavedAccountsNotifier;
 class ThemeNotifier;
 class ThemePalette;
@@ -61,6 +62,9 @@ struct AppServices
     // and the browsers paired with this device.
     BrowserPrompts *browserPrompts = nullptr;
     BrowserPairings *browserPairings = nullptr;
+    // Re-encrypts rows a screen cannot open that were written under the keys before the
+    // last change of the master password (null: the screens call such rows unreadable).
+    StaleKeySweep *keySweep = nullptr;
 
     // The names of the services left null.
     QStringList missing() const;

@@ -16,6 +16,7 @@
 #include "app/state/theme_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/ui/theme_palette.h"
+#include "app/unlock/stale_key_sweep.h"
 #include "app/update/update_flow.h"
 #include "app/vault/trash_purge.h"
 #include "backend/client/backend_client.h"
@@ -81,6 +82,8 @@ void OwnedServices::makeStoredState()
     m_services.iconPreferences = m_iconPreferences.get();
     m_services.autostart = m_autostart.get();
     m_services.accountChange = m_accountChange.get();
+    m_keySweep = std::make_unique<StaleKeySweep>(backend, *m_masterPassword, *m_salt);
+    m_services.keySweep = m_keySweep.get();
 
     m_browserPairings = std::make_unique<BrowserPairings>(store());
     m_browserPairings->load();

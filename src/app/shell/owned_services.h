@@ -11,6 +11,7 @@
 class AutostartService;
 class SecureStorageService;
 class SessionStorage;
+class StaleKeySweep;
 class TrashPurge;
 
 // What differs between a run of the application and one of a tool: where the session and
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<AutostartNotifier> m_autostart;
     std::unique_ptr<AccountChangeGuard> m_accountChange;
     std::unique_ptr<TrashPurge> m_trashPurge;
+    std::unique_ptr<StaleKeySweep> m_keySweep;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<Notices> m_notices;
     std::shared_ptr<Scheduler> m_timers;

@@ -2,6 +2,7 @@
 
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
+#include "app/unlock/stale_key_sweep.h"
 #include "backend/supabase/record_streams.h"
 #include "backend/supabase/supa_base.h"
 #include "core/crypto/crypto_exceptions.h"
@@ -26,6 +27,8 @@ DecryptedVaultFeed::DecryptedVaultFeed(const AppServices &services, QObject *par
     });
     connect(m_services.masterPassword, &MasterPasswordNotifier::changed, this, &DecryptedVaultFeed::refresh);
     connect(m_services.salt, &SaltNotifier::changed, this, &DecryptedVaultFeed::refresh);
+    if (m_services.keySweep)
+        connect(m_services.keySweep, &StaleKeySweep::finished, this, &DecryptedVaultFeed::refresh);
 }
 
 DecryptedVaultFeed::~DecryptedVaultFeed() = default;
@@ -55,8 +58,13 @@ void DecryptedVaultFeed::refresh()
             m_trash = trash::inTrash(all);
             m_state = Ready;
         } catch (const WrongMasterPasswordException &) {
-            m_state = Unreadable;
-            m_wrongPassword = true;
+            // Rows under the keys before a change of the master password are mended first.
+            if (m_services.keySweep && m_services.keySweep->mend(m_rows)) {
+                m_state = Loading;
+            } else {
+                m_state = Unreadable;
+                m_wrongPassword = true;
+            }
         } catch (const std::exception &error) {
             m_state = Unreadable;
             m_errorText = QString::fromUtf8(error.what());

@@ -7,6 +7,7 @@
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
+#include "app/unlock/stale_key_sweep.h"
 #include "app/vault/category_glyph.h"
 #include "app/vault/deletion_notice.h"
 #include "app/vault/entry_variant.h"
@@ -48,6 +49,8 @@ void VaultListController::follow()
 {
     connect(m_services.masterPassword, &MasterPasswordNotifier::changed, this, &VaultListController::refresh);
     connect(m_services.salt, &SaltNotifier::changed, this, &VaultListController::refresh);
+    if (m_services.keySweep)
+        connect(m_services.keySweep, &StaleKeySweep::finished, this, &VaultListController::refresh);
     if (m_services.iconPreferences) {
         connect(m_services.iconPreferences, &IconPreferencesNotifier::changed, this,
             &VaultListController::applyIconPreference);
@@ -117,7 +120,11 @@ void VaultListController::decrypt()
         setView(Ready);
     } catch (const WrongMasterPasswordException &) {
         m_plain.clear();
-        setView(Unreadable, true);
+        // Rows under the keys before a change of the master password are mended first.
+        if (m_services.keySweep && m_services.keySweep->mend(m_rows))
+            setView(Loading);
+        else
+            setView(Unreadable, true);
     } catch (const std::exception &error) {
         m_plain.clear();
         setView(Unreadable, false, failureInfoOf(error).text);

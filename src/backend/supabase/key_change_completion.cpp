@@ -22,8 +22,8 @@ QCoro::Task<std::optional<MasterPasswordChange::Finished>> finishSwitchedChange(
         std::move(progress), std::move(checkpoint));
 }
 
-QCoro::Task<std::optional<MasterPasswordChange::Finished>> finishSwitchedChange(
-    BackendClient &client, QString password, QByteArray salt, KeyChangeSweep when, MasterPasswordChange::Progress progress)
+QCoro::Task<std::optional<MasterPasswordChange::Finished>> finishSwitchedChange(BackendClient &client, QString password,
+    QByteArray salt, KeyChangeSweep when, MasterPasswordChange::Progress progress)
 {
     KeyChangeStore::KeyState state = co_await KeyChangeStore(client).keyState();
     co_return co_await finishSwitchedChange(

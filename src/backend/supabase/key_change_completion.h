@@ -30,5 +30,5 @@ QCoro::Task<std::optional<MasterPasswordChange::Finished>> finishSwitchedChange(
     KeyChangeStore::KeyState state, QString password, QByteArray salt, KeyChangeSweep when,
     MasterPasswordChange::Progress progress = {}, MasterPasswordChange::Checkpoint checkpoint = {});
 // The same, reading the key columns first.
-QCoro::Task<std::optional<MasterPasswordChange::Finished>> finishSwitchedChange(BackendClient &client,
-    QString password, QByteArray salt, KeyChangeSweep when, MasterPasswordChange::Progress progress = {});
+QCoro::Task<std::optional<MasterPasswordChange::Finished>> finishSwitchedChange(BackendClient &client, QString password,
+    QByteArray salt, KeyChangeSweep when, MasterPasswordChange::Progress progress = {});

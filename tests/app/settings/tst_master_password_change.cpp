@@ -7,6 +7,8 @@
 #include "app/state/salt_notifier.h"
 #include "app/unlock/key_change_steps.h"
 #include "app/unlock/master_password_check.h"
+#include "app/unlock/stale_key_sweep.h"
+#include "app/vault/decrypted_vault_feed.h"
 #include "backend/supabase/key_change_store.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/crypto/master_password_verifier.h"
@@ -425,6 +427,44 @@ private slots:
         }),
             kOld, kNew));
         QCOMPARE(fixture.device->rowsUnder(kNew).size(), 6);
+    }
+
+    // After the change has finished, a client that had not learnt of it writes under the
+    // old keys: the open vault screen waits instead of calling the vault unreadable, the
+    // row is re-encrypted and comes back on the stream with the others. A row that neither
+    // key opens still makes the vault unreadable, once, without sweeping for ever.
+    void writeAfterTheChangeFinishedIsMendedLive()
+    {
+        ChangeFixture fixture(5);
+        const QByteArray oldSalt = fixture.account.salt();
+        runTask(changeMasterPassword(fixture.device->keyChange(), kOld, kNew));
+        StaleKeySweep sweep(fixture.device->client, *fixture.device->notifier, *fixture.device->salt);
+        AppServices services;
+        services.backend = &fixture.device->client;
+        services.masterPassword = fixture.device->notifier.get();
+        services.salt = fixture.device->salt.get();
+        services.keySweep = &sweep;
+        DecryptedVaultFeed feed(services);
+        QTRY_COMPARE_WITH_TIMEOUT(feed.entries().size(), 5, 20000);
+        QList<DecryptedVaultFeed::State> seen;
+        connect(&feed, &DecryptedVaultFeed::changed, this, [&] { seen.append(feed.state()); });
+
+        runTask(
+            fixture.account.supa.insertPassword(Passwords {std::nullopt, QStringLiteral("tardi"),
+                                                    QStringLiteral("In ritardo"), QStringLiteral("x1!"), {}, {}, {}},
+                kOld, oldSalt));
+        QTRY_COMPARE_WITH_TIMEOUT(feed.entries().size(), 6, 20000);
+        QCOMPARE(feed.state(), DecryptedVaultFeed::Ready);
+        QVERIFY(!seen.contains(DecryptedVaultFeed::Unreadable));
+        QCOMPARE(fixture.device->rowsUnder(kNew).size(), 6);
+
+        runTask(fixture.account.supa.insertPassword(Passwords {std::nullopt, QStringLiteral("x"),
+                                                        QStringLiteral("Estraneo"), QStringLiteral("x1!"), {}, {}, {}},
+            QStringLiteral("Nessuna-Delle-Due-1!"), oldSalt));
+        QTRY_COMPARE_WITH_TIMEOUT(feed.state(), DecryptedVaultFeed::Unreadable, 20000);
+        QVERIFY(feed.wrongPassword());
+        runTask(sweep.settled());
+        QCOMPARE(feed.state(), DecryptedVaultFeed::Unreadable);
     }
 
     // An empty vault and an account without a check value change as well; afterwards only

@@ -14,6 +14,7 @@
 #include "app/state/salt_notifier.h"
 #include "app/state/secure_session_storage.h"
 #include "app/state/tray_window_notifier.h"
+#include "app/unlock/stale_key_sweep.h"
 #include "app/update/update_flow.h"
 #include "fake_biometric_service.h"
 #include "platform/secure_storage_service.h"
@@ -45,6 +46,7 @@ struct SignedInDevice
     UpdateFlow updates {nullptr}; // finds nothing: the window's update dialogs stay shut
     BrowserPrompts browserPrompts {nullptr};
     BrowserPairings browserPairings {createStorageService()};
+    StaleKeySweep keySweep {account.client, masterPassword, salt};
 
     AppServices services()
     {
@@ -63,6 +65,7 @@ struct SignedInDevice
         services.updates = &updates;
         services.browserPrompts = &browserPrompts;
         services.browserPairings = &browserPairings;
+        services.keySweep = &keySweep;
         return services;
     }
 
