@@ -50,6 +50,32 @@ private slots:
         QCOMPARE(BuildConfig::fromEnvironment(env).backendUrl, BuildConfig::compiledDefaults().backendUrl);
     }
 
+    // The user's file comes between the compiled values and the environment; what it cannot
+    // say (unknown names, comments, lines without a name) changes nothing.
+    void settingsFileSitsBetweenTheBuildAndTheEnvironment()
+    {
+        const QByteArray file = "# my server\r\n"
+                                "VELANDRA_BACKEND_URL = https://vault.example.org\r\n"
+                                "VELANDRA_PUBLISHABLE_KEY=sb_publishable_from_file\n"
+                                "=no name\n"
+                                "VELANDRA_NOT_A_SETTING=ignored\n"
+                                "just words\n";
+        const BuildConfig defaults = BuildConfig::compiledDefaults();
+
+        const BuildConfig fromFile = BuildConfig::fromSources(QProcessEnvironment(), file);
+        QCOMPARE(fromFile.backendUrl, QStringLiteral("https://vault.example.org"));
+        QCOMPARE(fromFile.publishableKey, QStringLiteral("sb_publishable_from_file"));
+        QCOMPARE(fromFile.pwnedRangeUrl, defaults.pwnedRangeUrl);
+
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("VELANDRA_PUBLISHABLE_KEY"), QStringLiteral("from_env"));
+        const BuildConfig both = BuildConfig::fromSources(env, file);
+        QCOMPARE(both.backendUrl, QStringLiteral("https://vault.example.org"));
+        QCOMPARE(both.publishableKey, QStringLiteral("from_env"));
+
+        QCOMPARE(BuildConfig::fromSources(QProcessEnvironment(), QByteArray()).backendUrl, defaults.backendUrl);
+    }
+
     void compiledBackendDefaultsToTheLocalServer()
     {
         QCOMPARE(BuildConfig::compiledDefaults().backendUrl, QStringLiteral("http://127.0.0.1:54321"));

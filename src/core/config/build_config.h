@@ -4,8 +4,10 @@
 #include <QString>
 
 // The settings of the build: where the backend and the other outside services are.
-// Each value is compiled in from the CMake cache and can be overridden at run time by
-// the environment variable of the same name (VELANDRA_BACKEND_URL, ...).
+// Each value is compiled in from the CMake cache and can be overridden at run time, first
+// by the user's settings file (userSettingsFile(): lines such as
+// VELANDRA_BACKEND_URL=https://vault.example.org, the variables' own names), then by the
+// environment variable of the same name. An installed package is pointed at a server so.
 struct BuildConfig
 {
     QString backendUrl;
@@ -22,6 +24,12 @@ struct BuildConfig
     static BuildConfig compiledDefaults();
     // The compiled values with every non-empty variable of `env` applied on top.
     static BuildConfig fromEnvironment(const QProcessEnvironment &env);
-    // The process-wide configuration, read from the process environment once.
+    // The compiled values, then the settings file's text, then `env`.
+    static BuildConfig fromSources(const QProcessEnvironment &env, const QByteArray &settingsFile);
+    // ~/.config/velandra/backend.conf (XDG_CONFIG_HOME honoured; on Windows under
+    // %LOCALAPPDATA%), shared by the application and velandra-cli.
+    static QString userSettingsFile();
+    // The process-wide configuration, read from the settings file and the process
+    // environment once.
     static const BuildConfig &instance();
 };
