@@ -80,6 +80,12 @@ ColumnLayout {
         controller: form.controller.totp
     }
 
+    EntryExtrasEditor {
+        Layout.fillWidth: true
+        controller: form.controller.extras
+        onSubmitted: form.controller.save()
+    }
+
     CustomTextField {
         id: notesField
 

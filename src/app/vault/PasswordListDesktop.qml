@@ -9,6 +9,9 @@ Item {
 
     objectName: "passwordListDesktop"
 
+    // On: only the favourites, as with the "Preferiti" chip.
+    property alias favoritesOnly: listController.favoritesOnly
+
     VaultListController {
         id: listController
     }

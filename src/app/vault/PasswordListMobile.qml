@@ -10,6 +10,8 @@ Item {
     objectName: "passwordListMobile"
 
     property string initialCategory
+    // On: only the favourites, as with the "Preferiti" chip.
+    property alias favoritesOnly: listController.favoritesOnly
 
     VaultListController {
         id: listController

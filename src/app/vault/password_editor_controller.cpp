@@ -32,6 +32,7 @@ PasswordEditorController::PasswordEditorController(const AppServices &services, 
     , m_services(services)
     , m_category(entry_categories::choices().constFirst())
     , m_totp(new TotpFieldController(this))
+    , m_extras(new EntryExtrasEditorController(this))
 {
     if (!m_services.navigator->routes().isEmpty())
         m_routeId = m_services.navigator->routes().constLast().id;
@@ -70,6 +71,7 @@ void PasswordEditorController::loadFields(const Passwords &entry)
     m_notes = entry.notes;
     m_category = entry.category;
     m_totp->setStored(entry.extras.totp);
+    m_extras->setStored(entry.extras);
     emit fieldsChanged();
 }
 
@@ -89,8 +91,8 @@ void PasswordEditorController::followStored()
 
 void PasswordEditorController::storedChanged(const Passwords &latest)
 {
-    const auto sameTexts = &SaveOutcomeCheck::sameTexts;
-    if (sameTexts(latest, *m_stored) || (m_saved && sameTexts(latest, *m_saved))) {
+    const auto same = &SaveOutcomeCheck::sameContent;
+    if (same(latest, *m_stored) || (m_saved && same(latest, *m_saved))) {
         if (m_remote) {
             m_remote.reset();
             emit remoteChanged();
@@ -237,7 +239,9 @@ bool PasswordEditorController::validate()
     m_usernameError = FieldValidation::validate(Kind::Required, m_username, QStringLiteral("Inserire un username"));
     m_passwordError = FieldValidation::validate(Kind::Required, m_password, QStringLiteral("Inserire una password"));
     emit errorsChanged();
-    return m_providerError.isEmpty() && m_usernameError.isEmpty() && m_passwordError.isEmpty() && m_totp->valid();
+    const bool extrasValid = m_extras->validate();
+    return m_providerError.isEmpty() && m_usernameError.isEmpty() && m_passwordError.isEmpty() && m_totp->valid()
+        && extrasValid;
 }
 
 void PasswordEditorController::save()
@@ -252,22 +256,24 @@ void PasswordEditorController::save()
         return;
     }
     Passwords record;
-    // What the editor does not show is kept as stored: an update writes the whole document.
-    if (m_stored)
-        record.extras = m_stored->extras;
+    // What the form does not show (the history, the original times, members of a newer
+    // document) stays as stored: as another device last stored it, when it did, so an
+    // overwrite keeps that device's password in the history too.
+    const Passwords *base = m_remote ? &*m_remote : m_stored ? &*m_stored : nullptr;
+    if (base)
+        record.extras = base->extras;
     record.extras.totp = m_totp->uri();
+    record.extras.urls = m_extras->urls();
+    record.extras.fields = m_extras->fields();
+    record.extras.favorite = m_extras->favorite();
     record.provider = m_provider;
     record.username = m_username;
     record.password = m_password;
     record.notes = m_notes.isEmpty() ? entry_categories::kNoNotes : m_notes;
     record.category = m_category;
-    if (m_stored) {
-        // What the form does not show stays as stored (as another device last stored it, when
-        // it did); a replaced password joins the history.
-        record.extras = (m_remote ? *m_remote : *m_stored).extras;
+    if (base)
         record = password_history::withReplacedPassword(
-            *m_stored, std::move(record), trash::stamp(QDateTime::currentDateTimeUtc()));
-    }
+            *base, std::move(record), trash::stamp(QDateTime::currentDateTimeUtc()));
     m_saved = record;
     (void)runSave(std::move(record), *m_services.masterPassword->masterPassword(), *m_services.salt->salt());
 }

@@ -2,6 +2,7 @@
 
 #include "app/otp/totp_field_controller.h"
 #include "app/shell/app_services.h"
+#include "app/vault/entry_extras_editor_controller.h"
 #include "core/vault/passwords.h"
 
 #include <QColor>
@@ -38,6 +39,8 @@ class PasswordEditorController : public QObject
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
     // The one-time-code secret; a text it refuses keeps the entry from saving.
     Q_PROPERTY(TotpFieldController *totp READ totp CONSTANT)
+    // Addresses, custom fields and the favourite star.
+    Q_PROPERTY(EntryExtrasEditorController *extras READ extras CONSTANT)
     Q_PROPERTY(QString category READ category WRITE chooseCategory NOTIFY fieldsChanged)
     Q_PROPERTY(QString providerError READ providerError NOTIFY errorsChanged)
     Q_PROPERTY(QString usernameError READ usernameError NOTIFY errorsChanged)
@@ -73,6 +76,7 @@ public:
     const QString &notes() const { return m_notes; }
     const QString &category() const { return m_category; }
     TotpFieldController *totp() const { return m_totp; }
+    EntryExtrasEditorController *extras() const { return m_extras; }
     void setProvider(const QString &text);
     void setUsername(const QString &text);
     void setPassword(const QString &text);
@@ -127,6 +131,7 @@ private:
     QString m_notes;
     QString m_category;
     TotpFieldController *m_totp;
+    EntryExtrasEditorController *m_extras;
     QString m_providerError;
     QString m_usernameError;
     QString m_passwordError;

@@ -14,10 +14,10 @@ SaveOutcomeCheck::SaveOutcomeCheck(const AppServices &services, Passwords sent, 
 
 SaveOutcomeCheck::~SaveOutcomeCheck() = default;
 
-bool SaveOutcomeCheck::sameTexts(const Passwords &a, const Passwords &b)
+bool SaveOutcomeCheck::sameContent(const Passwords &a, const Passwords &b)
 {
     return a.provider == b.provider && a.username == b.username && a.password == b.password && a.notes == b.notes
-        && a.category == b.category;
+        && a.category == b.category && a.extras == b.extras;
 }
 
 void SaveOutcomeCheck::look()
@@ -27,7 +27,7 @@ void SaveOutcomeCheck::look()
     m_done = true;
     const QList<Passwords> &entries = m_feed->entries();
     const bool stored = std::any_of(entries.cbegin(), entries.cend(), [this](const Passwords &entry) {
-        return (!m_sent.id || entry.id == m_sent.id) && !entry.inTrash() && sameTexts(entry, m_sent);
+        return (!m_sent.id || entry.id == m_sent.id) && !entry.inTrash() && sameContent(entry, m_sent);
     });
     emit settled(stored);
 }

@@ -20,8 +20,9 @@ public:
     SaveOutcomeCheck(const AppServices &services, Passwords sent, QObject *parent = nullptr);
     ~SaveOutcomeCheck() override;
 
-    // The five fields the editor writes, compared without the backend's own stamps.
-    static bool sameTexts(const Passwords &a, const Passwords &b);
+    // What the editor writes (the five fields and the extra document), compared without
+    // the backend's own stamps.
+    static bool sameContent(const Passwords &a, const Passwords &b);
 
 signals:
     void settled(bool stored);

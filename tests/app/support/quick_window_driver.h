@@ -29,13 +29,15 @@ public:
 
     QQuickWindow *window() const { return m_window; }
 
+    // A visible item with this object name; a delegate of a repeater is looked for in the
+    // drawn tree (drawnItem).
     QQuickItem *item(const QString &objectName) const
     {
         for (QQuickItem *candidate : m_window->findChildren<QQuickItem *>(objectName)) {
             if (candidate->isVisible())
                 return candidate;
         }
-        return nullptr;
+        return drawnItem(objectName);
     }
 
     // The visible item with this object name in the drawn tree: delegates of repeaters and

@@ -2,6 +2,7 @@
 #include "app/shell/app_root.h"
 #include "app/ui/theme_palette.h"
 #include "core/otp/otpauth_uri.h"
+#include "core/vault/decrypt_passwords.h"
 #include "vault_fixture.h"
 
 #include <QClipboard>
@@ -186,6 +187,44 @@ private slots:
                 [&](QQuickItem *item) { return item->isVisible() && item->property("text").toString() == text; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(showsText(QStringLiteral("Posta certificata")), 20000);
+    }
+
+    // The editor's rows beyond the five fields in a narrow window, where they lie below
+    // the fold: "Aggiungi indirizzo" and an address, "Aggiungi campo" with a name, a value
+    // and "Nascosto", the star; "Aggiorna Password" saves them with the entry.
+    void editorAddsAnAddressAFieldAndTheStar()
+    {
+        vault->add(vault->entry(QStringLiteral("Posta")));
+        openWindow();
+        window->resize(420, 860);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
+        clickRow(0);
+        QTRY_VERIFY(ui.item(QStringLiteral("editButton")));
+        ui.click(QStringLiteral("editButton"));
+        QTRY_VERIFY(ui.item(QStringLiteral("addAddressButton")));
+        // Covered once the editor has slid in.
+        QTRY_VERIFY(!ui.item(QStringLiteral("copyUsernameButton")));
+        ui.click(QStringLiteral("addAddressButton"));
+        QTRY_VERIFY(ui.item(QStringLiteral("addressField0")));
+        ui.click(QStringLiteral("addressField0"));
+        ui.type(QStringLiteral("mail.example.org"));
+        ui.click(QStringLiteral("addFieldButton"));
+        QTRY_VERIFY(ui.item(QStringLiteral("fieldName0")));
+        ui.click(QStringLiteral("fieldName0"));
+        ui.type(QStringLiteral("PIN"));
+        ui.click(QStringLiteral("fieldValue0"));
+        ui.type(QStringLiteral("1234"));
+        ui.click(QStringLiteral("fieldHiddenSwitch0"));
+        ui.click(QStringLiteral("editorFavoriteButton"));
+        ui.click(QStringLiteral("saveButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(vault->navigator.pages().constLast(), QStringLiteral("PasswordDetails"), 20000);
+        const QList<Passwords> stored
+            = decryptPasswords(runTask(vault->account.supa.allPasswords()), kVaultMaster, *vault->salt->salt());
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.constFirst().extras.urls, QStringList {QStringLiteral("mail.example.org")});
+        const QList<CustomField> pin {{QStringLiteral("PIN"), QStringLiteral("1234"), true}};
+        QCOMPARE(stored.constFirst().extras.fields, pin);
+        QVERIFY(stored.constFirst().extras.favorite);
     }
 
     // The unlocked home follows the window's width live: the dashboard with the bottom bar

@@ -516,6 +516,40 @@ private slots:
         QVERIFY(!second->canReload());
     }
 
+    // A change elsewhere to what lies beyond the five fields (an address, the star) is a
+    // change too: the editor says so, "Ricarica" takes it, and this editor's own save of
+    // its extras is not taken for one.
+    void editorNoticesAChangeToTheExtras()
+    {
+        UnlockedVault vault;
+        vault.add(vault.entry(QStringLiteral("Posta")));
+        const Passwords stored = openList(vault, 1)->entries().constFirst();
+        OtherDevice other(vault);
+        auto editor = openEditor(vault, shownEntry(stored));
+        Passwords theirs = stored;
+        theirs.extras.urls = {QStringLiteral("mail.example.org")};
+        theirs.extras.favorite = true;
+        runTask(other.supa.updatePassword(stored, theirs, kVaultMaster, *vault.salt->salt()));
+        QVERIFY(eventually([&] { return editor->canReload(); }));
+        QCOMPARE(editor->remoteChange(), QStringLiteral("Questa voce è stata modificata su un altro dispositivo"));
+        editor->reload();
+        QCOMPARE(editor->extras()->addresses(), theirs.extras.urls);
+        QVERIFY(editor->extras()->favorite());
+
+        editor->extras()->addField();
+        editor->extras()->setFieldName(0, QStringLiteral("PIN"));
+        editor->extras()->setFieldValue(0, QStringLiteral("1234"));
+        editor->save();
+        QVERIFY(editor->saving());
+        VaultListController list(vault.services());
+        QVERIFY(eventually([&] {
+            return list.view() == VaultListController::Ready && list.entries().size() == 1
+                && list.entries().constFirst().extras.fields.size() == 1;
+        }));
+        QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
+        QCOMPARE(editor->remoteChange(), QString());
+    }
+
     // No answer at all: the server stopped (nothing listens on its port any more) or a
     // port that takes the request and never answers. The editor says which, in Italian,
     // with the server's address; a save that timed out is "not known yet", never "failed".
