@@ -460,6 +460,7 @@ private slots:
         editor->setNotes(QStringLiteral("bozza"));
         Passwords again = changed;
         again.username = QStringLiteral("anna.rossi");
+        again.extras.urls = {QStringLiteral("mail.example.org")};
         runTask(other.supa.updatePassword(changed, again, kVaultMaster, *vault.salt->salt()));
         QVERIFY(eventually([&] { return editor->canReload(); }));
         QCOMPARE(editor->remoteChange(), QStringLiteral("Questa voce è stata modificata su un altro dispositivo"));
@@ -471,9 +472,11 @@ private slots:
         editor->reload();
         QCOMPARE(editor->username(), QStringLiteral("anna.rossi"));
         QCOMPARE(editor->notes(), QStringLiteral("Nessuna nota"));
+        QCOMPARE(editor->extras()->addresses(), again.extras.urls);
         QCOMPARE(editor->remoteChange(), QString());
         // This editor's own save is not a change from elsewhere.
         editor->setPassword(QStringLiteral("Mine!2027pass"));
+        editor->extras()->toggleFavorite();
         editor->save();
         QVERIFY(editor->saving());
         QVERIFY(eventually(
@@ -486,16 +489,29 @@ private slots:
         QCOMPARE(vault.notices.lastText(), QStringLiteral("Questa voce è stata eliminata su un altro dispositivo."));
     }
 
-    // A save over a change from elsewhere, pressed twice, wins; a deletion elsewhere is said.
+    // A save over a change from elsewhere, to the five fields or to what lies beyond them,
+    // pressed twice, wins; a deletion elsewhere is said.
+    void editorOverwritesOnlyWhenAskedTwice_data()
+    {
+        QTest::addColumn<bool>("extras");
+        QTest::newRow("the notes") << false;
+        QTest::newRow("an address and the star") << true;
+    }
     void editorOverwritesOnlyWhenAskedTwice()
     {
+        QFETCH(bool, extras);
         UnlockedVault vault;
         vault.add(vault.entry(QStringLiteral("Posta")));
         const Passwords stored = openList(vault, 1)->entries().constFirst();
         OtherDevice other(vault);
         auto editor = openEditor(vault, shownEntry(stored));
         Passwords theirs = stored;
-        theirs.notes = QStringLiteral("loro");
+        if (extras) {
+            theirs.extras.urls = {QStringLiteral("mail.example.org")};
+            theirs.extras.favorite = true;
+        } else {
+            theirs.notes = QStringLiteral("loro");
+        }
         runTask(other.supa.updatePassword(stored, theirs, kVaultMaster, *vault.salt->salt()));
         QVERIFY(eventually([&] { return editor->canReload(); }));
         editor->setNotes(QStringLiteral("mie"));
@@ -504,7 +520,11 @@ private slots:
         editor->save();
         QVERIFY(editor->saving());
         QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
-        QCOMPARE(runTask(vault.account.supa.allPasswords()).size(), 1);
+        const QList<Passwords> rows
+            = decryptPasswords(runTask(vault.account.supa.allPasswords()), kVaultMaster, *vault.salt->salt());
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.constFirst().notes, QStringLiteral("mie"));
+        QCOMPARE(rows.constFirst().extras, stored.extras);
 
         // Opened on what this device last saw: the stream has a newer one, then none.
         auto second = openEditor(vault, shownEntry(stored));
@@ -514,40 +534,6 @@ private slots:
             return second->remoteChange() == QStringLiteral("Questa voce è stata eliminata su un altro dispositivo");
         }));
         QVERIFY(!second->canReload());
-    }
-
-    // A change elsewhere to what lies beyond the five fields (an address, the star) is a
-    // change too: the editor says so, "Ricarica" takes it, and this editor's own save of
-    // its extras is not taken for one.
-    void editorNoticesAChangeToTheExtras()
-    {
-        UnlockedVault vault;
-        vault.add(vault.entry(QStringLiteral("Posta")));
-        const Passwords stored = openList(vault, 1)->entries().constFirst();
-        OtherDevice other(vault);
-        auto editor = openEditor(vault, shownEntry(stored));
-        Passwords theirs = stored;
-        theirs.extras.urls = {QStringLiteral("mail.example.org")};
-        theirs.extras.favorite = true;
-        runTask(other.supa.updatePassword(stored, theirs, kVaultMaster, *vault.salt->salt()));
-        QVERIFY(eventually([&] { return editor->canReload(); }));
-        QCOMPARE(editor->remoteChange(), QStringLiteral("Questa voce è stata modificata su un altro dispositivo"));
-        editor->reload();
-        QCOMPARE(editor->extras()->addresses(), theirs.extras.urls);
-        QVERIFY(editor->extras()->favorite());
-
-        editor->extras()->addField();
-        editor->extras()->setFieldName(0, QStringLiteral("PIN"));
-        editor->extras()->setFieldValue(0, QStringLiteral("1234"));
-        editor->save();
-        QVERIFY(editor->saving());
-        VaultListController list(vault.services());
-        QVERIFY(eventually([&] {
-            return list.view() == VaultListController::Ready && list.entries().size() == 1
-                && list.entries().constFirst().extras.fields.size() == 1;
-        }));
-        QVERIFY(eventually([&] { return vault.navigator.depth() == 1; }));
-        QCOMPARE(editor->remoteChange(), QString());
     }
 
     // No answer at all: the server stopped (nothing listens on its port any more) or a
