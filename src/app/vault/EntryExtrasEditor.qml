@@ -75,7 +75,9 @@ ColumnLayout {
             IconAction {
                 Layout.alignment: Qt.AlignTop
                 Layout.topMargin: 8
-                visible: addressRow.index > 0
+                // The main address has none, but keeps its place: the fields stay aligned.
+                enabled: addressRow.index > 0
+                opacity: enabled ? 1 : 0
                 objectName: "mainAddressButton" + addressRow.index
                 glyph: "vertical_align_top"
                 label: "Rendi indirizzo principale"
