@@ -57,9 +57,9 @@ QCoro::Task<> LiveRows::fetchSnapshot()
     m_fetching = false;
 
     if (failure.isEmpty()) {
-        m_rows.clear();
-        for (const QJsonValue &row : std::as_const(snapshot))
-            m_rows.append(row.toObject());
+        Q_ASSERT(m_keeper);
+        m_keeper->replaceAll(snapshot, m_primaryKey);
+        snapshot = {};
         for (const QJsonObject &data : std::as_const(m_heldBack))
             apply(data);
     }
@@ -68,7 +68,7 @@ QCoro::Task<> LiveRows::fetchSnapshot()
     // rows of a screen must not wait for the socket, and the queued fetch delivers again.
     // A failure is only told when no retry is on its way.
     if (failure.isEmpty()) {
-        emit rowsChanged(m_rows);
+        emit rowsChanged();
         if (!self) // a receiver may let go of the stream
             co_return;
     }
@@ -95,7 +95,7 @@ void LiveRows::onChange(const QJsonObject &data)
         return;
     }
     apply(data);
-    emit rowsChanged(m_rows);
+    emit rowsChanged();
 }
 
 void LiveRows::apply(const QJsonObject &data)
@@ -103,29 +103,13 @@ void LiveRows::apply(const QJsonObject &data)
     const QString type = data.value(QLatin1String("type")).toString();
     if (type == QLatin1String("DELETE")) {
         const QJsonValue key = data.value(QLatin1String("old_record")).toObject().value(m_primaryKey);
-        const qsizetype index = indexOf(key);
-        if (index >= 0)
-            m_rows.removeAt(index);
+        if (!key.isUndefined() && !key.isNull())
+            m_keeper->remove(key);
         return;
     }
     const QJsonObject record = data.value(QLatin1String("record")).toObject();
     const QJsonValue key = record.value(m_primaryKey);
     if (key.isUndefined() || key.isNull())
         return;
-    const qsizetype index = indexOf(key);
-    if (index >= 0)
-        m_rows[index] = record;
-    else
-        m_rows.append(record);
-}
-
-qsizetype LiveRows::indexOf(const QJsonValue &key) const
-{
-    if (key.isUndefined() || key.isNull())
-        return -1;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (m_rows.at(i).value(m_primaryKey) == key)
-            return i;
-    }
-    return -1;
+    m_keeper->put(key, record);
 }

@@ -1,32 +1,16 @@
 #include "backend/supabase/record_streams.h"
 
-#include "backend/client/live_rows.h"
-#include "core/vault/record_type_error.h"
-
-#include <QJsonArray>
-
-namespace {
-QString conversionFailure(const std::exception &failure)
-{
-    return QStringLiteral("Exception: ") + QString::fromUtf8(failure.what());
-}
-} // namespace
-
 PasswordsStream::PasswordsStream(std::unique_ptr<LiveRows> rows, QObject *parent)
     : QObject(parent)
     , m_rows(std::move(rows))
 {
+    m_rows->keepIn(m_kept);
     connect(m_rows.get(), &LiveRows::failed, this, &PasswordsStream::error);
-    connect(m_rows.get(), &LiveRows::rowsChanged, this, [this](const QList<QJsonObject> &rows) {
-        QList<Passwords> passwords;
-        try {
-            for (const QJsonObject &row : rows)
-                passwords.append(Passwords::fromJson(row));
-        } catch (const RecordTypeError &failure) {
-            emit error(conversionFailure(failure));
-            return;
-        }
-        emit passwordsChanged(passwords);
+    connect(m_rows.get(), &LiveRows::rowsChanged, this, [this] {
+        if (const std::optional<QString> failure = m_kept.failure())
+            emit error(*failure);
+        else
+            emit passwordsChanged(m_kept.rows());
     });
 }
 
@@ -36,17 +20,16 @@ UserStream::UserStream(std::unique_ptr<LiveRows> rows, QObject *parent)
     : QObject(parent)
     , m_rows(std::move(rows))
 {
+    m_rows->keepIn(m_kept);
     connect(m_rows.get(), &LiveRows::failed, this, &UserStream::error);
-    connect(m_rows.get(), &LiveRows::rowsChanged, this, [this](const QList<QJsonObject> &rows) {
-        if (rows.isEmpty()) {
+    connect(m_rows.get(), &LiveRows::rowsChanged, this, [this] {
+        // The user's row is the first one; no other row is read.
+        if (m_kept.rows().isEmpty())
             emit userChanged(std::nullopt);
-            return;
-        }
-        try {
-            emit userChanged(Users::fromJson(rows.first()));
-        } catch (const RecordTypeError &failure) {
-            emit error(conversionFailure(failure));
-        }
+        else if (const std::optional<QString> failure = m_kept.failureAt(0))
+            emit error(*failure);
+        else
+            emit userChanged(m_kept.rows().first());
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/client/kept_rows.h"
 #include "core/vault/passwords.h"
 #include "core/vault/users.h"
 
@@ -7,8 +8,6 @@
 
 #include <memory>
 #include <optional>
-
-class LiveRows;
 
 // The user's vault rows as a live list: the whole list after every change. A row that
 // cannot be converted (a column of the wrong type) becomes an error event instead of
@@ -26,6 +25,7 @@ signals:
     void error(const QString &text);
 
 private:
+    KeptRows<Passwords> m_kept {&Passwords::fromJson};
     std::unique_ptr<LiveRows> m_rows;
 };
 
@@ -43,5 +43,6 @@ signals:
     void error(const QString &text);
 
 private:
+    KeptRows<Users> m_kept {&Users::fromJson};
     std::unique_ptr<LiveRows> m_rows;
 };

@@ -11,7 +11,13 @@ constexpr qint64 kMicrosPerDay = qint64(24) * 60 * 60 * 1000 * 1000;
 
 QList<Passwords> where(const QList<Passwords> &entries, bool wanted)
 {
+    // Most lists pass whole: the list itself is shared then, not a copy of its records.
+    const auto passing = std::count_if(
+        entries.cbegin(), entries.cend(), [wanted](const Passwords &entry) { return entry.inTrash() == wanted; });
+    if (passing == entries.size())
+        return entries;
     QList<Passwords> result;
+    result.reserve(passing);
     for (const Passwords &entry : entries) {
         if (entry.inTrash() == wanted)
             result.append(entry);

@@ -1,3 +1,4 @@
+#include "backend/client/kept_rows.h"
 #include "backend/client/live_rows.h"
 #include "backend/client/realtime_channel.h"
 #include "backend/client/realtime_client.h"
@@ -69,6 +70,7 @@ class TestLiveRows : public QObject
         QString token = QStringLiteral("token-1");
         SnapshotSource source;
         RealtimeClient realtime;
+        KeptRows<QJsonObject> kept {[](const QJsonObject &row) { return row; }};
         std::unique_ptr<LiveRows> rows;
         QList<QStringList> emitted;
 
@@ -83,8 +85,9 @@ class TestLiveRows : public QObject
         {
             rows = std::make_unique<LiveRows>(realtime, QStringLiteral("passwords:1"), kBinding, QStringLiteral("id"),
                 [this] { return source.fetch(); });
-            QObject::connect(rows.get(), &LiveRows::rowsChanged, rows.get(),
-                [this](const QList<QJsonObject> &list) { emitted.append(providersOf(list)); });
+            rows->keepIn(kept);
+            QObject::connect(
+                rows.get(), &LiveRows::rowsChanged, rows.get(), [this] { emitted.append(providersOf(kept.rows())); });
         }
 
         // Waits for the n-th join and accepts it.

@@ -68,6 +68,36 @@ private slots:
         QCOMPARE(lists.last().size(), 3);
     }
 
+    // A row that does not convert fails the list where it stands; mended, it is back in its
+    // place; removed, the list is whole again.
+    void aBrokenRowKeepsItsPlaceUntilMendedOrRemoved()
+    {
+        Fixture f;
+        f.snapshot = {passwordRow(1, "a"), passwordRow(2, 42), passwordRow(3, "c")};
+        PasswordsStream stream(f.rows(QStringLiteral("passwords")));
+        QList<QList<Passwords>> lists;
+        QStringList errors;
+        connect(&stream, &PasswordsStream::passwordsChanged, this,
+            [&](const QList<Passwords> &list) { lists.append(list); });
+        connect(&stream, &PasswordsStream::error, this, [&](const QString &text) { errors.append(text); });
+        const PhoenixMessage join = f.accept();
+        QTRY_COMPARE(errors.size(), 2);
+        QVERIFY(lists.isEmpty());
+
+        f.server.sendChange(join.topic, 1, "UPDATE", passwordRow(2, "b"), QJsonObject {{"id", 2}});
+        QTRY_COMPARE(lists.size(), 1);
+        QStringList providers;
+        for (const Passwords &entry : lists.last())
+            providers.append(entry.provider);
+        QCOMPARE(providers, (QStringList {"a", "b", "c"}));
+
+        f.server.sendChange(join.topic, 1, "UPDATE", passwordRow(3, QJsonValue::Null), QJsonObject {{"id", 3}});
+        QTRY_COMPARE(errors.size(), 3);
+        f.server.sendChange(join.topic, 1, "DELETE", {}, QJsonObject {{"id", 3}});
+        QTRY_COMPARE(lists.size(), 2);
+        QCOMPARE(lists.last().size(), 2);
+    }
+
     void userIsTheFirstRowOrNone()
     {
         Fixture f;
