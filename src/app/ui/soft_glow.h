@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
 // A soft rectangular glow drawn over the item's whole area (see renderSoftGlow), computed
-// on the CPU once per change of size or shape. The effects module's RectangularGlow is a
-// shader of its own, which a machine without a GPU compiles and runs in software, and
-// which the software renderer cannot draw at all. SoftGlow.qml places it around a rectangle.
-class SoftGlowImage : public QQuickPaintedItem
+// on the CPU once per change of size or shape, as a nine-patch (renderSoftGlowPatches): a
+// small texture, and nothing drawn where the glow is cut away under a panel. The effects
+// module's RectangularGlow is a shader of its own, which a machine without a GPU compiles
+// and runs in software, and which the software renderer cannot draw at all. SoftGlow.qml
+// places it around a rectangle.
+class SoftGlowImage : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,8 +39,6 @@ public:
     qreal cutoutRadius() const { return m_cutoutRadius; }
     void setCutoutRadius(qreal value) { change(m_cutoutRadius, value); }
 
-    void paint(QPainter *painter) override;
-
 signals:
     void shapeChanged();
 
@@ -53,6 +52,7 @@ private:
         emit shapeChanged();
     }
     void invalidate();
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
     qreal m_glowRadius = 0;
     qreal m_cornerRadius = 0;
@@ -60,5 +60,5 @@ private:
     QColor m_color = Qt::white;
     QRectF m_cutout;
     qreal m_cutoutRadius = 0;
-    QImage m_image;
+    bool m_changed = true; // the node is to be made again
 };

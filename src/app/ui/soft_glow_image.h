@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 
@@ -22,3 +24,23 @@ struct SoftGlowShape
 };
 
 QImage renderSoftGlow(QSize size, const SoftGlowShape &shape);
+
+// The same glow as a nine-patch: the glow is constant along each edge between its corners
+// (and, in the middle, either constant or clear), so a small image of the corners with one
+// column and one row of the even part, each part drawn to its place and the even ones
+// stretched, gives the whole image's pixels. A clear middle is not drawn at all: a panel
+// over it costs no blending of the glow, and the image is a few kilobytes instead of the
+// whole area.
+struct SoftGlowPatches
+{
+    struct Patch
+    {
+        QRect source; // in `image`
+        QRect target; // in the whole glow's pixels
+    };
+
+    QImage image;
+    QList<Patch> patches;
+};
+
+SoftGlowPatches renderSoftGlowPatches(QSize size, const SoftGlowShape &shape);

@@ -1,6 +1,21 @@
 #include "app/ui/soft_glow_image.h"
 
+#include <QPainter>
 #include <QTest>
+
+namespace {
+// The nine-patch drawn as a scene graph node draws it, each patch scaled to its place.
+QImage composed(QSize size, const SoftGlowPatches &glow)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const SoftGlowPatches::Patch &patch : glow.patches)
+        painter.drawImage(patch.target, glow.image, patch.source);
+    return image;
+}
+} // namespace
 
 class TestSoftGlowImage : public QObject
 {
@@ -53,6 +68,40 @@ private slots:
         // The edge is anti-aliased: the pixel the border crosses is partly covered.
         const int edge = qAlpha(cut.pixel(50, 30));
         QVERIFY(edge > 0 && edge < qAlpha(whole.pixel(50, 30)));
+    }
+
+    // The nine-patch gives the very pixels of the whole image, from a small image, and
+    // leaves a cut-out middle undrawn.
+    void patchesGiveTheWholeImage_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("glowRadius");
+        QTest::addColumn<double>("spread");
+        QTest::addColumn<QRectF>("cutout");
+        QTest::addColumn<bool>("middleDrawn");
+        // A panel's shadow, shifted down as the theme's offset shifts it.
+        QTest::newRow("shadow under a panel") << QSize(900, 700) << 12.0 << 0.0 << QRectF(24, 32.5, 852, 652) << false;
+        QTest::newRow("no cut-out") << QSize(600, 300) << 10.0 << 0.2 << QRectF() << true;
+        QTest::newRow("too small to stretch") << QSize(40, 30) << 10.0 << 0.0 << QRectF(12, 12, 16, 6) << true;
+    }
+    void patchesGiveTheWholeImage()
+    {
+        QFETCH(QSize, size);
+        QFETCH(double, glowRadius);
+        QFETCH(double, spread);
+        QFETCH(QRectF, cutout);
+        QFETCH(bool, middleDrawn);
+        const SoftGlowShape shape {glowRadius, 20 + glowRadius, spread, QColor(10, 20, 30, 90), cutout, 20};
+        const QImage whole = renderSoftGlow(size, shape);
+        const SoftGlowPatches glow = renderSoftGlowPatches(size, shape);
+        QCOMPARE(composed(size, glow), whole);
+
+        const QRect middle(size.width() / 2, size.height() / 2, 1, 1);
+        const bool drawn = std::any_of(glow.patches.cbegin(), glow.patches.cend(),
+            [&](const SoftGlowPatches::Patch &patch) { return patch.target.intersects(middle); });
+        QCOMPARE(drawn, middleDrawn);
+        if (!middleDrawn) // a panel's shadow: a small fraction of the whole area
+            QVERIFY(glow.image.width() * glow.image.height() * 10 < size.width() * size.height());
     }
 };
 
