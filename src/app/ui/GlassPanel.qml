@@ -11,6 +11,14 @@ Item {
     property real padding: 16
     property bool glow: false
     property real glowStrength: 1
+    // Where Qt Quick's software renderer draws, the fill is opaque: the glass already blended
+    // over the screen's base colour. That renderer then skips whatever lies under the panel,
+    // so content that moves inside it (a scrolling list) repaints only itself instead of the
+    // aurora's upscaled lights beneath it on every frame.
+    property bool solidWhereSoftware: false
+    readonly property bool solid: panel.solidWhereSoftware && GraphicsInfo.api === GraphicsInfo.Software
+    readonly property color fill: panel.solid ? Qt.tint(ThemePalette.backgroundBase, ThemePalette.glassFill)
+                                              : ThemePalette.glassFill
 
     implicitWidth: contentItem.childrenRect.width + 2 * panel.padding
     implicitHeight: contentItem.childrenRect.height + 2 * panel.padding
@@ -54,9 +62,17 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: panel.radius
-        color: ThemePalette.glassFill
+        color: panel.fill
         border.width: 1
         border.color: ThemePalette.glassBorder
+    }
+
+    // The renderer skips only what an opaque rectangle WITHOUT rounded corners covers.
+    Rectangle {
+        visible: panel.solid
+        anchors.fill: parent
+        anchors.margins: Math.ceil(panel.radius * 0.3)
+        color: panel.fill
     }
 
     Item {

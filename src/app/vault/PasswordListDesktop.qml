@@ -103,6 +103,7 @@ Item {
                         Layout.fillHeight: true
                         radius: 20
                         padding: 6
+                        solidWhereSoftware: true
 
                         PasswordListBody {
                             anchors.fill: parent
