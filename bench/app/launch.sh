@@ -7,12 +7,14 @@
 # list, and Velandra's frame times while the list is scrolled with the mouse wheel. Velandra is a later start (a session kept from an earlier run, a vault of 1,000
 # entries on a throw-away velandra-server); KeePassXC opens a 1,000-entry database whose
 # key derivation is set to the same time as Velandra's (100 ms).
-#   bench/app/launch.sh [BUILD_DIR] [RUNS]
+#   bench/app/launch.sh [BUILD_DIR] [RUNS] [ENTRIES]
+# ENTRIES (1,000 unless given) is the size of both vaults.
 # KeePassXC and xdotool are installed here when missing: they are not test dependencies.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/ci}" && pwd)
 runs=${2:-5}
+entries=${3:-1000}
 
 missing=()
 command -v keepassxc >/dev/null || missing+=(keepassxc)
@@ -31,4 +33,4 @@ trap '"$fixture" stop "$state"' EXIT
 # launch, so each launch is a later start of a signed-in device.
 VELANDRA_TEST_SERVER_STATE=$state "$root/tests/support/with-keyring.sh" \
   xvfb-run -a -s "-screen 0 1280x800x24" \
-  python3 "$root/bench/app/launch_bench.py" --build "$build" --state "$state" --runs "$runs"
+  python3 "$root/bench/app/launch_bench.py" --build "$build" --state "$state" --runs "$runs" --entries "$entries"

@@ -12,7 +12,7 @@ from xml.sax.saxutils import escape
 EMAIL = "bench.launch@example.org"
 PASSWORD = "Passw0rd-di-prova"
 MASTER = "Master-Pr0va!"
-ENTRIES = 1000
+ENTRIES = 1000  # --entries changes it
 
 
 def field(state, name):
@@ -150,9 +150,24 @@ def frame_times(log_file, offset):
     return times
 
 
+def scroll_cpu_ms(pid, window, height_fraction):
+    """CPU time of 300 wheel steps (100 a second for 3 s) over the window's list, which both
+    programs show right of the middle, at `height_fraction` of the window's height."""
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
+                              text=True, check=True).stdout
+    size = dict(line.split("=", 1) for line in geometry.split())
+    x, y = int(size["WIDTH"]) * 5 // 8, int(int(size["HEIGHT"]) * height_fraction)
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], check=True)
+    time.sleep(0.5)
+    before = cpu_ms(pid)
+    subprocess.run(["xdotool", "click", "--repeat", "300", "--delay", "10", "5"], check=True)
+    time.sleep(0.3)
+    return cpu_ms(pid) - before
+
+
 def run_velandra_unlock(build, state, trace_file):
     """Launch, wait for the usable unlock form, type the master password, press Return: time
-    from the key to the first frame that shows the 1,000-entry list (the app's mark), CPU
+    from the key to the first frame that shows the list (the app's mark), CPU
     time in between, memory with the list shown, then frame times while the list scrolls."""
     env = velandra_env(state, QSG_RENDER_TIMING="1", QT_MESSAGE_PATTERN="%{category}: %{message}")
     with open(trace_file, "w") as trace:
@@ -170,14 +185,8 @@ def run_velandra_unlock(build, state, trace_file):
         cpu = cpu_ms(process.pid) - cpu_before
         time.sleep(2)
         memory = resident_kib(process.pid)
-        # Scrolling: wheel steps over the list, 100 a second for 3 s.
-        subprocess.run(["xdotool", "mousemove", "--window", window, "800", "600"], check=True)
-        time.sleep(0.5)
         scroll_from = os.path.getsize(trace_file)
-        scroll_cpu = cpu_ms(process.pid)
-        subprocess.run(["xdotool", "click", "--repeat", "300", "--delay", "10", "5"], check=True)
-        time.sleep(0.3)
-        scroll_cpu = cpu_ms(process.pid) - scroll_cpu
+        scroll_cpu = scroll_cpu_ms(process.pid, window, 0.75)
         frames = frame_times(trace_file, scroll_from)
     finally:
         stop(process)
@@ -204,9 +213,14 @@ def run_keepassxc_unlock(kdbx):
         cpu = cpu_ms(process.pid) - cpu_before
         time.sleep(2)
         memory = resident_kib(process.pid)
+        # The same window size as Velandra's (the screen's), so both scroll as many rows; its
+        # list is then in the upper half, above the entry's details.
+        subprocess.run(["xdotool", "windowsize", "--sync", window, "1280", "800"], check=True)
+        time.sleep(1)
+        scroll_cpu = scroll_cpu_ms(process.pid, window, 0.3)
     finally:
         stop(process)
-    return shown, cpu, memory
+    return shown, cpu, memory, scroll_cpu
 
 
 def run_velandra(build, state, trace_file):
@@ -280,11 +294,14 @@ def median(values):
 
 
 def main():
+    global ENTRIES
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--state", required=True)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--entries", type=int, default=ENTRIES)
     args = parser.parse_args()
+    ENTRIES = args.entries
     folder = tempfile.mkdtemp()
     seed_velandra(args.build, args.state)
     kdbx = keepassxc_database(folder)
@@ -301,7 +318,7 @@ def main():
         rows["keepassxc-unlock"].append(run_keepassxc_unlock(kdbx))
 
     velandra = rows["velandra"]
-    print(f"runs: {args.runs} (medians; memory in MiB, RSS / PSS)")
+    print(f"runs: {args.runs}, {ENTRIES} entries (medians; memory in MiB, RSS / PSS)")
     print(f"velandra  first window {median([r[0] for r in velandra]):7.0f} ms")
     for mark in velandra[0][1]:
         print(f"velandra  mark {mark:<15} {median([r[1].get(mark, float('nan')) for r in velandra]):7.0f} ms")
@@ -325,7 +342,7 @@ def main():
     v_shown, k_shown = median([r[0] for r in v_unlock]), median([r[0] for r in k_unlock])
     v_cpu, k_cpu = median([r[2] for r in v_unlock]), median([r[1] for r in k_unlock])
     v_rss, k_rss = median([r[3][0] for r in v_unlock]), median([r[2][0] for r in k_unlock])
-    print(f"unlock: Return pressed to the 1,000-entry list shown (ms): velandra {v_shown:.0f}"
+    print(f"unlock: Return pressed to the list shown (ms): velandra {v_shown:.0f}"
           f" (runs {' '.join(f'{r[0]:.0f}' for r in v_unlock)}; in the app, submitted to shown"
           f" {median([r[1] for r in v_unlock]):.0f}), keepassxc {k_shown:.0f}"
           f" (runs {' '.join(f'{r[0]:.0f}' for r in k_unlock)}), ratio {v_shown / k_shown:.2f}")
@@ -335,7 +352,10 @@ def main():
           f"{median([r[2][1] for r in k_unlock]) / 1024:.1f}, RSS ratio {v_rss / k_rss:.2f}")
     # The CPU the 3 s of scrolling cost, whatever the renderer (the software renderer prints
     # no frame times).
-    print(f"velandra CPU while scrolling the list 3 s: {median([r[5] for r in v_unlock]):.0f} ms")
+    v_scroll, k_scroll = median([r[5] for r in v_unlock]), median([r[3] for r in k_unlock])
+    print(f"CPU while scrolling the list 3 s (300 wheel steps): velandra {v_scroll:.0f} ms"
+          f" (runs {' '.join(f'{r[5]:.0f}' for r in v_unlock)}), keepassxc {k_scroll:.0f} ms"
+          f" (runs {' '.join(f'{r[3]:.0f}' for r in k_unlock)}), ratio {v_scroll / k_scroll:.2f}")
     frames = sorted(t for r in v_unlock for t in r[4])
     if frames:
         print(f"velandra scrolling the list (all runs): {len(frames)} frames, frame time median "
