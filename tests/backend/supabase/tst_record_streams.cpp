@@ -35,6 +35,22 @@ class TestRecordStreams : public QObject
         }
     };
 
+    // What a passwords stream delivers: its lists and its errors, in order.
+    struct Delivered
+    {
+        PasswordsStream stream;
+        QList<QList<Passwords>> lists;
+        QStringList errors;
+
+        explicit Delivered(std::unique_ptr<LiveRows> rows)
+            : stream(std::move(rows))
+        {
+            connect(&stream, &PasswordsStream::passwordsChanged, &stream,
+                [this](const QList<Passwords> &list) { lists.append(list); });
+            connect(&stream, &PasswordsStream::error, &stream, [this](const QString &text) { errors.append(text); });
+        }
+    };
+
     static QJsonObject passwordRow(const QJsonValue &id, const QJsonValue &provider)
     {
         return QJsonObject {{"id", id}, {"uid", "u1"}, {"username", "u"}, {"provider", provider}, {"password", "p"},
@@ -46,12 +62,9 @@ private slots:
     {
         Fixture f;
         f.snapshot = {passwordRow(1, "a"), passwordRow(2, "b")};
-        PasswordsStream stream(f.rows(QStringLiteral("passwords")));
-        QList<QList<Passwords>> lists;
-        QStringList errors;
-        connect(&stream, &PasswordsStream::passwordsChanged, this,
-            [&](const QList<Passwords> &list) { lists.append(list); });
-        connect(&stream, &PasswordsStream::error, this, [&](const QString &text) { errors.append(text); });
+        Delivered delivered(f.rows(QStringLiteral("passwords")));
+        QList<QList<Passwords>> &lists = delivered.lists;
+        QStringList &errors = delivered.errors;
         const PhoenixMessage join = f.accept();
         QTRY_COMPARE(lists.size(), 2); // at once, and again once joined
         QCOMPARE(lists.last().size(), 2);
@@ -74,12 +87,9 @@ private slots:
     {
         Fixture f;
         f.snapshot = {passwordRow(1, "a"), passwordRow(2, 42), passwordRow(3, "c")};
-        PasswordsStream stream(f.rows(QStringLiteral("passwords")));
-        QList<QList<Passwords>> lists;
-        QStringList errors;
-        connect(&stream, &PasswordsStream::passwordsChanged, this,
-            [&](const QList<Passwords> &list) { lists.append(list); });
-        connect(&stream, &PasswordsStream::error, this, [&](const QString &text) { errors.append(text); });
+        Delivered delivered(f.rows(QStringLiteral("passwords")));
+        QList<QList<Passwords>> &lists = delivered.lists;
+        QStringList &errors = delivered.errors;
         const PhoenixMessage join = f.accept();
         QTRY_COMPARE(errors.size(), 2);
         QVERIFY(lists.isEmpty());
