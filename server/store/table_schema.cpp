@@ -24,7 +24,7 @@ const std::vector<TableSchema> &applicationTables()
         {"preferencies",
             {{"id", T::Integer, false, false}, {"uid", T::Text, true, false}, {"color", T::Text}, {"dark", T::Boolean},
                 {"first", T::Boolean}, {"salt", T::Text}, {"creato", T::Text, false, true, S::OnInsert},
-                {"verifier", T::Text}, {"rekey", T::Text}, {"previous", T::Text}}},
+                {"verifier", T::Text}, {"rekey", T::Text}, {"previous", T::Text}, {"nome", T::Text}}},
         {"rekey_rows",
             {{"id", T::Integer, false, false}, {"uid", T::Text, true, false}, {"entry", T::Integer, true, false},
                 {"salt", T::Text, true, false}, {"source", T::Text, true, false}, {"fields", T::Text, true, false},

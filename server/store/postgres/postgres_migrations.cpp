@@ -201,6 +201,11 @@ CREATE TABLE invitations (
   expires_at BIGINT NOT NULL
 );
 )sql"},
+    // The display name as the last rename wrote it, beside the theme: a rename reaches the
+    // account's other devices on the preferences stream.
+    {10, R"sql(
+ALTER TABLE preferencies ADD COLUMN nome TEXT;
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

@@ -144,6 +144,11 @@ CREATE TABLE invitations (
   expires_at INTEGER NOT NULL
 ) STRICT;
 )sql"},
+    // The display name as the last rename wrote it, beside the theme: a rename reaches the
+    // account's other devices on the preferences stream.
+    {10, R"sql(
+ALTER TABLE preferencies ADD COLUMN nome TEXT;
+)sql"},
 };
 } // namespace
 

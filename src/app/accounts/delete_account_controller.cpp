@@ -2,6 +2,7 @@
 
 #include "app/shell/failure_log.h"
 #include "app/shell/navigator.h"
+#include "app/shell/notices.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "app/state/saved_accounts_notifier.h"
@@ -15,6 +16,15 @@
 #include "platform/secure_storage_service.h"
 
 #include <QPointer>
+
+namespace {
+std::optional<SavedAccount> mostRecentAccount(const QList<SavedAccount> &accounts)
+{
+    const auto newest = std::max_element(accounts.begin(), accounts.end(),
+        [](const SavedAccount &a, const SavedAccount &b) { return a.lastUsed < b.lastUsed; });
+    return newest == accounts.end() ? std::nullopt : std::optional(*newest);
+}
+} // namespace
 
 DeleteAccountController::DeleteAccountController(QObject *parent)
     : DeleteAccountController(AppServices::current(), parent)
@@ -96,6 +106,12 @@ QCoro::Task<void> DeleteAccountController::run()
             emit settledNow();
         }
         co_return;
+    }
+    // Another account saved on this device takes over, as if chosen in the account sheet;
+    // the gate then shows its unlock screen instead of the sign-in page.
+    if (const std::optional<SavedAccount> next = mostRecentAccount(services.savedAccounts->accounts())) {
+        if (!co_await services.savedAccounts->switchTo(*next, *services.masterPassword, *services.salt))
+            services.notices->show(QStringLiteral("Sessione scaduta per %1. Accedi di nuovo.").arg(next->email));
     }
     services.navigator->replaceAll(QStringLiteral("AuthGate"), {}, Navigator::SlideLeft);
     if (!alive)

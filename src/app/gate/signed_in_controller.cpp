@@ -19,6 +19,7 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
     : QObject(parent)
     , m_userId(std::move(userId))
     , m_services(services)
+    , m_following(*services.backend, services.theme)
 {
     StartupTrace::mark("signed-in");
     m_startupProbe = new VaultProbe(*m_services.backend, this);
@@ -31,8 +32,10 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
         m_delivered = true;
         m_user = user;
         m_streamError.reset();
-        if (user)
+        if (user) {
             followSalt(*user);
+            m_following.follow(*user);
+        }
         // Should the row ever go away again, provisioning may start once more.
         if (user)
             m_provisioningStarted = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/gate/preferences_follower.h"
 #include "app/shell/app_services.h"
 #include "app/unlock/vault_probe.h"
 #include "core/vault/users.h"
@@ -92,6 +93,7 @@ private:
     QString m_userId;
     AppServices m_services;
     std::unique_ptr<UserStream> m_preferences;
+    PreferencesFollower m_following;
     bool m_delivered = false;
     std::optional<Users> m_user;
     std::optional<QString> m_streamError;

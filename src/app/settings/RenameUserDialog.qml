@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Velandra
 
 // The new display name. A click outside never closes it; while saving neither Escape,
-// "Annulla" nor Enter does anything.
+// "Annulla" nor Enter does anything. The field takes the focus as the dialog opens, so
+// typing goes into it at once.
 Popup {
     id: dialog
 
@@ -19,8 +20,11 @@ Popup {
     visible: dialog.controller.renameOpened
     closePolicy: dialog.controller.renameSaving ? Popup.NoAutoClose : Popup.CloseOnEscape
     onClosed: dialog.controller.closeRename()
-    // The field starts empty and without the focus; the text goes with the dialog.
-    onOpened: nameField.text = ""
+    // The field starts empty; the text goes with the dialog.
+    onOpened: {
+        nameField.text = "";
+        nameField.focusInput();
+    }
     onAboutToHide: nameField.text = ""
 
     Overlay.modal: Rectangle {
@@ -38,7 +42,27 @@ Popup {
         width: dialog.availableWidth
         spacing: 16
         Accessible.role: Accessible.Dialog
-        Accessible.name: "Nuovo username"
+        Accessible.name: title.text
+
+        Text {
+            id: title
+
+            objectName: "renameTitle"
+            Layout.fillWidth: true
+            text: "Modifica username"
+            color: ThemePalette.onSurface
+            font.pixelSize: 19
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
+        }
+        Text {
+            Layout.fillWidth: true
+            text: "Il nome con cui l'app ti saluta, su tutti i tuoi dispositivi."
+            color: ThemePalette.onSurfaceVariant
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+        }
 
         CustomTextField {
             id: nameField

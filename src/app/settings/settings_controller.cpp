@@ -34,7 +34,10 @@ SettingsController::SettingsController(const AppServices &services, UrlOpener op
     : QObject(parent)
     , m_services(services)
     , m_openUrl(std::move(openUrl))
-{ }
+{
+    // A rename on another device reaches this session as a refreshed user.
+    connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &SettingsController::accountChanged);
+}
 
 QString SettingsController::email() const
 {

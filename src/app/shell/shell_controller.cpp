@@ -1,5 +1,6 @@
 #include "app/shell/shell_controller.h"
 
+#include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
 #include "core/accounts/account_initials.h"
 
@@ -10,7 +11,9 @@ ShellController::ShellController(QObject *parent)
 ShellController::ShellController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-{ }
+{
+    connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &ShellController::accountChanged);
+}
 
 QString ShellController::displayName() const
 {

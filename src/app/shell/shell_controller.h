@@ -15,8 +15,9 @@ class ShellController : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(QString displayName READ displayName CONSTANT)
-    Q_PROPERTY(QString initials READ initials CONSTANT)
+    // Follow the session's user: a rename here or on another device shows at once.
+    Q_PROPERTY(QString displayName READ displayName NOTIFY accountChanged)
+    Q_PROPERTY(QString initials READ initials NOTIFY accountChanged)
 
 public:
     // The destinations in the order the bar and the rail show them (the rail has no home:
@@ -42,6 +43,9 @@ public:
     Q_INVOKABLE void openAccounts();
     // The security screen on top of the current one (the dashboard's score and issues).
     Q_INVOKABLE void openSecurityHealth();
+
+signals:
+    void accountChanged();
 
 private:
     void open(Destination target, Navigator::Transition transition);

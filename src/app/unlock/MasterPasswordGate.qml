@@ -27,6 +27,14 @@ AuthFrame {
         bottomPadding: 8
     }
 
+    UnlockAccountHeader {
+        objectName: "unlockAccountHeader"
+        width: parent.width
+        name: gate.accountName
+        email: gate.accountEmail
+        initials: gate.accountInitials
+    }
+
     CustomButton {
         visible: gate.biometricsOffered
         width: parent.width

@@ -7,7 +7,9 @@
 #include "app/state/tray_window_notifier.h"
 #include "app/unlock/master_password_check.h"
 #include "app/unlock/unlock_steps.h"
+#include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
+#include "core/accounts/account_initials.h"
 #include "core/async/next_emission.h"
 #include "core/crypto/secure_memory.h"
 #include "platform/biometric_service.h"
@@ -23,7 +25,27 @@ MasterPasswordGateController::MasterPasswordGateController(QObject *parent)
 MasterPasswordGateController::MasterPasswordGateController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
-{ }
+{
+    connect(
+        &m_services.backend->auth(), &AuthClient::authStateChanged, this, &MasterPasswordGateController::accountChanged);
+}
+
+QString MasterPasswordGateController::accountName() const
+{
+    return SupaBase(*m_services.backend).displayName();
+}
+
+QString MasterPasswordGateController::accountEmail() const
+{
+    const std::optional<AuthUser> user = m_services.backend->auth().currentUser();
+    const QString email = user ? user->email : QString();
+    return email == accountName() ? QString() : email;
+}
+
+QString MasterPasswordGateController::accountInitials() const
+{
+    return ::accountInitials(accountName());
+}
 
 MasterPasswordGateController::~MasterPasswordGateController()
 {

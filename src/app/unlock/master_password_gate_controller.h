@@ -21,6 +21,11 @@ class MasterPasswordGateController : public QObject
     Q_OBJECT
     QML_ELEMENT
 
+    // Whose vault this is: the display name (or the e-mail), the e-mail under it when it
+    // differs, and the avatar's initials. Several accounts may be saved on one device.
+    Q_PROPERTY(QString accountName READ accountName NOTIFY accountChanged)
+    Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY accountChanged)
+    Q_PROPERTY(QString accountInitials READ accountInitials NOTIFY accountChanged)
     Q_PROPERTY(QByteArray salt READ salt WRITE setSalt NOTIFY saltChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY passwordChanged)
@@ -45,6 +50,9 @@ public:
     MasterPasswordGateController(const AppServices &services, QObject *parent = nullptr);
     ~MasterPasswordGateController() override;
 
+    QString accountName() const;
+    QString accountEmail() const;
+    QString accountInitials() const;
     const QByteArray &salt() const { return m_salt; }
     // The salt is given once, when the screen is made.
     void setSalt(const QByteArray &salt);
@@ -77,6 +85,7 @@ public:
     QCoro::Task<void> started();
 
 signals:
+    void accountChanged();
     void saltChanged();
     void passwordChanged();
     void stateChanged();

@@ -11,6 +11,7 @@
 #include "app/vault/category_glyph.h"
 #include "app/vault/deletion_notice.h"
 #include "app/vault/entry_variant.h"
+#include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
 #include "core/config/build_config.h"
 #include "core/crypto/crypto_exceptions.h"
@@ -51,6 +52,7 @@ void VaultListController::follow()
     connect(m_services.salt, &SaltNotifier::changed, this, &VaultListController::refresh);
     if (m_services.keySweep)
         connect(m_services.keySweep, &StaleKeySweep::finished, this, &VaultListController::refresh);
+    connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &VaultListController::accountChanged);
     if (m_services.iconPreferences) {
         connect(m_services.iconPreferences, &IconPreferencesNotifier::changed, this,
             &VaultListController::applyIconPreference);

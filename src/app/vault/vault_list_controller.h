@@ -49,7 +49,7 @@ class VaultListController : public QObject
     // At most this many rows in the model; 0 for all (the dashboard shows five).
     Q_PROPERTY(int maxRows READ maxRows WRITE setMaxRows NOTIFY shapeChanged)
     // The signed-in user's display name, for the greeting.
-    Q_PROPERTY(QString displayName READ displayName CONSTANT)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY accountChanged)
     Q_PROPERTY(bool deleteAsked READ deleteAsked NOTIFY deletionChanged)
     // The confirmation's question, naming the entry asked about.
     Q_PROPERTY(QString deleteQuestion READ deleteQuestion NOTIFY deletionChanged)
@@ -124,6 +124,8 @@ public:
     Q_INVOKABLE void confirmDelete();
 
 signals:
+    // The session's user changed (a rename, here or on another device).
+    void accountChanged();
     void viewChanged();
     void shapeChanged();
     void listChanged();

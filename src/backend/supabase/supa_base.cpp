@@ -146,6 +146,16 @@ QCoro::Task<AuthUser> SupaBase::updateUsername(QString displayName)
 {
     const QJsonObject metadata {{u"displayName"_s, displayName}};
     AuthUser user = co_await m_client.auth().updateUser(std::nullopt, metadata);
+    // A copy in the preferences row, so the account's other devices hear of the rename on
+    // its live stream. The rename itself is done: a backend without the column only
+    // keeps the others from hearing at once.
+    const QJsonObject copy {{u"nome"_s, displayName}};
+    const QList<EqFilter> mine = byUser(user.id);
+    try {
+        co_await m_client.rest().update(kPreferencies, copy, mine, false);
+    } catch (const std::exception &error) {
+        qCWarning(lcBackend).noquote() << u"Nome non copiato nelle preferenze: "_s + QString::fromUtf8(error.what());
+    }
     co_await _writeLog(u"Modifica username"_s);
     co_return user;
 }

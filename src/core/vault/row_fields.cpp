@@ -41,6 +41,16 @@ std::optional<QString> optionalText(const QJsonObject &row, QLatin1StringView ke
     return value.toString();
 }
 
+std::optional<bool> optionalBool(const QJsonObject &row, QLatin1StringView key)
+{
+    const QJsonValue value = row.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (!value.isBool())
+        fail(key, "un booleano o null");
+    return value.toBool();
+}
+
 std::optional<qint64> optionalInteger(const QJsonObject &row, QLatin1StringView key)
 {
     const QJsonValue value = row.value(key);

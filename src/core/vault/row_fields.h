@@ -15,6 +15,8 @@ QString requiredText(const QJsonObject &row, QLatin1StringView key);
 bool requiredBool(const QJsonObject &row, QLatin1StringView key);
 // A text, or none when the column is absent or null.
 std::optional<QString> optionalText(const QJsonObject &row, QLatin1StringView key);
+// A boolean, or none when the column is absent or null.
+std::optional<bool> optionalBool(const QJsonObject &row, QLatin1StringView key);
 // An integer, or none when the column is absent or null. A fractional number is not one.
 std::optional<qint64> optionalInteger(const QJsonObject &row, QLatin1StringView key);
 

@@ -14,14 +14,21 @@ Users Users::fromJson(const QJsonObject &row)
     user.color = requiredText(row, QLatin1StringView("color"));
     user.first = requiredBool(row, QLatin1StringView("first"));
     user.salt = requiredText(row, QLatin1StringView("salt"));
+    user.dark = optionalBool(row, QLatin1StringView("dark"));
+    user.nome = optionalText(row, QLatin1StringView("nome"));
     return user;
 }
 
 QJsonObject Users::toJson() const
 {
-    return QJsonObject {
+    QJsonObject row {
         {QStringLiteral("color"), color},
         {QStringLiteral("first"), first},
         {QStringLiteral("salt"), salt},
     };
+    if (dark)
+        row.insert(QStringLiteral("dark"), *dark);
+    if (nome)
+        row.insert(QStringLiteral("nome"), *nome);
+    return row;
 }

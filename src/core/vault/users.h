@@ -10,9 +10,14 @@ struct Users
     QString color; // accent colour name
     bool first = true; // the first-use theme choice is still pending
     QString salt; // standard Base64 of the key-derivation salt
+    // Beside them, when the row has them: the dark theme, and the display name as the last
+    // rename wrote it (the account's metadata holds the name itself).
+    std::optional<bool> dark {};
+    std::optional<QString> nome {};
 
     // Throws RecordTypeError when `color`, `first` or `salt` is missing, null or of
-    // another type, or when `id`, `creato` or `uid` is present with the wrong type.
+    // another type, or when `id`, `creato`, `uid`, `dark` or `nome` is present with the
+    // wrong type.
     static Users fromJson(const QJsonObject &row);
     QJsonObject toJson() const;
 

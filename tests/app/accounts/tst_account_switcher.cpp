@@ -1,5 +1,8 @@
 #include "../support/device_with_saved_accounts.h"
 #include "app/accounts/account_switcher_controller.h"
+#include "app/accounts/delete_account_controller.h"
+#include "app/gate/signed_in_controller.h"
+#include "app/state/theme_notifier.h"
 #include "app/auth/login_page_controller.h"
 
 #include <QTest>
@@ -122,6 +125,46 @@ private slots:
         runTask(signIn.runLogin());
         QCOMPARE(currentUid(), m_firstUid);
         QCOMPARE(m_device->navigator.pages(), QStringList {QStringLiteral("AuthGate")});
+    }
+
+    // Each account shows the accent and theme it chose, from its unlock screen on: the
+    // one switched to, not the one before it. (The gate makes a controller per user.)
+    void eachAccountShowsItsOwnTheme()
+    {
+        runTask(m_second->supa.updateTheme(QStringLiteral("blue"), false));
+        ThemeNotifier theme(m_device->account.client);
+        AppServices withTheme = services();
+        withTheme.theme = &theme;
+        auto second = std::make_unique<SignedInController>(m_secondUid, withTheme, nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(theme.accentName(), QStringLiteral("blue"), 20000);
+        QVERIFY(!theme.darkMode());
+
+        AccountSwitcherController switcher(services());
+        switchTo(switcher, m_firstUid);
+        second.reset();
+        SignedInController first(m_firstUid, withTheme, nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(theme.accentName(), QStringLiteral("orange"), 20000);
+        QVERIFY(theme.darkMode());
+        QTRY_COMPARE_WITH_TIMEOUT(first.step(), SignedInController::Locked, 20000);
+    }
+
+    // Deleting the account in use goes on to the other account saved here, locked, as a
+    // switch would: not to the sign-in page.
+    void deletingTheCurrentAccountGoesToTheOtherSaved()
+    {
+        runTask(saved().settled());
+        DeleteAccountController dialog(services());
+        dialog.open();
+        dialog.setConfirmation(QStringLiteral("ELIMINA"));
+        dialog.deleteAccount();
+        runTask(dialog.settled());
+        QCOMPARE(dialog.errorText(), QString());
+        QCOMPARE(currentUid(), m_firstUid);
+        QVERIFY(!m_device->masterPassword.unlocked());
+        QCOMPARE(m_device->navigator.pages(), QStringList {QStringLiteral("AuthGate")});
+        runTask(saved().settled());
+        QCOMPARE(saved().accounts().size(), qsizetype(1));
+        QCOMPARE(saved().accounts().first().uid, m_firstUid);
     }
 };
 

@@ -77,6 +77,8 @@ private slots:
     {
         m_device.reset();
         m_proxy.reset();
+        // Another test's account left saved here would be switched to after a deletion.
+        runTask(createStorageService()->deleteKey(QStringLiteral("SAVED_ACCOUNTS")));
     }
 
     void signOutForgetsTheAccountHereAndOnTheServer()

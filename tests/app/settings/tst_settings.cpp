@@ -1,11 +1,15 @@
 #include "../support/cuttable_proxy.h"
 #include "../support/signed_in_device.h"
+#include "app/gate/signed_in_controller.h"
 #include "app/settings/settings_controller.h"
+#include "app/shell/shell_controller.h"
+#include "app/state/theme_notifier.h"
 #include "app/state/autostart_notifier.h"
 #include "app/state/icon_preferences_notifier.h"
 #include "core/config/build_config.h"
 #include "platform/linux/xdg_autostart.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,6 +102,39 @@ private slots:
         runTask(elsewhere.client.auth().signInWithPassword(m_device->account.email, m_device->account.password));
         QCOMPARE(elsewhere.client.auth().currentUser()->userMetadata.value(QStringLiteral("displayName")).toString(),
             QStringLiteral("Bianca"));
+    }
+
+    // Two devices open on one account: a rename and a theme chosen on one show on the
+    // other at once (its preferences stream), in every place that shows the name.
+    void renameAndThemeReachTheOtherDevice()
+    {
+        SignedInDevice other;
+        runTask(other.account.client.auth().signInWithPassword(m_device->account.email, m_device->account.password));
+        runTask(other.salt.reload());
+        runTask(other.masterPassword.setMasterPassword(QStringLiteral("Impostazioni-1!")));
+        ThemeNotifier otherTheme(other.account.client);
+        AppServices there = other.services();
+        there.theme = &otherTheme;
+        SignedInController gate(other.account.userId(), there, nullptr);
+        ShellController shell(there);
+        SettingsController otherSettings(there, [](const QUrl &) { return true; });
+        QTRY_COMPARE_WITH_TIMEOUT(gate.step(), SignedInController::Unlocked, 20000);
+        QCOMPARE(otherTheme.accentName(), QStringLiteral("orange"));
+        QSignalSpy renamed(&shell, &ShellController::accountChanged);
+
+        auto page = settings();
+        page->openRename();
+        page->confirmRename(QStringLiteral("Bianca"));
+        runTask(page->settled());
+        ThemeNotifier theme(m_device->account.client);
+        runTask(theme.save(QStringLiteral("blue"), false));
+
+        QTRY_COMPARE_WITH_TIMEOUT(shell.displayName(), QStringLiteral("Bianca"), 20000);
+        QVERIFY(!renamed.isEmpty());
+        QCOMPARE(shell.initials(), QStringLiteral("B"));
+        QCOMPARE(otherSettings.username(), QStringLiteral("Bianca"));
+        QTRY_COMPARE_WITH_TIMEOUT(otherTheme.accentName(), QStringLiteral("blue"), 20000);
+        QVERIFY(!otherTheme.darkMode());
     }
 
     void renameRefusedStaysOpen()

@@ -172,7 +172,11 @@ private slots:
         openWindow(QStringLiteral("SettingsPage"), 1200);
         press(QStringLiteral("renameRow"));
         QTRY_VERIFY(m_ui.input(QStringLiteral("renameField")));
-        m_ui.fill(QStringLiteral("renameField"), QStringLiteral("Bianca"));
+        QCOMPARE(m_ui.item(QStringLiteral("renameTitle"))->property("text").toString(),
+            QStringLiteral("Modifica username"));
+        // Typed at once: the field has the focus as the dialog opens.
+        QTRY_VERIFY(m_ui.input(QStringLiteral("renameField"))->hasActiveFocus());
+        m_ui.type(QStringLiteral("Bianca"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!m_ui.item(QStringLiteral("renameField")), 10000);
         QTRY_COMPARE(m_ui.item(QStringLiteral("renameRow"))->property("subtitle").toString(), QStringLiteral("Bianca"));

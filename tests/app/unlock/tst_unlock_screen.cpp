@@ -208,10 +208,14 @@ private slots:
     }
 
     // The probe decides what the screen shows; an empty submit only marks the field.
+    // The screen says whose vault it opens, several accounts being saved on one device.
     void probeSetsTheModeAndEmptySubmitOnlyMarksTheField()
     {
         UnlockFixture fixture;
         auto screen = openScreen(fixture);
+        QCOMPARE(screen->accountName(), QStringLiteral("Anna"));
+        QCOMPARE(screen->accountEmail(), fixture.account.email);
+        QCOMPARE(screen->accountInitials(), QStringLiteral("A"));
         QVERIFY(screen->probed());
         QVERIFY(!screen->unlockMode());
         QVERIFY(screen->showIndicators());

@@ -104,16 +104,21 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RecordTypeError, Passwords::listFromJson(QJsonArray {42}));
     }
 
-    void usersRoundTripIgnoresDark()
+    void usersRoundTrip()
     {
         const Users user = Users::fromJson(row(R"({"id": 3, "uid": "u-1", "color": "orange", "dark": true,
-            "first": true, "salt": "AAAAAAAAAAAAAAAAAAAAAA==", "creato": null})"));
+            "first": true, "salt": "AAAAAAAAAAAAAAAAAAAAAA==", "creato": null, "nome": "Anna"})"));
         QCOMPARE(user.color, QStringLiteral("orange"));
         QCOMPARE(user.first, true);
         QCOMPARE(user.salt, QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA=="));
-        const QJsonObject json = user.toJson();
-        QCOMPARE(json.size(), 3);
-        QCOMPARE(Users::fromJson(json), user);
+        QCOMPARE(user.dark, true);
+        QCOMPARE(user.nome, QStringLiteral("Anna"));
+        QCOMPARE(Users::fromJson(user.toJson()), user);
+        // A row from before the name's column, or of a client that never renamed.
+        const Users older = Users::fromJson(row(R"({"color": "blue", "first": false, "salt": "x", "nome": null})"));
+        QCOMPARE(older.dark, std::nullopt);
+        QCOMPARE(older.nome, std::nullopt);
+        QCOMPARE(older.toJson().size(), 3);
     }
 
     void usersFromJsonRefusesWrongTypes_data()
@@ -128,6 +133,8 @@ private slots:
         QTest::newRow("id text") << "id" << QJsonValue("3");
         QTest::newRow("uid number") << "uid" << QJsonValue(5);
         QTest::newRow("creato bool") << "creato" << QJsonValue(false);
+        QTest::newRow("dark as text") << "dark" << QJsonValue("true");
+        QTest::newRow("nome number") << "nome" << QJsonValue(7);
     }
 
     void usersFromJsonRefusesWrongTypes()
