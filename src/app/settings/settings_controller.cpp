@@ -36,7 +36,8 @@ SettingsController::SettingsController(const AppServices &services, UrlOpener op
     , m_openUrl(std::move(openUrl))
 {
     // A rename on another device reaches this session as a refreshed user.
-    connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &SettingsController::accountChanged);
+    if (m_services.backend)
+        connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &SettingsController::accountChanged);
 }
 
 QString SettingsController::email() const

@@ -12,7 +12,8 @@ ShellController::ShellController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
 {
-    connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &ShellController::accountChanged);
+    if (m_services.backend)
+        connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &ShellController::accountChanged);
 }
 
 QString ShellController::displayName() const

@@ -26,8 +26,9 @@ MasterPasswordGateController::MasterPasswordGateController(const AppServices &se
     : QObject(parent)
     , m_services(services)
 {
-    connect(
-        &m_services.backend->auth(), &AuthClient::authStateChanged, this, &MasterPasswordGateController::accountChanged);
+    if (m_services.backend)
+        connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this,
+            &MasterPasswordGateController::accountChanged);
 }
 
 QString MasterPasswordGateController::accountName() const

@@ -52,7 +52,8 @@ void VaultListController::follow()
     connect(m_services.salt, &SaltNotifier::changed, this, &VaultListController::refresh);
     if (m_services.keySweep)
         connect(m_services.keySweep, &StaleKeySweep::finished, this, &VaultListController::refresh);
-    connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &VaultListController::accountChanged);
+    if (m_services.backend)
+        connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &VaultListController::accountChanged);
     if (m_services.iconPreferences) {
         connect(m_services.iconPreferences, &IconPreferencesNotifier::changed, this,
             &VaultListController::applyIconPreference);
