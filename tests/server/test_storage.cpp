@@ -167,11 +167,12 @@ TEST_F(StorageTest, RowsFromBeforeTheEntryDataAndFiveFieldWritersKeepIt)
     }
     // Back to the schema before it: the later migrations are undone too, so that all of
     // them apply again in order.
-    executeRaw("ALTER TABLE preferencies DROP COLUMN nome; DROP TABLE invitations; ALTER TABLE users DROP COLUMN disabled_at; "
-               "ALTER TABLE preferencies DROP COLUMN rekey; ALTER TABLE preferencies DROP COLUMN previous; "
-               "DROP TABLE rekey_rows; "
-               "ALTER TABLE passwords DROP COLUMN extra; ALTER TABLE passwords DROP COLUMN modificato; "
-               "ALTER TABLE passwords DROP COLUMN eliminato; DELETE FROM schema_migrations WHERE version >= "
+    executeRaw(
+        "ALTER TABLE preferencies DROP COLUMN nome; DROP TABLE invitations; ALTER TABLE users DROP COLUMN disabled_at; "
+        "ALTER TABLE preferencies DROP COLUMN rekey; ALTER TABLE preferencies DROP COLUMN previous; "
+        "DROP TABLE rekey_rows; "
+        "ALTER TABLE passwords DROP COLUMN extra; ALTER TABLE passwords DROP COLUMN modificato; "
+        "ALTER TABLE passwords DROP COLUMN eliminato; DELETE FROM schema_migrations WHERE version >= "
         + std::to_string(kEntryExtraMigration));
 
     const auto owned = open();

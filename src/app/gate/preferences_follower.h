@@ -5,8 +5,8 @@
 #include <QCoroTask>
 #include <QString>
 
-#include <optional>
 #include <utility>
+#include <optional>
 
 class BackendClient;
 class ThemeNotifier;

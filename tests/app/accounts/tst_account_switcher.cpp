@@ -1,9 +1,9 @@
 #include "../support/device_with_saved_accounts.h"
 #include "app/accounts/account_switcher_controller.h"
 #include "app/accounts/delete_account_controller.h"
+#include "app/auth/login_page_controller.h"
 #include "app/gate/signed_in_controller.h"
 #include "app/state/theme_notifier.h"
-#include "app/auth/login_page_controller.h"
 
 #include <QTest>
 

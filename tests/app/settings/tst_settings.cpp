@@ -3,9 +3,9 @@
 #include "app/gate/signed_in_controller.h"
 #include "app/settings/settings_controller.h"
 #include "app/shell/shell_controller.h"
-#include "app/state/theme_notifier.h"
 #include "app/state/autostart_notifier.h"
 #include "app/state/icon_preferences_notifier.h"
+#include "app/state/theme_notifier.h"
 #include "core/config/build_config.h"
 #include "platform/linux/xdg_autostart.h"
 

@@ -172,8 +172,8 @@ private slots:
         openWindow(QStringLiteral("SettingsPage"), 1200);
         press(QStringLiteral("renameRow"));
         QTRY_VERIFY(m_ui.input(QStringLiteral("renameField")));
-        QCOMPARE(m_ui.item(QStringLiteral("renameTitle"))->property("text").toString(),
-            QStringLiteral("Modifica username"));
+        QCOMPARE(
+            m_ui.item(QStringLiteral("renameTitle"))->property("text").toString(), QStringLiteral("Modifica username"));
         // Typed at once: the field has the focus as the dialog opens.
         QTRY_VERIFY(m_ui.input(QStringLiteral("renameField"))->hasActiveFocus());
         m_ui.type(QStringLiteral("Bianca"));
