@@ -8,6 +8,7 @@
 #include "app/state/secure_session_storage.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/tray/tray_support.h"
+#include "app_steps.h"
 #include "platform/single_instance.h"
 
 #include <QProcess>
@@ -51,8 +52,9 @@ QString xClipboard()
 // server and keyring: started by autostart with only the icon showing, real clicks on the
 // icon open and close the popup and a double click opens the full window; the shortcut
 // opens the popup from the keyboard, where the vault is unlocked, searched and a password
-// copied to the X clipboard with Enter; a lock takes it off again; `velandra --popup`
-// reaches the running copy.
+// copied to the X clipboard with Enter; a lock takes it off again; the popup opens and
+// goes over the full window's editor without touching its draft; Escape dismisses it;
+// `velandra --popup` reaches the running copy.
 class TestTrayJourney : public QObject
 {
     Q_OBJECT
@@ -63,20 +65,18 @@ class TestTrayJourney : public QObject
     bool m_broken = false;
 
     TraySupport &tray() { return *m_shell->tray(); }
-    QWindow *window()
-    {
-        for (QWindow *window : QGuiApplication::topLevelWindows())
-            if (window->title() == QStringLiteral("Velandra"))
-                return window;
-        return nullptr;
-    }
-    // A text field has the keyboard focus (fields take it on the frame after their page).
+    // The full window.
+    QQuickWindow *window() { return QuickWindowDriver::mainWindow(); }
+    QWindow *popup() { return &tray().popup(); }
+    QObject *popupItem(const QString &name) { return popup()->findChild<QObject *>(name); }
+    // A text field of the popup has the keyboard focus (fields take it on the frame after
+    // their page).
     bool typingGoesToAField()
     {
-        auto *quick = qobject_cast<QQuickWindow *>(window());
+        auto *quick = qobject_cast<QQuickWindow *>(popup());
         return quick && quick->activeFocusItem() && quick->activeFocusItem()->inherits("QQuickTextInput");
     }
-    bool popupShown() { return tray().compactShowing() && window()->isExposed(); }
+    bool popupShown() { return tray().compactShowing() && popup()->isExposed(); }
 
     void clickIcon(int clicks = 1)
     {
@@ -122,28 +122,29 @@ private slots:
         clickIcon();
         QTRY_VERIFY_WITH_TIMEOUT(popupShown(), 10000);
         QVERIFY(!AppServices::current().trayWindow->inTray());
-        QCOMPARE(window()->size(), QSize(360, 480));
-        QCOMPARE(AppServices::current().navigator->pages().constLast(), QStringLiteral("CompactVaultView"));
+        QCOMPARE(popup()->size(), QSize(360, 480));
+        // A window of its own: the full window stays in the tray.
+        QVERIFY(!window()->isVisible());
         // Over the icon, inside the screen.
         const QRect icon = tray().icon().geometry();
-        QVERIFY(window()->geometry().bottom() < icon.top());
-        QVERIFY(window()->screen()->geometry().contains(window()->geometry()));
+        QVERIFY(popup()->geometry().bottom() < icon.top());
+        QVERIFY(popup()->screen()->geometry().contains(popup()->geometry()));
 
         clickIcon();
-        QTRY_VERIFY_WITH_TIMEOUT(!window()->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popup()->isVisible(), 10000);
         QVERIFY(AppServices::current().trayWindow->inTray());
 
         clickIcon(2);
         QTRY_VERIFY_WITH_TIMEOUT(window()->isVisible() && window()->isExposed(), 10000);
         QVERIFY(!tray().compactShowing());
+        QVERIFY(!popup()->isVisible());
         QVERIFY(window()->width() > 360);
-        QVERIFY(AppServices::current().navigator->pages().constLast() != QStringLiteral("CompactVaultView"));
     }
 
     void shortcutUnlocksSearchesAndCopies()
     {
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")});
-        QTRY_VERIFY_WITH_TIMEOUT(popupShown() && window()->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(popupShown() && popup()->isActive(), 10000);
 
         // The unlock panel's field has the focus: typed and Enter.
         QTRY_VERIFY_WITH_TIMEOUT(typingGoesToAField(), 10000);
@@ -154,28 +155,27 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(tray().iconFile(), QStringLiteral(":/tray/tray_unlocked.svg"), 10000);
 
         // The list's search field has the focus once the keys are warm and the rows came.
-        QTRY_VERIFY_WITH_TIMEOUT(window()->findChild<QObject *>(QStringLiteral("compactList")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            window()->findChild<QObject *>(QStringLiteral("compactList"))->property("count").toInt() == 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(popupItem(QStringLiteral("compactList")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(popupItem(QStringLiteral("compactList"))->property("count").toInt() == 2, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(typingGoesToAField(), 10000);
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("pos")});
-        QTRY_COMPARE_WITH_TIMEOUT(
-            window()->findChild<QObject *>(QStringLiteral("compactList"))->property("count").toInt(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(popupItem(QStringLiteral("compactList"))->property("count").toInt(), 1, 10000);
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        QTRY_VERIFY_WITH_TIMEOUT(!window()->isVisible(), 10000);
-        QVERIFY(AppServices::current().trayWindow->inTray());
+        QTRY_VERIFY_WITH_TIMEOUT(!popup()->isVisible(), 10000);
+        // The full window under it is still there.
+        QVERIFY(window()->isVisible());
+        QVERIFY(!AppServices::current().trayWindow->inTray());
         QCOMPARE(xClipboard(), QStringLiteral("p0sta!A"));
 
         // Again, still unlocked: straight to the search; Ctrl+Enter copies the username.
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")});
-        QTRY_VERIFY_WITH_TIMEOUT(popupShown() && window()->isActive(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(window()->findChild<QObject *>(QStringLiteral("compactList")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(popupShown() && popup()->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(popupItem(QStringLiteral("compactList")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(typingGoesToAField(), 10000);
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("ban")});
-        QTRY_COMPARE_WITH_TIMEOUT(
-            window()->findChild<QObject *>(QStringLiteral("compactList"))->property("count").toInt(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(popupItem(QStringLiteral("compactList"))->property("count").toInt(), 1, 10000);
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
-        QTRY_VERIFY_WITH_TIMEOUT(!window()->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popup()->isVisible(), 10000);
         QCOMPARE(xClipboard(), QStringLiteral("banca.anna"));
 
         // The lock takes the copied password off the clipboard (the idle lock, on the
@@ -185,12 +185,41 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(xClipboard(), QString(), 10000);
     }
 
-    void escapeDismissesThePopup()
+    // The full window showing the editor with a draft: the popup opens over it by a click
+    // and by the shortcut, and goes, and the editor and its draft are still there.
+    void popupLeavesTheOpenEditor()
     {
+        runTask(AppServices::current().masterPassword->setMasterPassword(kMaster));
+        QuickWindowDriver ui(window());
+        // A first use asks for the theme before the vault shows.
+        QTRY_VERIFY_WITH_TIMEOUT(app_steps::confirmThemeUntilHome(ui), 20000);
+        AppServices::current().navigator->presentDialog(QStringLiteral("PasswordManagement"));
+        QTRY_VERIFY_WITH_TIMEOUT(ui.input(QStringLiteral("providerField")), 10000);
+        ui.fill(QStringLiteral("providerField"), QStringLiteral("Bozza"));
+        const QStringList pages = AppServices::current().navigator->pages();
+        const QRect place = window()->geometry();
+        const auto untouched = [&] {
+            QVERIFY(window()->isVisible());
+            QCOMPARE(window()->geometry(), place);
+            QCOMPARE(AppServices::current().navigator->pages(), pages);
+            QVERIFY(ui.input(QStringLiteral("providerField")));
+            QCOMPARE(ui.input(QStringLiteral("providerField"))->property("text").toString(), QStringLiteral("Bozza"));
+        };
+
+        clickIcon();
+        QTRY_VERIFY_WITH_TIMEOUT(popupShown(), 10000);
+        untouched();
+        clickIcon();
+        QTRY_VERIFY_WITH_TIMEOUT(!popup()->isVisible(), 10000);
+        untouched();
+
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")});
-        QTRY_VERIFY_WITH_TIMEOUT(popupShown() && window()->isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(popupShown() && popup()->isActive(), 10000);
+        untouched();
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTRY_VERIFY_WITH_TIMEOUT(!window()->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!popup()->isVisible(), 10000);
+        untouched();
+        QVERIFY(!AppServices::current().trayWindow->inTray());
     }
 
     void popupArgumentReachesTheRunningCopy()

@@ -104,16 +104,18 @@ QCoro::Task<bool> BrowserFillService::ensureUnlocked()
     if (m_showUnlock)
         m_showUnlock();
     QPointer<BrowserFillService> self(this);
-    // Either an unlock, or the app going back to the tray still locked, ends the wait.
+    // Either an unlock, or the popup going away (or the app back in the tray) still
+    // locked, ends the wait.
     QTimer turn;
     turn.setSingleShot(true);
     connect(master, &MasterPasswordNotifier::changed, &turn, [&turn] { turn.start(0); });
     connect(window, &TrayWindowNotifier::inTrayChanged, &turn, [&turn] { turn.start(0); });
+    connect(window, &TrayWindowNotifier::compactShowingChanged, &turn, [&turn] { turn.start(0); });
     while (!master->unlocked()) {
         co_await nextEmission(&turn, &QTimer::timeout);
         if (!self)
             co_return false;
-        if (!master->unlocked() && window->inTray())
+        if (!master->unlocked() && (window->inTray() || !window->compactShowing()))
             co_return false;
     }
     co_return true;

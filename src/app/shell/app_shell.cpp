@@ -20,6 +20,7 @@
 #include "backend/client/backend_client.h"
 #include "core/async/next_emission.h"
 #include "core/config/build_config.h"
+#include "core/logging/log_categories.h"
 #include "platform/autostart_service.h"
 #include "platform/biometric_service.h"
 #include "platform/global_shortcut.h"
@@ -31,6 +32,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -60,6 +62,8 @@ AppShell::~AppShell()
     m_browser.reset();
     m_popupShortcut.reset();
     m_tray.reset();
+    m_lifecycle.reset();
+    m_popup.reset();
     m_engine.reset();
 }
 
@@ -79,7 +83,7 @@ void AppShell::startVaultLock()
         [&backend] { backend.realtime().reconnect(); });
     m_inputActivity = std::make_unique<InputActivityFilter>();
     connect(m_inputActivity.get(), &InputActivityFilter::activity, m_vaultLock.get(), &VaultLock::userInput);
-    m_lifecycle = std::make_unique<DesktopLifecycle>(*m_window);
+    m_lifecycle = std::make_unique<DesktopLifecycle>(QList<QWindow *> {m_window, m_popup.get()});
     connect(m_lifecycle.get(), &DesktopLifecycle::lifecycleChanged, m_vaultLock.get(), &VaultLock::lifecycleChanged);
     m_sessionLock = createSessionLockMonitor();
     connect(m_sessionLock.get(), &SessionLockMonitor::sessionLocking, m_vaultLock.get(), &VaultLock::sessionLocking);
@@ -163,13 +167,16 @@ bool AppShell::loadWindow(bool autostart)
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
     if (!m_window)
         return false;
+    m_popup = makePopupWindow();
+    if (!m_popup)
+        return false;
     StartupTrace::mark("qml-loaded");
     StartupTrace::watchWindow(*m_window);
-    rememberPlacement(*m_window, [this] { return m_tray && m_tray->popupStyled(); });
+    rememberPlacement(*m_window);
     startVaultLock();
     const AppServices &services = m_owned->services();
     m_tray = std::make_unique<TraySupport>(TraySupport::Parts {
-        *m_window, *services.navigator, *services.trayWindow, *services.masterPassword, m_owned->timers(), {}, {}});
+        *m_window, *m_popup, *services.trayWindow, *services.masterPassword, m_owned->timers(), {}, {}});
     m_tray->init();
     m_popupShortcut
         = std::make_unique<PopupShortcut>(createGlobalShortcut(), createStorageService(), *services.trayWindow);
@@ -188,6 +195,15 @@ bool AppShell::loadWindow(bool autostart)
         m_window->requestActivate();
     }
     return true;
+}
+
+std::unique_ptr<QQuickWindow> AppShell::makePopupWindow()
+{
+    QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Velandra/tray/CompactPopupWindow.qml")));
+    std::unique_ptr<QQuickWindow> popup(qobject_cast<QQuickWindow *>(component.create()));
+    if (!popup)
+        qCWarning(lcApp).noquote() << "Finestra del popup non creata:" << component.errorString();
+    return popup;
 }
 
 void AppShell::activate(const QStringList &arguments)

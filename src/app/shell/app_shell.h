@@ -67,12 +67,15 @@ private:
     // An import or export asked for on a launch's command line: confirmed in the window.
     void receiveCommand(const QStringList &arguments);
     bool loadWindow(bool autostart);
+    // The tray's compact popup, made by the same engine; null when its QML cannot load.
+    std::unique_ptr<QQuickWindow> makePopupWindow();
     void startVaultLock();
 
     LockClock m_lockClock;
     std::unique_ptr<OwnedServices> m_owned;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<QQuickWindow> m_popup;
     std::unique_ptr<VaultLock> m_vaultLock;
     std::unique_ptr<InputActivityFilter> m_inputActivity;
     std::unique_ptr<DesktopLifecycle> m_lifecycle;

@@ -67,17 +67,15 @@ bool WindowPlacement::restoreOnto(QWindow &window) const
     return false;
 }
 
-void rememberPlacement(QWindow &window, std::function<bool()> paused)
+void rememberPlacement(QWindow &window)
 {
-    if (!paused)
-        paused = [] { return false; };
     {
         QSettings settings;
         WindowPlacement::load(settings).restoreOnto(window);
     }
     auto normal = std::make_shared<QRect>(window.geometry());
-    auto track = [&window, normal, paused] {
-        if (window.windowStates() == Qt::WindowNoState && window.isVisible() && !paused())
+    auto track = [&window, normal] {
+        if (window.windowStates() == Qt::WindowNoState && window.isVisible())
             *normal = window.geometry();
     };
     for (auto changed : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
@@ -86,8 +84,8 @@ void rememberPlacement(QWindow &window, std::function<bool()> paused)
         QSettings settings;
         WindowPlacement::of(window, *normal).save(settings);
     };
-    QObject::connect(&window, &QWindow::visibleChanged, &window, [save, paused](bool visible) {
-        if (!visible && !paused())
+    QObject::connect(&window, &QWindow::visibleChanged, &window, [save](bool visible) {
+        if (!visible)
             save();
     });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &window, save);

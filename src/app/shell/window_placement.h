@@ -3,8 +3,6 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
-
 class QSettings;
 class QWindow;
 
@@ -27,6 +25,5 @@ struct WindowPlacement
 };
 
 // Restores the window's last placement now and saves it whenever the window hides and
-// when the application quits. While `paused` answers true (the window serves as the
-// tray's compact popup) its geometry is not the one to remember.
-void rememberPlacement(QWindow &window, std::function<bool()> paused = {});
+// when the application quits.
+void rememberPlacement(QWindow &window);

@@ -36,8 +36,8 @@ public:
     bool inTray() const { return m_inTray; }
     // Notifies only when the value changes.
     void setInTray(bool inTray);
-    // The window shows as the compact popup (set before inTray turns false for it): the
-    // popup then asks for biometrics itself, and the screen under it does not ask again.
+    // The compact popup shows (set before inTray turns false for it): the popup then asks
+    // for biometrics itself, and the full window's unlock screen does not ask again.
     bool compactShowing() const { return m_compactShowing; }
     // Notifies (compactShowingChanged) only when the value changes.
     void setCompactShowing(bool showing);

@@ -1,6 +1,5 @@
 #include "app/tray/tray_support.h"
 
-#include "app/shell/navigator.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/tray/compact_placement.h"
@@ -24,9 +23,6 @@ const QString kLockedIcon = QStringLiteral(":/tray/tray_locked.svg");
 const QString kUnlockedIcon = QStringLiteral(":/tray/tray_unlocked.svg");
 #endif
 
-constexpr Qt::WindowFlags kPopupFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-constexpr int kMaxWindowSize = (1 << 24) - 1; // QWIDGETSIZE_MAX, without the widgets header
-
 QScreen *screenAt(const QPoint &point)
 {
     QScreen *screen = QGuiApplication::screenAt(point);
@@ -37,6 +33,9 @@ QRect workAreaOf(QScreen *screen)
 {
     return screen ? screen->availableGeometry() : QRect();
 }
+
+// Above the other windows, out of the taskbar, without a title bar, not resizable.
+constexpr Qt::WindowFlags kPopupFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 bool headlessPlatform()
 {
@@ -50,6 +49,7 @@ TraySupport::TraySupport(Parts parts, QObject *parent)
     : QObject(parent)
     , m_parts(std::move(parts))
     , m_window(&m_parts.window)
+    , m_popup(&m_parts.popup)
     , m_icon(std::make_unique<QSystemTrayIcon>())
     , m_menu(std::make_unique<QMenu>())
 {
@@ -73,6 +73,8 @@ TraySupport::~TraySupport()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+    if (m_popup)
+        m_popup->removeEventFilter(this);
 }
 
 void TraySupport::init()
@@ -82,7 +84,11 @@ void TraySupport::init()
     m_initialized = true;
     // The window's close button hides it; the process lives on in the tray.
     m_window->installEventFilter(this);
-    connect(m_window, &QWindow::activeChanged, this, &TraySupport::onWindowActiveChanged);
+    m_popup->installEventFilter(this);
+    m_popup->setFlags(m_popup->flags() | kPopupFlags);
+    m_popup->setMinimumSize(CompactPlacement::popupSize);
+    m_popup->setMaximumSize(CompactPlacement::popupSize);
+    connect(m_popup, &QWindow::activeChanged, this, &TraySupport::onPopupActiveChanged);
     // A hidden window is not a closed one: only "Esci" or a close without a tray ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
@@ -152,71 +158,41 @@ QPoint TraySupport::computeCompactPosition() const
     return CompactPlacement::keepOnScreen(placed, iconBounds, screen ? screen->geometry() : QRect());
 }
 
-void TraySupport::applyPopupStyles()
-{
-    m_popupStyled = true;
-    m_fullMinimumSize = m_window->minimumSize();
-    m_fullMaximumSize = m_window->maximumSize();
-    m_window->setFlags(m_window->flags() | kPopupFlags);
-    m_window->setWindowStates(Qt::WindowNoState);
-    m_window->setMinimumSize(CompactPlacement::popupSize);
-    m_window->setMaximumSize(CompactPlacement::popupSize);
-    m_window->setGeometry(QRect(computeCompactPosition(), CompactPlacement::popupSize));
-}
-
-void TraySupport::undoPopupStyles()
-{
-    m_window->setFlags(m_window->flags() & ~kPopupFlags);
-    m_window->setMaximumSize(m_fullMaximumSize.isValid() ? m_fullMaximumSize : QSize(kMaxWindowSize, kMaxWindowSize));
-    m_window->setMinimumSize(m_fullMinimumSize);
-    m_popupStyled = false;
-}
-
 QCoro::Task<void> TraySupport::showCompactPopup()
 {
     QPointer<TraySupport> self(this);
-    if (m_compactShowing || !m_window)
-        co_return;
-    co_await ensureRestoredFromMinimized();
-    if (!self || m_compactShowing || !m_window)
+    if (m_compactShowing || !m_popup)
         co_return;
     // A popup asked for as the application starts comes before the tray host has placed the
-    // new icon: its place is awaited a moment, so the popup opens above it.
-    for (int tries = 0;
-         tries < restorePollTries && m_icon->isVisible() && !CompactPlacement::iconPlaced(m_icon->geometry());
+    // new icon: its place is awaited a moment, so the popup opens above it. Without a tray
+    // there is no place to wait for.
+    for (int tries = 0; tries < restorePollTries && m_parts.trayAvailable() && m_icon->isVisible()
+         && !CompactPlacement::iconPlaced(m_icon->geometry());
          ++tries) {
         co_await waitFor(*m_parts.timers, restorePollInterval);
-        if (!self || m_compactShowing || !m_window)
+        if (!self || m_compactShowing || !m_popup)
             co_return;
     }
-    if (!m_savedBounds)
-        m_savedBounds = m_window->geometry();
-    // A shown window changes its kind only while unmapped on some window systems.
-    if (m_window->isVisible())
-        m_window->hide();
-    m_popupRoute = m_parts.navigator.push(QStringLiteral("CompactVaultView"), {}, Navigator::Instant);
-    applyPopupStyles();
     m_compactShowing = true;
     m_popupWasActive = false;
+    m_popup->setGeometry(QRect(computeCompactPosition(), CompactPlacement::popupSize));
     m_parts.trayWindow.setCompactShowing(true);
     m_parts.trayWindow.setInTray(false);
-    m_window->show();
-    m_window->raise();
-    m_window->requestActivate();
+    m_popup->show();
+    m_popup->raise();
+    m_popup->requestActivate();
 }
 
 void TraySupport::dismissCompactPopup()
 {
-    if (!m_compactShowing || !m_window)
+    if (!m_compactShowing || !m_popup)
         return;
     m_compactShowing = false;
+    // Said before the popup goes, so its hiding is never taken for a move to the background,
+    // and before the popup's flag, so whoever waits for the popup to go sees where it went.
+    m_parts.trayWindow.setInTray(!m_window || !m_window->isVisible());
     m_parts.trayWindow.setCompactShowing(false);
-    if (m_parts.navigator.contains(m_popupRoute))
-        m_parts.navigator.popTo(m_popupRoute);
-    m_parts.trayWindow.setInTray(true);
-    m_window->hide();
-    // Size and place stay as they are while hidden; showFullWindow puts the full window's back.
-    undoPopupStyles();
+    m_popup->hide();
 }
 
 void TraySupport::toggleCompactPopup()
@@ -235,8 +211,6 @@ QCoro::Task<void> TraySupport::showFullWindow()
     if (!self || !m_window)
         co_return;
     m_parts.trayWindow.setInTray(false);
-    if (m_savedBounds)
-        m_window->setGeometry(*m_savedBounds);
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
@@ -263,25 +237,31 @@ void TraySupport::onWindowClose()
     m_parts.quit();
 }
 
-void TraySupport::onWindowActiveChanged()
+void TraySupport::onPopupActiveChanged()
 {
-    if (!m_compactShowing || !m_window)
+    if (!m_compactShowing || !m_popup)
         return;
-    if (m_window->isActive()) {
+    if (m_popup->isActive()) {
         m_popupWasActive = true;
         return;
     }
-    // Clicking anywhere outside the popup closes it.
+    // Clicking anywhere outside the popup, the full window included, closes it.
     if (m_popupWasActive)
         dismissCompactPopup();
 }
 
 bool TraySupport::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window) {
+    if (watched == m_window && event->type() == QEvent::Close) {
+        event->ignore();
+        onWindowClose();
+        return true;
+    }
+    if (watched == m_popup) {
+        // A window manager's close (Alt+F4) of the popup only dismisses it.
         if (event->type() == QEvent::Close) {
             event->ignore();
-            onWindowClose();
+            dismissCompactPopup();
             return true;
         }
         // Escape closes the popup; the key still reaches the page.

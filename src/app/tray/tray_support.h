@@ -5,27 +5,24 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QRect>
-#include <QSize>
 #include <QSystemTrayIcon>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class MasterPasswordNotifier;
-class Navigator;
 class QMenu;
 class QWindow;
 class Scheduler;
 class TrayWindowNotifier;
 
-// The tray icon and what the one application window turns into: the full window, the
-// compact popup (a small borderless window over the icon, showing the CompactVaultView
-// page on top of whatever the full window showed) or nothing at all (hidden in the tray,
-// `inTray`). Closing the window hides it to the tray; only "Esci" ends the process. Where
-// the desktop has no tray, closing the window locks the vault and quits instead, since
-// nothing would be left to bring it back.
+// The tray icon and the application's two windows: the full window, and the compact popup,
+// a small borderless window of its own over the icon. The popup opens and closes over
+// whatever the full window shows (or over nothing, while the full window is hidden in the
+// tray) and never touches it: its pages, drafts and place stay as they are. `inTray` holds
+// while neither window shows. Closing the full window hides it to the tray; only "Esci"
+// ends the process. Where the desktop has no tray, closing the full window locks the
+// vault and quits instead, since nothing would be left to bring it back.
 class TraySupport : public QObject
 {
     Q_OBJECT
@@ -37,7 +34,8 @@ public:
     struct Parts
     {
         QWindow &window;
-        Navigator &navigator;
+        // The compact popup's window, sized for it (CompactPlacement::popupSize).
+        QWindow &popup;
         TrayWindowNotifier &trayWindow;
         MasterPasswordNotifier &masterPassword;
         std::shared_ptr<Scheduler> timers;
@@ -62,10 +60,7 @@ public:
     void toggleCompactPopup();
 
     bool compactShowing() const { return m_compactShowing; }
-    // The window wears the popup's styles (from just before it shows as the popup until
-    // just after it hid): its geometry then is not the full window's.
-    bool popupStyled() const { return m_popupStyled; }
-    const std::optional<QRect> &savedBounds() const { return m_savedBounds; }
+    QWindow &popup() { return *m_popup; }
     QSystemTrayIcon &icon() { return *m_icon; }
     // The icon's file: the locked or the unlocked one.
     const QString &iconFile() const { return m_iconFile; }
@@ -78,28 +73,22 @@ protected:
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
     void onWindowClose();
-    void onWindowActiveChanged();
+    void onPopupActiveChanged();
     void updateIcon();
     void setMenu();
     QCoro::Task<void> ensureRestoredFromMinimized();
     QPoint computeCompactPosition() const;
-    void applyPopupStyles();
-    void undoPopupStyles();
 
     Parts m_parts;
     QPointer<QWindow> m_window;
+    QPointer<QWindow> m_popup;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<TrayClickMachine> m_clicks;
     bool m_initialized = false;
-    std::optional<QRect> m_savedBounds;
     bool m_compactShowing = false;
-    bool m_popupStyled = false;
     // The popup had the focus since it showed: only then does losing it dismiss the popup
-    // (the full window's own focus-out can arrive after the popup is up).
+    // (a window manager may report the popup inactive once before it hands it the focus).
     bool m_popupWasActive = false;
-    int m_popupRoute = 0;
     QString m_iconFile;
-    QSize m_fullMinimumSize;
-    QSize m_fullMaximumSize;
 };

@@ -19,20 +19,39 @@ bool isForeground(AppLifecycle state)
 } // namespace
 
 DesktopLifecycle::DesktopLifecycle(QWindow &window, QObject *parent)
+    : DesktopLifecycle(QList<QWindow *> {&window}, parent)
+{ }
+
+DesktopLifecycle::DesktopLifecycle(const QList<QWindow *> &windows, QObject *parent)
     : QObject(parent)
-    , m_window(&window)
-    , m_inForeground(isForeground(desktopLifecycleOf(QGuiApplication::applicationState(), window.visibility())))
 {
+    for (QWindow *window : windows) {
+        m_windows.append(window);
+        connect(window, &QWindow::visibilityChanged, this, &DesktopLifecycle::update);
+    }
+    m_inForeground = isForeground(desktopLifecycleOf(QGuiApplication::applicationState(), visibility()));
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &DesktopLifecycle::update);
-    connect(&window, &QWindow::visibilityChanged, this, &DesktopLifecycle::update);
     connect(qGuiApp, &QCoreApplication::aboutToQuit, this, [this] { emit lifecycleChanged(AppLifecycle::Detached); });
+}
+
+QWindow::Visibility DesktopLifecycle::visibility() const
+{
+    QWindow::Visibility most = QWindow::Hidden;
+    for (const QPointer<QWindow> &window : m_windows) {
+        if (!window)
+            continue;
+        const QWindow::Visibility shown = window->visibility();
+        if (shown != QWindow::Hidden && shown != QWindow::Minimized)
+            return shown;
+        if (shown == QWindow::Minimized)
+            most = QWindow::Minimized;
+    }
+    return most;
 }
 
 void DesktopLifecycle::update()
 {
-    if (!m_window)
-        return;
-    const AppLifecycle state = desktopLifecycleOf(QGuiApplication::applicationState(), m_window->visibility());
+    const AppLifecycle state = desktopLifecycleOf(QGuiApplication::applicationState(), visibility());
     const bool inForeground = isForeground(state);
     const bool wasInForeground = std::exchange(m_inForeground, inForeground);
     if (!inForeground)

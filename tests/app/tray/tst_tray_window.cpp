@@ -1,6 +1,5 @@
 #include "../../support/manual_scheduler.h"
 #include "../../support/wait_for.h"
-#include "app/shell/navigator.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/tray_window_notifier.h"
@@ -11,12 +10,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
-// The window's modes on a real window (offscreen): the popup's styles and page, what
-// closing does with and without a tray, the full window's bounds coming back, the icon
-// following the lock.
+// The two windows' modes on real windows (offscreen): the popup's kind and place, the full
+// window left alone by it, what closing does with and without a tray, the icon following
+// the lock.
 class TestTrayWindow : public QObject
 {
     Q_OBJECT
@@ -24,8 +24,8 @@ class TestTrayWindow : public QObject
     BreachCheckCache m_breaches {nullptr};
     std::unique_ptr<MasterPasswordNotifier> m_notifier;
     std::unique_ptr<TrayWindowNotifier> m_trayWindow;
-    std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<QWindow> m_window;
+    std::unique_ptr<QWindow> m_popup;
     std::unique_ptr<TraySupport> m_tray;
     bool m_trayAvailable = true;
     int m_quits = 0;
@@ -40,15 +40,14 @@ private slots:
             [] { return []() -> QCoro::Task<bool> { co_return false; }(); });
         QTRY_VERIFY_WITH_TIMEOUT(m_notifier->isLoaded(), 10000);
         m_trayWindow = std::make_unique<TrayWindowNotifier>(nullptr);
-        m_navigator = std::make_unique<Navigator>(nullptr);
-        m_navigator->replaceAll(QStringLiteral("AuthGate"), {}, Navigator::Instant);
         m_window = std::make_unique<QWindow>();
+        m_popup = std::make_unique<QWindow>();
         m_window->setMinimumSize({360, 560});
         m_window->setGeometry(fullBounds);
         m_window->show();
         m_trayAvailable = true;
         m_quits = 0;
-        m_tray = std::make_unique<TraySupport>(TraySupport::Parts {*m_window, *m_navigator, *m_trayWindow, *m_notifier,
+        m_tray = std::make_unique<TraySupport>(TraySupport::Parts {*m_window, *m_popup, *m_trayWindow, *m_notifier,
             std::make_shared<ManualScheduler>(), [this] { ++m_quits; }, [this] { return m_trayAvailable; }});
         m_tray->init();
     }
@@ -56,6 +55,7 @@ private slots:
     void cleanup()
     {
         m_tray.reset();
+        m_popup.reset();
         m_window.reset();
         m_notifier.reset();
     }
@@ -77,47 +77,93 @@ private slots:
         QVERIFY(!m_notifier->unlocked());
     }
 
-    void popupTakesTheWindowAndGivesItBack()
+    // Opened over the full window, the popup leaves it as it was: shown, in its place, of
+    // its kind; from the tray it shows alone and goes back there.
+    void popupLeavesTheFullWindowAlone()
     {
+        const Qt::WindowFlags popupFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+        const Qt::WindowFlags fullFlags = m_window->flags();
         runTask(m_tray->showCompactPopup());
         QVERIFY(m_tray->compactShowing());
         QVERIFY(m_trayWindow->compactShowing());
+        QVERIFY(m_popup->isVisible());
+        QCOMPARE(m_popup->size(), CompactPlacement::popupSize);
+        QCOMPARE(m_popup->flags() & popupFlags, popupFlags);
         QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->geometry(), fullBounds);
+        QCOMPARE(m_window->flags(), fullFlags);
         QVERIFY(!m_trayWindow->inTray());
-        QCOMPARE(m_window->size(), CompactPlacement::popupSize);
-        const Qt::WindowFlags popupFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-        QCOMPARE(m_window->flags() & popupFlags, popupFlags);
-        QCOMPARE(m_navigator->pages(), (QStringList {"AuthGate", "CompactVaultView"}));
-        QCOMPARE(m_tray->savedBounds(), std::optional<QRect>(fullBounds));
 
         m_tray->dismissCompactPopup();
         QVERIFY(!m_trayWindow->compactShowing());
-        QVERIFY(!m_window->isVisible());
-        QVERIFY(m_trayWindow->inTray());
-        QCOMPARE(m_navigator->pages(), QStringList {"AuthGate"});
-        QCOMPARE(m_window->flags() & popupFlags, Qt::WindowFlags());
-        QCOMPARE(m_window->minimumSize(), QSize(360, 560));
+        QVERIFY(!m_popup->isVisible());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->geometry(), fullBounds);
+        QVERIFY(!m_trayWindow->inTray());
 
-        // A second popup, then the double click: the full window as it was before the first.
+        // From the tray: the popup alone, and back to the tray.
+        runTask(m_tray->hideToTray());
+        QVERIFY(m_trayWindow->inTray());
+        QSignalSpy trayChanges(m_trayWindow.get(), &TrayWindowNotifier::inTrayChanged);
+        runTask(m_tray->showCompactPopup());
+        QVERIFY(!m_trayWindow->inTray());
+        QVERIFY(!m_window->isVisible());
+        m_tray->dismissCompactPopup();
+        QVERIFY(m_trayWindow->inTray());
+        QCOMPARE(trayChanges.size(), 2);
+
+        // The popup, then the double click: the full window as it was.
         runTask(m_tray->showCompactPopup());
         runTask(m_tray->showFullWindow());
         QVERIFY(!m_tray->compactShowing());
+        QVERIFY(!m_popup->isVisible());
         QVERIFY(m_window->isVisible());
         QVERIFY(!m_trayWindow->inTray());
         QCOMPARE(m_window->geometry(), fullBounds);
-        QCOMPARE(m_navigator->pages(), QStringList {"AuthGate"});
     }
 
-    void escapeAndFocusLossDismissThePopup()
+    // Where there is no tray the shortcut still opens and closes the popup, and the full
+    // window stays.
+    void withoutATrayTheShortcutOpensThePopup()
+    {
+        m_trayAvailable = false;
+        m_tray->toggleCompactPopup();
+        QTRY_VERIFY(m_tray->compactShowing());
+        QVERIFY(m_popup->isVisible());
+        QVERIFY(m_window->isVisible());
+        m_tray->toggleCompactPopup();
+        QVERIFY(!m_popup->isVisible());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->geometry(), fullBounds);
+        QCOMPARE(m_quits, 0);
+    }
+
+    void escapeCloseAndFocusLossDismissThePopup()
     {
         runTask(m_tray->showCompactPopup());
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_window.get(), &escape);
+        QCoreApplication::sendEvent(m_popup.get(), &escape);
         QVERIFY(!m_tray->compactShowing());
 
-        // Another window takes the focus from the popup.
+        // A close of the popup (the window manager's) only dismisses it.
         runTask(m_tray->showCompactPopup());
-        QTRY_VERIFY(m_window->isActive());
+        QVERIFY(!m_popup->close());
+        QVERIFY(!m_tray->compactShowing());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_quits, 0);
+
+        // The full window, clicked, takes the focus from the popup.
+        runTask(m_tray->showCompactPopup());
+        QTRY_VERIFY(m_popup->isActive());
+        m_window->requestActivate();
+        QTRY_VERIFY(!m_tray->compactShowing());
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_trayWindow->inTray());
+
+        // Another application's window, with the full window in the tray.
+        runTask(m_tray->hideToTray());
+        runTask(m_tray->showCompactPopup());
+        QTRY_VERIFY(m_popup->isActive());
         QWindow other;
         other.show();
         other.requestActivate();
@@ -127,9 +173,11 @@ private slots:
 
     void popupRequestsFromItsPage()
     {
+        runTask(m_tray->hideToTray());
         runTask(m_tray->showCompactPopup());
         m_trayWindow->dismissCompactPopup();
         QVERIFY(!m_tray->compactShowing());
+        QVERIFY(m_trayWindow->inTray());
         runTask(m_tray->showCompactPopup());
         m_trayWindow->openFullWindow();
         QVERIFY(!m_tray->compactShowing());

@@ -293,6 +293,28 @@ private slots:
             (QList<AppLifecycle> {
                 AppLifecycle::Hidden, AppLifecycle::Resumed, AppLifecycle::Hidden, AppLifecycle::Resumed}));
     }
+
+    // The full window hidden in the tray while the popup shows is not the background; only
+    // both gone is.
+    void eitherWindowKeepsTheForeground()
+    {
+        QWindow full;
+        QWindow popup;
+        full.show();
+        DesktopLifecycle lifecycle({&full, &popup});
+        QSignalSpy changes(&lifecycle, &DesktopLifecycle::lifecycleChanged);
+        popup.show();
+        full.hide();
+        full.show();
+        full.hide();
+        popup.hide();
+        popup.show();
+        QList<AppLifecycle> seen;
+        for (const QList<QVariant> &change : changes)
+            if (change.first().value<AppLifecycle>() != AppLifecycle::Inactive)
+                seen << change.first().value<AppLifecycle>();
+        QCOMPARE(seen, (QList<AppLifecycle> {AppLifecycle::Hidden, AppLifecycle::Resumed}));
+    }
 };
 
 QTEST_MAIN(TestVaultLock)

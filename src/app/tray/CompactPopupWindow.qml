@@ -1,0 +1,24 @@
+import QtQuick
+import Velandra
+
+// The tray's compact popup, a window of its own: TraySupport gives it its kind (borderless,
+// above the others, out of the taskbar), places it over the tray icon, shows and dismisses
+// it. Its page is made anew each time it shows, so the search and the unlock field start
+// empty and focused.
+Window {
+    id: popup
+
+    objectName: "compactPopupWindow"
+    title: "Popup di Velandra"
+    width: 360
+    height: 480
+    color: ThemePalette.backgroundBase
+
+    Loader {
+        anchors.fill: parent
+        active: popup.visible
+        focus: true
+        sourceComponent: CompactVaultView {
+        }
+    }
+}
