@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Velandra
 
 // One entry of the compact popup: its category icon, provider and username, its live
-// one-time code when it has one, and the copy buttons.
+// one-time code when it has one, and the copy buttons; tinted while it is the one Enter
+// copies.
 Item {
     id: row
 
@@ -13,6 +14,7 @@ Item {
     required property string categoryIcon
     required property string totp
     property bool last: false
+    property bool current: false
 
     signal copyUsername()
     signal copyPassword()
@@ -20,9 +22,21 @@ Item {
 
     implicitHeight: 56
 
+    Rectangle {
+        objectName: "compactCurrentMark"
+        visible: row.current
+        anchors.fill: parent
+        anchors.topMargin: 2
+        anchors.bottomMargin: 2
+        radius: 12
+        color: Qt.alpha(ThemePalette.primary, ThemePalette.dark ? 0.16 : 0.10)
+        border.width: 1
+        border.color: Qt.alpha(ThemePalette.primary, 0.35)
+    }
+
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 2
+        anchors.leftMargin: 6
         anchors.rightMargin: 2
         spacing: 10
 

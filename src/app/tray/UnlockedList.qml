@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Velandra
 
 // The compact popup's list of the open vault: the search field (focused, so typing starts
-// at once; Enter copies the first match's password, Ctrl+Enter its username) and the
-// matching entries.
+// at once; Enter copies the current match's password, Ctrl+Enter its username, the arrow
+// keys choose another), the line naming what Enter copies, the matching entries with the
+// current one marked, and what a copy did.
 Item {
     id: list
 
@@ -17,30 +19,67 @@ Item {
         running: entries.state === CompactListController.Warming
     }
 
-    CustomTextField {
-        id: search
+    RowLayout {
+        id: searchRow
 
-        objectName: "compactSearchField"
+        objectName: "compactSearchRow"
         visible: entries.state !== CompactListController.Warming
         anchors.top: parent.top
         width: parent.width
-        icon: "search"
-        label: "Cerca..."
-        autofocus: visible
-        onTextChanged: entries.query = search.text
-        onSubmitted: entries.copyFirst(false)
+        spacing: 8
+
+        CustomTextField {
+            id: search
+
+            objectName: "compactSearchField"
+            Layout.fillWidth: true
+            icon: "search"
+            label: "Cerca..."
+            autofocus: searchRow.visible
+            onTextChanged: entries.query = search.text
+            onSubmitted: entries.copyCurrent(false)
+        }
+    }
+
+    Text {
+        id: hint
+
+        objectName: "compactEnterHint"
+        visible: searchRow.visible
+        anchors.top: searchRow.bottom
+        anchors.topMargin: 6
+        width: parent.width
+        text: entries.enterHint
+        color: Qt.alpha(ThemePalette.onSurface, 0.6)
+        font.pixelSize: 12
+        elide: Text.ElideRight
     }
 
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        enabled: search.visible
-        onActivated: entries.copyFirst(true)
+        enabled: searchRow.visible
+        onActivated: entries.copyCurrent(true)
+    }
+    Shortcut {
+        sequence: "Down"
+        enabled: searchRow.visible
+        onActivated: list.moveCurrent(1)
+    }
+    Shortcut {
+        sequence: "Up"
+        enabled: searchRow.visible
+        onActivated: list.moveCurrent(-1)
+    }
+
+    function moveCurrent(step: int) {
+        entries.moveCurrent(step);
+        rows.positionViewAtIndex(entries.currentRow, ListView.Contain);
     }
 
     Item {
-        visible: search.visible
-        anchors.top: search.bottom
-        anchors.topMargin: 8
+        visible: searchRow.visible
+        anchors.top: hint.bottom
+        anchors.topMargin: 6
         anchors.bottom: parent.bottom
         width: parent.width
 
@@ -90,9 +129,49 @@ Item {
                 objectName: "compactRow"
                 width: row.view.width
                 last: row.index === row.view.count - 1
+                current: row.index === row.controller.currentRow
                 onCopyUsername: row.controller.copyUsername(row.index)
                 onCopyPassword: row.controller.copyPassword(row.index)
                 onCopyCode: row.controller.copyCode(row.index)
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "compactFeedback"
+        visible: entries.feedback !== ""
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+        width: Math.min(parent.width, feedbackRow.implicitWidth + 28)
+        height: feedbackRow.implicitHeight + 16
+        radius: 12
+        color: ThemePalette.noticeBackground
+        border.width: 1
+        border.color: ThemePalette.glassBorder
+
+        Row {
+            id: feedbackRow
+
+            anchors.centerIn: parent
+            spacing: 8
+
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "check_circle"
+                size: 18
+                color: ThemePalette.primary
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, list.width - 60)
+                text: entries.feedback
+                color: ThemePalette.noticeText
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
         }
     }

@@ -1,6 +1,5 @@
 #include "app/tray/compact_list_controller.h"
 
-#include "app/shell/notices.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "app/state/tray_window_notifier.h"
@@ -12,6 +11,8 @@
 #include "platform/secret_clipboard.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 CompactListController::CompactListController(QObject *parent)
     : CompactListController(AppServices::current(), parent)
@@ -33,6 +34,7 @@ CompactListController::CompactListController(const AppServices &services, QObjec
 CompactListController::~CompactListController()
 {
     m_dismiss.cancel();
+    m_feedbackEnd.cancel();
 }
 
 bool CompactListController::wrongPassword() const
@@ -51,6 +53,8 @@ void CompactListController::setQuery(const QString &query)
         return;
     m_query = query;
     emit queryChanged();
+    // A new search starts again from its first match.
+    m_currentId.reset();
     refresh();
 }
 
@@ -70,9 +74,39 @@ void CompactListController::refresh()
         vault_view::sortPasswords(shown, true, QStringLiteral("Provider"));
         shown = vault_view::favoritesFirst(shown);
     }
+    // The current entry stays current while it is listed; otherwise the first match is.
+    int current = shown.isEmpty() ? -1 : 0;
+    for (int row = 0; m_currentId && row < shown.size(); ++row) {
+        if (shown.at(row).id == m_currentId)
+            current = row;
+    }
     m_model.setEntries(std::move(shown));
     m_state = state;
     emit stateChanged();
+    setCurrentRow(current);
+}
+
+void CompactListController::setCurrentRow(int row)
+{
+    m_currentRow = row;
+    m_currentId = row >= 0 ? m_model.entries().at(row).id : std::nullopt;
+    // Also for the same row: the entry there may have changed its name.
+    emit currentRowChanged();
+}
+
+void CompactListController::moveCurrent(int step)
+{
+    if (m_currentRow < 0)
+        return;
+    setCurrentRow(std::clamp(m_currentRow + step, 0, int(m_model.rowCount()) - 1));
+}
+
+QString CompactListController::enterHint() const
+{
+    if (m_currentRow < 0)
+        return QString();
+    return QStringLiteral("Invio: password di %1 · Ctrl+Invio: username")
+        .arg(m_model.entries().at(m_currentRow).provider);
 }
 
 void CompactListController::copyUsername(int row)
@@ -85,11 +119,11 @@ void CompactListController::copyPassword(int row)
     use(row, false);
 }
 
-bool CompactListController::copyFirst(bool username)
+bool CompactListController::copyCurrent(bool username)
 {
-    if (m_state != Ready || m_model.rowCount() == 0)
+    if (m_state != Ready || m_currentRow < 0)
         return false;
-    use(0, username);
+    use(m_currentRow, username);
     return true;
 }
 
@@ -100,9 +134,9 @@ void CompactListController::use(int row, bool username)
     const Passwords &entry = m_model.entries().at(row);
     // Copying nothing would empty the clipboard and claim a copy; the popup stays open.
     if ((username ? entry.username : entry.password).isEmpty()) {
-        m_services.notices->show(username ? QStringLiteral("Questa voce non ha uno username da copiare.")
-                                          : QStringLiteral("Questa voce non ha una password da copiare."),
-            noticeMs);
+        say(username ? QStringLiteral("Questa voce non ha uno username da copiare.")
+                     : QStringLiteral("Questa voce non ha una password da copiare."),
+            refusalShown);
         return;
     }
     copyAndLeave(username ? entry.username : entry.password,
@@ -126,8 +160,21 @@ void CompactListController::copyCode(int row)
 void CompactListController::copyAndLeave(const QString &text, const QString &notice)
 {
     m_services.clipboard->copyWithAutoClear(text);
-    m_services.notices->show(notice, noticeMs);
+    say(notice, std::nullopt);
     m_dismiss.cancel();
     TrayWindowNotifier *tray = m_services.trayWindow;
     m_dismiss = m_services.timers->schedule(dismissDelay, [tray] { tray->dismissCompactPopup(); });
+}
+
+void CompactListController::say(const QString &text, std::optional<std::chrono::milliseconds> shown)
+{
+    m_feedbackEnd.cancel();
+    m_feedback = text;
+    emit feedbackChanged();
+    if (shown) {
+        m_feedbackEnd = m_services.timers->schedule(*shown, [this] {
+            m_feedback.clear();
+            emit feedbackChanged();
+        });
+    }
 }

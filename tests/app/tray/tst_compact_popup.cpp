@@ -2,6 +2,8 @@
 #include "app/tray/compact_list_controller.h"
 #include "app/tray/compact_unlock_controller.h"
 #include "app/tray/compact_vault_controller.h"
+#include "backend/client/backend_client.h"
+#include "backend/supabase/supa_base.h"
 #include "core/crypto/encryption_helper.h"
 #include "platform/secret_clipboard.h"
 
@@ -70,7 +72,8 @@ bool eventually(const std::function<bool()> &condition)
 } // namespace
 
 // The compact popup's content against the real server and keyring: which panel it shows,
-// the unlock by password and by biometrics, the list with its search and its copies.
+// the unlock by password and by biometrics, the list with its search, its current row,
+// its copies, and the changes another device makes while it is open.
 class TestCompactPopup : public QObject
 {
     Q_OBJECT
@@ -205,16 +208,18 @@ private slots:
         QCOMPARE(device.providers(list), (QStringList {"banca"}));
         list.setQuery(QStringLiteral("nessuno"));
         QVERIFY(list.noResults());
-        QVERIFY(!list.copyFirst(false));
+        QCOMPARE(list.currentRow(), -1);
+        QCOMPARE(list.enterHint(), QString());
+        QVERIFY(!list.copyCurrent(false));
 
         list.setQuery(QStringLiteral("pos"));
+        QCOMPARE(list.enterHint(), QStringLiteral("Invio: password di Posta · Ctrl+Invio: username"));
         QSignalSpy dismissals(&device.tray, &TrayWindowNotifier::compactDismissRequested);
-        QSignalSpy notices(&device.notices, &Notices::noticeShown);
-        QVERIFY(list.copyFirst(false));
+        QVERIFY(list.copyCurrent(false));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("p0sta!A"));
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.constFirst().at(0).toString(), QStringLiteral("Password copiata"));
-        QCOMPARE(notices.constFirst().at(1).toInt(), 900);
+        // Said inside the popup, which has its own window: never in the full window's notices.
+        QCOMPARE(list.feedback(), QStringLiteral("Password copiata"));
+        QCOMPARE(device.notices.shownCount(), 0);
         device.time.advance(499ms);
         QCOMPARE(dismissals.size(), 0);
         device.time.advance(1ms);
@@ -222,9 +227,98 @@ private slots:
 
         list.copyUsername(0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("anna"));
-        QCOMPARE(device.notices.lastText(), QStringLiteral("Username copiato"));
+        QCOMPARE(list.feedback(), QStringLiteral("Username copiato"));
         device.clipboardTime->advance(SecretClipboard::clearDelay);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    // The arrow keys choose the row Enter copies, within the list; a new search starts at its
+    // first match again.
+    void arrowsChooseWhatEnterCopies()
+    {
+        PopupDevice device;
+        device.registerWithEntries();
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        CompactListController list(device.popupServices());
+        QVERIFY(
+            eventually([&] { return list.state() == CompactListController::Ready && list.model()->rowCount() == 3; }));
+        QCOMPARE(list.currentRow(), 0);
+        list.moveCurrent(-1);
+        QCOMPARE(list.currentRow(), 0);
+        list.moveCurrent(1);
+        list.moveCurrent(1);
+        list.moveCurrent(1);
+        QCOMPARE(list.currentRow(), 2);
+        QCOMPARE(list.enterHint(), QStringLiteral("Invio: password di banca · Ctrl+Invio: username"));
+        QVERIFY(list.copyCurrent(true));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("anna.rossi"));
+        list.setQuery(QStringLiteral("a"));
+        QCOMPARE(list.currentRow(), 0);
+    }
+
+    // An entry without a password: nothing copied, the popup says why and stays.
+    void nothingToCopyIsSaid()
+    {
+        PopupDevice device;
+        device.account.register_();
+        runTask(device.salt.reload());
+        runTask(device.account.supa.insertPassword(
+            entry(QStringLiteral("Solo nome"), QStringLiteral("anna"), QString()), kMaster, *device.salt.salt()));
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        CompactListController list(device.popupServices());
+        QVERIFY(eventually([&] { return list.state() == CompactListController::Ready; }));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QSignalSpy dismissals(&device.tray, &TrayWindowNotifier::compactDismissRequested);
+        QVERIFY(list.copyCurrent(false));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(list.feedback(), QStringLiteral("Questa voce non ha una password da copiare."));
+        device.time.advance(CompactListController::refusalShown);
+        QCOMPARE(list.feedback(), QString());
+        QCOMPARE(dismissals.size(), 0);
+    }
+
+    // The same account on a second device changes, adds and removes entries while the popup
+    // is open: the popup shows each change, and the current row stays on its entry.
+    void followsTheOtherDevice()
+    {
+        PopupDevice device;
+        device.registerWithEntries();
+        runTask(device.masterPassword.setMasterPassword(kMaster));
+        CompactListController list(device.popupServices());
+        QVERIFY(
+            eventually([&] { return list.state() == CompactListController::Ready && list.model()->rowCount() == 3; }));
+        list.moveCurrent(1); // "Posta"
+        const Passwords posta = list.model()->entries().at(1);
+
+        MemorySessionStorage otherSessions;
+        BackendClient otherClient(
+            BackendEndpoints(device.account.server.url), device.account.server.key, otherSessions);
+        runTask(otherClient.auth().initialize());
+        SupaBase other(otherClient);
+        runTask(other.signInWithEmailPassword(device.account.email, device.account.password));
+        const QByteArray key = *device.salt.salt();
+
+        Passwords changed = posta;
+        changed.provider = QStringLiteral("Posta certificata");
+        changed.password = QStringLiteral("N3w!posta");
+        runTask(other.updatePassword(posta, changed, kMaster, key));
+        QVERIFY(eventually([&] { return device.providers(list).contains(QStringLiteral("Posta certificata")); }));
+        QCOMPARE(list.currentRow(), 1);
+        QCOMPARE(list.enterHint(), QStringLiteral("Invio: password di Posta certificata · Ctrl+Invio: username"));
+
+        // A new entry sorted before it: the mark stays on the same entry.
+        runTask(other.insertPassword(
+            entry(QStringLiteral("Archivio"), QStringLiteral("a"), QStringLiteral("arch!1A")), kMaster, key));
+        QVERIFY(eventually([&] { return list.model()->rowCount() == 4; }));
+        QCOMPARE(device.providers(list).at(list.currentRow()), QStringLiteral("Posta certificata"));
+        QVERIFY(list.copyCurrent(false));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("N3w!posta"));
+
+        // Deleted elsewhere: gone from the popup, and Enter copies the first match instead.
+        runTask(other.deletePassword(changed));
+        QVERIFY(eventually([&] { return list.model()->rowCount() == 3; }));
+        QVERIFY(!device.providers(list).contains(QStringLiteral("Posta certificata")));
+        QCOMPARE(list.currentRow(), 0);
     }
 
     // An entry's one-time code is copied as the code of the clock's second and sends the
@@ -257,7 +351,7 @@ private slots:
         QSignalSpy dismissals(&device.tray, &TrayWindowNotifier::compactDismissRequested);
         list.copyCode(0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("07081804"));
-        QCOMPARE(device.notices.lastText(), QStringLiteral("Codice copiato"));
+        QCOMPARE(list.feedback(), QStringLiteral("Codice copiato"));
         device.time.advance(CompactListController::dismissDelay);
         QCOMPARE(dismissals.size(), 1);
         device.clipboardTime->advance(SecretClipboard::clearDelay);
@@ -287,7 +381,7 @@ private slots:
         CompactListController list(device.popupServices());
         QVERIFY(eventually([&] { return list.state() == CompactListController::Unreadable; }));
         QVERIFY(list.wrongPassword());
-        QVERIFY(!list.copyFirst(false));
+        QVERIFY(!list.copyCurrent(false));
     }
 };
 
