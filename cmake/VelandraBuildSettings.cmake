@@ -19,3 +19,6 @@ set(VELANDRA_DONATION_KOFI_URL "https://ko-fi.com/velandra" CACHE STRING
   "Ko-fi donation page")
 set(VELANDRA_DONATION_BMC_URL "https://www.buymeacoffee.com/velandra" CACHE STRING
   "Buy Me a Coffee donation page")
+option(VELANDRA_UPDATE_CHECK_AT_START
+  "Look for a newer release at each start until the user chooses (OFF for distribution packages, updated by their package manager)"
+  ON)

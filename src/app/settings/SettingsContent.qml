@@ -181,6 +181,14 @@ Item {
                 }
                 UpdateSettingsRow {
                 }
+                SwitchRow {
+                    objectName: "updateAtStartRow"
+                    icon: "update"
+                    title: "Cerca aggiornamenti all'avvio"
+                    subtitle: "A ogni avvio chiede al server degli aggiornamenti se c'è una nuova versione"
+                    checked: UpdateFlow.checkAtStart
+                    onToggleRequested: on => UpdateFlow.checkAtStart = on
+                }
             }
 
             DataSettingsSection {

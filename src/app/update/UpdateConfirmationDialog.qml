@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velandra
 
-// "Aggiornamento disponibile": asks whether to download and install the offered release.
-// Closing it any other way than "Scarica" (Escape, a click outside) is a no.
+// "Aggiornamento disponibile": asks whether to download and install the offered release,
+// or to skip this version. Closing it any other way than "Scarica" (Escape, a click
+// outside) is a no.
 UpdateDialogFrame {
     id: dialog
 
@@ -60,10 +61,19 @@ UpdateDialogFrame {
         }
 
         RowLayout {
-            Layout.alignment: Qt.AlignRight
+            Layout.fillWidth: true
             Layout.topMargin: 6
             spacing: 12
 
+            LinkButton {
+                objectName: "updateSkipButton"
+                visible: UpdateFlow.installable
+                text: "Salta questa versione"
+                onClicked: UpdateFlow.skipOfferedVersion()
+            }
+            Item {
+                Layout.fillWidth: true
+            }
             LinkButton {
                 id: cancelButton
 

@@ -48,7 +48,8 @@ UpdateFlowParts UpdateFlowParts::forThisProcess()
         [](const PlatformUpdateInfo &entry) {
             return installRefusal(entry, *createUpdateHandoff(), InstallSettings::forThisProcess().installationFolder);
         },
-        [] { removeLeftoverWorkFolders(InstallSettings::forThisProcess()); }};
+        [] { removeLeftoverWorkFolders(InstallSettings::forThisProcess()); },
+        std::make_shared<UpdateChoices>(BuildConfig::instance().updateCheckAtStart)};
 }
 
 UpdateFlow::UpdateFlow(QObject *parent)
@@ -78,6 +79,19 @@ QString UpdateFlow::runningVersion() const
     return m_parts.runningVersion();
 }
 
+bool UpdateFlow::checkAtStart() const
+{
+    return !m_parts.choices || m_parts.choices->checkAtStart();
+}
+
+void UpdateFlow::setCheckAtStart(bool on)
+{
+    if (!m_parts.choices || on == checkAtStart())
+        return;
+    m_parts.choices->setCheckAtStart(on);
+    emit checkAtStartChanged();
+}
+
 QCoro::Task<void> UpdateFlow::checkOnStartup(QPointer<QObject> screen)
 {
     if (m_checkedOnStartup)
@@ -85,12 +99,20 @@ QCoro::Task<void> UpdateFlow::checkOnStartup(QPointer<QObject> screen)
     m_checkedOnStartup = true;
     if (m_parts.cleanUp)
         m_parts.cleanUp();
+    if (!checkAtStart()) {
+        qCInfo(lcUpdate) << "Ricerca degli aggiornamenti all'avvio disattivata";
+        co_return;
+    }
     QPointer<UpdateFlow> self(this);
     const std::optional<PlatformUpdateInfo> entry = co_await check();
     if (!self || !entry || !screen)
         co_return;
     if (const std::optional<QString> refused = m_parts.refusal ? m_parts.refusal(*entry) : std::nullopt) {
         qCInfo(lcUpdate).noquote() << "Versione" << entry->version << "non offerta all'avvio:" << *refused;
+        co_return;
+    }
+    if (m_parts.choices && m_parts.choices->skippedVersion() == entry->version) {
+        qCInfo(lcUpdate).noquote() << "Versione" << entry->version << "non offerta all'avvio: saltata dall'utente";
         co_return;
     }
     co_await confirmAndInstallUpdate(*entry, screen);
@@ -148,6 +170,15 @@ void UpdateFlow::answerConfirmation(bool install)
     m_refusal.reset();
     emit confirmationChanged();
     emit confirmationAnswered(install);
+}
+
+void UpdateFlow::skipOfferedVersion()
+{
+    if (!m_offered)
+        return;
+    if (m_parts.choices)
+        m_parts.choices->skipVersion(m_offered->version);
+    answerConfirmation(false);
 }
 
 void UpdateFlow::closeProgress()

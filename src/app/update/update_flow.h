@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/app_services.h"
+#include "app/update/update_choices.h"
 #include "app/update/update_progress_controller.h"
 #include "core/update/platform_update_info.h"
 #include "core/update/update_progress.h"
@@ -27,6 +28,8 @@ struct UpdateFlowParts
     // may be left empty.
     std::function<std::optional<QString>(const PlatformUpdateInfo &)> refusal {};
     std::function<void()> cleanUp {};
+    // The user's choices on this device; none: the start-up check runs and skips nothing.
+    std::shared_ptr<UpdateChoices> choices {};
 
     // The real ones: the build's manifest, this platform's installer, QCoreApplication.
     static UpdateFlowParts forThisProcess();
@@ -48,6 +51,8 @@ class UpdateFlow : public QObject
     Q_PROPERTY(bool progressOpen READ progressOpen NOTIFY progressChanged)
     Q_PROPERTY(UpdateProgressController *progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString logPath READ logPath NOTIFY progressChanged)
+    // The settings' switch "Cerca aggiornamenti all'avvio".
+    Q_PROPERTY(bool checkAtStart READ checkAtStart WRITE setCheckAtStart NOTIFY checkAtStartChanged)
 
 public:
     // A flow that never finds a release: for screens drawn without start-up.
@@ -65,10 +70,13 @@ public:
     UpdateProgressController *progress() const { return m_progress.get(); }
     const QString &logPath() const { return m_logPath; }
     QString runningVersion() const;
+    bool checkAtStart() const;
+    void setCheckAtStart(bool on);
 
-    // Once per process, after the window has loaded; an offer found opens its dialog over
-    // `screen` while that is still there, unless it could not be installed here (a
-    // package manager's installation is not nagged at every start). Later calls do nothing.
+    // Once per process, after the window has loaded, unless the user turned the start-up
+    // check off; an offer found opens its dialog over `screen` while that is still there,
+    // unless it could not be installed here (a package manager's installation is not
+    // nagged at every start) or it is the version the user skipped. Later calls do nothing.
     QCoro::Task<void> checkOnStartup(QPointer<QObject> screen);
     // None also on any failure.
     QCoro::Task<std::optional<PlatformUpdateInfo>> check();
@@ -81,6 +89,9 @@ public:
 
     // The confirmation's buttons; closing it any other way is a no.
     Q_INVOKABLE void answerConfirmation(bool install);
+    // "Salta questa versione": a no, and the start-up check does not offer this version
+    // again (a newer one, and a check asked for in the settings, still are).
+    Q_INVOKABLE void skipOfferedVersion();
     // "Chiudi", Escape: only once the installation has failed.
     Q_INVOKABLE void closeProgress();
 
@@ -88,6 +99,7 @@ signals:
     void confirmationChanged();
     void confirmationAnswered(bool install);
     void progressChanged();
+    void checkAtStartChanged();
 
 private:
     UpdateFlowParts m_parts;

@@ -18,6 +18,7 @@ BuildConfig BuildConfig::compiledDefaults()
         QString::fromUtf8(d::donationPaypalUrl),
         QString::fromUtf8(d::donationKofiUrl),
         QString::fromUtf8(d::donationBuyMeACoffeeUrl),
+        d::updateCheckAtStart,
     };
 }
 

@@ -19,6 +19,9 @@ struct BuildConfig
     QString donationPaypalUrl;
     QString donationKofiUrl;
     QString donationBuyMeACoffeeUrl;
+    // Whether the application looks for a newer release at each start until the user
+    // chooses (off in distribution packages). Not overridden by the environment.
+    bool updateCheckAtStart = true;
 
     // The values compiled into this build, before any override.
     static BuildConfig compiledDefaults();

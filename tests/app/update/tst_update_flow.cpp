@@ -7,6 +7,7 @@
 #include "core/update/update_failure.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Holds a check or an installation until the test lets it go on.
@@ -38,6 +39,11 @@ struct SteeredFlow
     QString version = "1.0.0";
     std::optional<QString> refusal;
     int cleanUps = 0;
+    std::shared_ptr<UpdateChoices> choices;
+
+    explicit SteeredFlow(std::shared_ptr<UpdateChoices> kept = {})
+        : choices(std::move(kept))
+    { }
 
     static QCoro::Task<std::optional<PlatformUpdateInfo>> runCheck(SteeredFlow *self)
     {
@@ -67,7 +73,8 @@ struct SteeredFlow
                 return runInstall(this, std::move(entry), std::move(report), std::move(onExit));
             },
             [this] { return version; }, [] { return QStringLiteral("/home/u/.local/share/Velandra/update.log"); },
-            [this] { ended = true; }, [this](const PlatformUpdateInfo &) { return refusal; }, [this] { ++cleanUps; }},
+            [this] { ended = true; }, [this](const PlatformUpdateInfo &) { return refusal; }, [this] { ++cleanUps; },
+            choices},
         nullptr};
 };
 
@@ -263,6 +270,71 @@ private slots:
         QVERIFY(fresh.flow.confirmationOpen());
         fresh.flow.answerConfirmation(false);
         runTask(std::move(offered));
+    }
+
+    // "Salta questa versione": the next starts do not offer it, a newer one and a check
+    // asked for in the settings still are.
+    void aSkippedVersionIsNotOfferedAtStartUp()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("settings.ini"));
+        {
+            SteeredFlow steered(std::make_shared<UpdateChoices>(true, file));
+            QObject shown;
+            auto offered = steered.flow.checkOnStartup(&shown);
+            QVERIFY(steered.flow.confirmationOpen());
+            steered.flow.skipOfferedVersion();
+            runTask(std::move(offered));
+            QVERIFY(!steered.flow.confirmationOpen());
+            QVERIFY(steered.installs.isEmpty());
+        }
+        SteeredFlow next(std::make_shared<UpdateChoices>(true, file));
+        QObject shown;
+        runTask(next.flow.checkOnStartup(&shown));
+        QCOMPARE(next.checks, 1);
+        QVERIFY(!next.flow.confirmationOpen());
+        auto asked = next.flow.confirmAndInstallUpdate(kOffer, &shown);
+        QVERIFY(next.flow.confirmationOpen());
+        next.flow.answerConfirmation(false);
+        runTask(std::move(asked));
+
+        SteeredFlow newer(std::make_shared<UpdateChoices>(true, file));
+        newer.offer->version = QStringLiteral("99.0.1");
+        auto offered = newer.flow.checkOnStartup(&shown);
+        QVERIFY(newer.flow.confirmationOpen());
+        newer.flow.answerConfirmation(false);
+        runTask(std::move(offered));
+    }
+
+    // The start-up check as a setting: the build's default (off in distribution packages)
+    // until the user chooses, then the user's choice at every start.
+    void startUpCheckFollowsTheSetting()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("settings.ini"));
+        SteeredFlow packaged(std::make_shared<UpdateChoices>(false, file));
+        QVERIFY(!packaged.flow.checkAtStart());
+        QObject shown;
+        runTask(packaged.flow.checkOnStartup(&shown));
+        QCOMPARE(packaged.checks, 0);
+        QCOMPARE(packaged.cleanUps, 1); // the leftovers go all the same
+
+        QSignalSpy changed(&packaged.flow, &UpdateFlow::checkAtStartChanged);
+        packaged.flow.setCheckAtStart(true);
+        packaged.flow.setCheckAtStart(true);
+        QCOMPARE(changed.count(), 1);
+        SteeredFlow turnedOn(std::make_shared<UpdateChoices>(false, file));
+        QVERIFY(turnedOn.flow.checkAtStart());
+        auto offered = turnedOn.flow.checkOnStartup(&shown);
+        QCOMPARE(turnedOn.checks, 1);
+        QVERIFY(turnedOn.flow.confirmationOpen());
+        turnedOn.flow.answerConfirmation(false);
+        runTask(std::move(offered));
+
+        turnedOn.flow.setCheckAtStart(false);
+        SteeredFlow turnedOff(std::make_shared<UpdateChoices>(true, file));
+        runTask(turnedOff.flow.checkOnStartup(&shown));
+        QCOMPARE(turnedOff.checks, 0);
     }
 
     void settingsRowShowsTheVersion_data()
