@@ -22,6 +22,10 @@ QString systemErrorText(int error)
         return QStringLiteral("il disco è di sola lettura.");
     case EISDIR:
         return QStringLiteral("è una cartella, non un file.");
+    case EEXIST:
+        return QStringLiteral("esiste già un file con quel nome.");
+    case ENOTDIR:
+        return QStringLiteral("una parte del percorso è un file, non una cartella.");
     case ENAMETOOLONG:
         return QStringLiteral("il nome del file è troppo lungo.");
     case EIO:

@@ -1,6 +1,7 @@
 #include "platform/linux/keychain_store_backend.h"
 
 #include "core/async/next_emission.h"
+#include "core/logging/log_categories.h"
 
 #include <QDBusConnection>
 #include <qt6keychain/keychain.h>
@@ -31,12 +32,30 @@ template<typename JobType> OwnedJob<JobType> newJob(const QString &key)
     return job;
 }
 
+// The keyring's failure in the user's words; QtKeychain's own text is English and goes
+// to the log only.
+QString keyringProblem(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return QStringLiteral(
+            "il portachiavi ha negato l'accesso (forse è bloccato o la richiesta è stata annullata).");
+    case QKeychain::NoBackendAvailable:
+        return QStringLiteral("nessun portachiavi in esecuzione (GNOME Keyring, KWallet).");
+    case QKeychain::CouldNotDeleteEntry:
+        return QStringLiteral("il portachiavi non ha eliminato il dato.");
+    default:
+        return QStringLiteral("il portachiavi non ha risposto come previsto.");
+    }
+}
+
 // The job has finished; its error says nothing about the stored value.
 [[noreturn]] void raiseFor(const QKeychain::Job &job)
 {
-    throw SecureStorageError(QStringLiteral("Archivio sicuro del dispositivo non disponibile (errore %1): %2")
-                                 .arg(int(job.error()))
-                                 .arg(job.errorString())
+    qCWarning(lcPlatform).noquote() << "Portachiavi, errore" << int(job.error()) << job.errorString();
+    throw SecureStorageError(QStringLiteral("Archivio sicuro del dispositivo non disponibile: %1")
+                                 .arg(keyringProblem(job.error()))
                                  .toStdString());
 }
 

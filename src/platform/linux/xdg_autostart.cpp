@@ -1,10 +1,14 @@
 #include "platform/linux/xdg_autostart.h"
 
+#include "core/errors/system_error_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 namespace {
 
@@ -63,8 +67,10 @@ void XdgAutostart::setAutostart(bool enabled)
     const QString path = entryPath();
     if (!enabled) {
         QFile entry(path);
-        if (entry.exists() && !entry.remove())
-            raise(QStringLiteral("Impossibile rimuovere %1").arg(path), entry.errorString());
+        if (entry.exists() && !entry.remove()) {
+            const int error = errno;
+            raise(QStringLiteral("Impossibile rimuovere %1").arg(path), systemErrorText(error));
+        }
         return;
     }
     // A line break would end the Exec line and start a key of its own.
@@ -72,11 +78,16 @@ void XdgAutostart::setAutostart(bool enabled)
         if (c.category() == QChar::Other_Control)
             raise(QStringLiteral("Percorso dell'eseguibile non utilizzabile"), m_executablePath);
     }
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        raise(QStringLiteral("Impossibile creare la cartella di %1").arg(path), QStringLiteral("mkpath"));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        const int error = errno;
+        raise(QStringLiteral("Impossibile creare la cartella di %1").arg(path), systemErrorText(error));
+    }
     QSaveFile entry(path);
-    if (!entry.open(QIODevice::WriteOnly) || entry.write(entryFor(m_executablePath).toUtf8()) < 0 || !entry.commit())
-        raise(QStringLiteral("Impossibile scrivere %1").arg(path), entry.errorString());
+    if (!entry.open(QIODevice::WriteOnly) || entry.write(entryFor(m_executablePath).toUtf8()) < 0 || !entry.commit()) {
+        // QFile's own reason is English: the system's error number is told in Italian.
+        const int error = errno;
+        raise(QStringLiteral("Impossibile scrivere %1").arg(path), systemErrorText(error));
+    }
 }
 
 std::unique_ptr<AutostartService> createAutostartService()

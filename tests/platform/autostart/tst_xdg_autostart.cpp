@@ -116,6 +116,14 @@ private slots:
         blocker.close();
         XdgAutostart autostart(config.path(), QStringLiteral("/usr/bin/velandra"));
         QVERIFY_THROWS_EXCEPTION(AutostartError, autostart.setAutostart(true));
+        try {
+            autostart.setAutostart(true);
+        } catch (const AutostartError &error) {
+            // The system's reason in Italian, never QFile's English text.
+            QCOMPARE(QString::fromUtf8(error.what()),
+                QStringLiteral("Impossibile creare la cartella di %1: esiste già un file con quel nome.")
+                    .arg(autostart.entryPath()));
+        }
 
         XdgAutostart lineBreak(config.path(), QStringLiteral("/usr/bin/velandra\nX-Evil=1"));
         QVERIFY_THROWS_EXCEPTION(AutostartError, lineBreak.setAutostart(true));
