@@ -55,6 +55,13 @@ struct PopupDevice : SignedInDevice
             runTask(account.supa.insertPassword(row, kMaster, key));
     }
 
+    // Registered with the three entries, unlocked.
+    void unlockWithEntries()
+    {
+        registerWithEntries();
+        runTask(masterPassword.setMasterPassword(kMaster));
+    }
+
     QStringList providers(CompactListController &list)
     {
         QStringList names;
@@ -67,6 +74,12 @@ struct PopupDevice : SignedInDevice
 bool eventually(const std::function<bool()> &condition)
 {
     return QTest::qWaitFor(condition, 20000);
+}
+
+// The list is ready and shows `rows` entries, once the stream has delivered them.
+bool listsRows(CompactListController &list, int rows)
+{
+    return eventually([&] { return list.state() == CompactListController::Ready && list.model()->rowCount() == rows; });
 }
 
 } // namespace
@@ -176,11 +189,9 @@ private slots:
     void listSearchesAndCopies()
     {
         PopupDevice device;
-        device.registerWithEntries();
-        runTask(device.masterPassword.setMasterPassword(kMaster));
+        device.unlockWithEntries();
         CompactListController list(device.popupServices());
-        QVERIFY(
-            eventually([&] { return list.state() == CompactListController::Ready && list.model()->rowCount() == 3; }));
+        QVERIFY(listsRows(list, 3));
         // By provider, ascending, as the vault list sorts it (capitals first).
         QCOMPARE(device.providers(list), (QStringList {"Cloud", "Posta", "banca"}));
 
@@ -237,11 +248,9 @@ private slots:
     void arrowsChooseWhatEnterCopies()
     {
         PopupDevice device;
-        device.registerWithEntries();
-        runTask(device.masterPassword.setMasterPassword(kMaster));
+        device.unlockWithEntries();
         CompactListController list(device.popupServices());
-        QVERIFY(
-            eventually([&] { return list.state() == CompactListController::Ready && list.model()->rowCount() == 3; }));
+        QVERIFY(listsRows(list, 3));
         QCOMPARE(list.currentRow(), 0);
         list.moveCurrent(-1);
         QCOMPARE(list.currentRow(), 0);
@@ -282,11 +291,9 @@ private slots:
     void followsTheOtherDevice()
     {
         PopupDevice device;
-        device.registerWithEntries();
-        runTask(device.masterPassword.setMasterPassword(kMaster));
+        device.unlockWithEntries();
         CompactListController list(device.popupServices());
-        QVERIFY(
-            eventually([&] { return list.state() == CompactListController::Ready && list.model()->rowCount() == 3; }));
+        QVERIFY(listsRows(list, 3));
         list.moveCurrent(1); // "Posta"
         const Passwords posta = list.model()->entries().at(1);
 
@@ -339,8 +346,7 @@ private slots:
         runTask(device.masterPassword.setMasterPassword(kMaster));
         CompactListController list(device.popupServices());
         list.setClock([] { return qint64(1111111109) * 1000 + 999; });
-        QVERIFY(
-            eventually([&] { return list.state() == CompactListController::Ready && list.model()->rowCount() == 2; }));
+        QVERIFY(listsRows(list, 2));
         QCOMPARE(
             list.model()->data(list.model()->index(0), PasswordListModel::TotpRole).toString(), withCode.extras.totp);
 

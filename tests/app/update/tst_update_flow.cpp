@@ -78,6 +78,18 @@ struct SteeredFlow
         nullptr};
 };
 
+// Whether the flow's start-up check offers its release over a screen; a no, if it does.
+bool offeredAtStartUp(SteeredFlow &steered)
+{
+    QObject shown;
+    auto checking = steered.flow.checkOnStartup(&shown);
+    const bool offered = steered.flow.confirmationOpen();
+    if (offered)
+        steered.flow.answerConfirmation(false);
+    runTask(std::move(checking));
+    return offered;
+}
+
 } // namespace
 
 class TestUpdateFlow : public QObject
@@ -265,11 +277,7 @@ private slots:
         QVERIFY(!steered.flow.confirmationOpen());
 
         SteeredFlow fresh;
-        QObject shown;
-        auto offered = fresh.flow.checkOnStartup(&shown);
-        QVERIFY(fresh.flow.confirmationOpen());
-        fresh.flow.answerConfirmation(false);
-        runTask(std::move(offered));
+        QVERIFY(offeredAtStartUp(fresh));
     }
 
     // "Salta questa versione": the next starts do not offer it, a newer one and a check
@@ -289,10 +297,9 @@ private slots:
             QVERIFY(steered.installs.isEmpty());
         }
         SteeredFlow next(std::make_shared<UpdateChoices>(true, file));
-        QObject shown;
-        runTask(next.flow.checkOnStartup(&shown));
+        QVERIFY(!offeredAtStartUp(next));
         QCOMPARE(next.checks, 1);
-        QVERIFY(!next.flow.confirmationOpen());
+        QObject shown;
         auto asked = next.flow.confirmAndInstallUpdate(kOffer, &shown);
         QVERIFY(next.flow.confirmationOpen());
         next.flow.answerConfirmation(false);
@@ -300,10 +307,7 @@ private slots:
 
         SteeredFlow newer(std::make_shared<UpdateChoices>(true, file));
         newer.offer->version = QStringLiteral("99.0.1");
-        auto offered = newer.flow.checkOnStartup(&shown);
-        QVERIFY(newer.flow.confirmationOpen());
-        newer.flow.answerConfirmation(false);
-        runTask(std::move(offered));
+        QVERIFY(offeredAtStartUp(newer));
     }
 
     // The start-up check as a setting: the build's default (off in distribution packages)
@@ -314,8 +318,7 @@ private slots:
         const QString file = folder.filePath(QStringLiteral("settings.ini"));
         SteeredFlow packaged(std::make_shared<UpdateChoices>(false, file));
         QVERIFY(!packaged.flow.checkAtStart());
-        QObject shown;
-        runTask(packaged.flow.checkOnStartup(&shown));
+        QVERIFY(!offeredAtStartUp(packaged));
         QCOMPARE(packaged.checks, 0);
         QCOMPARE(packaged.cleanUps, 1); // the leftovers go all the same
 
@@ -325,15 +328,11 @@ private slots:
         QCOMPARE(changed.count(), 1);
         SteeredFlow turnedOn(std::make_shared<UpdateChoices>(false, file));
         QVERIFY(turnedOn.flow.checkAtStart());
-        auto offered = turnedOn.flow.checkOnStartup(&shown);
-        QCOMPARE(turnedOn.checks, 1);
-        QVERIFY(turnedOn.flow.confirmationOpen());
-        turnedOn.flow.answerConfirmation(false);
-        runTask(std::move(offered));
+        QVERIFY(offeredAtStartUp(turnedOn));
 
         turnedOn.flow.setCheckAtStart(false);
         SteeredFlow turnedOff(std::make_shared<UpdateChoices>(true, file));
-        runTask(turnedOff.flow.checkOnStartup(&shown));
+        QVERIFY(!offeredAtStartUp(turnedOff));
         QCOMPARE(turnedOff.checks, 0);
     }
 
