@@ -28,7 +28,10 @@ function(velandra_add_gtest name)
 endfunction()
 
 macro(_velandra_test_properties name)
-  set(_env "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=qt.qpa.*=false" ${T_ENVIRONMENT})
+  # No test reaches the real breach range service: a screen that checks a new password
+  # finds the service unreachable (a closed loopback port) unless its test serves ranges.
+  set(_env "QT_QPA_PLATFORM=offscreen" "QT_LOGGING_RULES=qt.qpa.*=false"
+    "VELANDRA_PWNED_RANGE_URL=http://127.0.0.1:9/range/" ${T_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")

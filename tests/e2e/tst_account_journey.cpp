@@ -40,8 +40,6 @@ class TestAccountJourney : public QObject
     Q_OBJECT
 
     BackendServer m_server = BackendServer::fromFixture();
-    // `password` as the real range answers it; the shared password in a served range, in no breach.
-    RangeServer m_range {{{breached, 10434004}, {shared, 0}}};
     std::shared_ptr<ManualScheduler> m_lockTime = std::make_shared<ManualScheduler>();
     qint64 m_nowMicros = 1'765'000'000'000'000;
     std::unique_ptr<AppShell> m_shell;
@@ -53,6 +51,10 @@ class TestAccountJourney : public QObject
     const QString m_password = QStringLiteral("Correct-horse-7");
     const QString m_master = QStringLiteral("Velandra-2026!");
     const QString m_secondMaster = QStringLiteral("Secondo-conto-9?");
+    // `password` as the real range answers it; the shared password in a served range, in no
+    // breach; and the passwords the journey chooses, looked up when they are chosen.
+    RangeServer m_range {
+        QMap<QString, int> {{breached, 10434004}, {shared, 0}, {m_password, 0}, {m_master, 0}, {m_secondMaster, 0}}};
     QString m_firstUid;
     QHash<QString, QPointF> m_lastPosition;
     // A step builds on the one before: after a failure the rest say so instead of failing
@@ -190,8 +192,10 @@ private slots:
 
     void breachCheckAgainstLocalRanges()
     {
-        clickWhenShown(QStringLiteral("railSettings"));
-        clickWhenShown(QStringLiteral("securityHealthRow"));
+        // The rail's own entry, with the vault's score beside it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !ui().item(QStringLiteral("railHealth"))->property("badge").toString().isEmpty(), 10000);
+        clickWhenShown(QStringLiteral("railHealth"));
         QTRY_VERIFY_WITH_TIMEOUT(atRest(QStringLiteral("breachCheckButton")), 10000);
         auto *health = ui().window()->findChild<SecurityHealthController *>();
         QVERIFY(health);
@@ -199,16 +203,16 @@ private slots:
         QCOMPARE(health->weakCount(), 1);
         QCOMPARE(health->reusedCount(), 2);
 
+        const qsizetype before = m_range.requests().size();
         ui().click(QStringLiteral("breachCheckButton"));
         QTRY_VERIFY_WITH_TIMEOUT(!health->checking() && health->outcomesKnown(), 20000);
         QCOMPARE(health->summary(), QStringLiteral("1 compromessa."));
         QCOMPARE(ui().item(QStringLiteral("breachSummary"))->property("text").toString(), health->summary());
         // One request per distinct password, each naming five hexadecimal digits only.
-        QCOMPARE(m_range.requests().size(), 2);
+        QCOMPARE(m_range.requests().size() - before, 2);
         for (const RecordingHttpServer::Request &request : m_range.requests())
             QCOMPARE(request.target.size(), qsizetype(QByteArray("/range/").size() + 5));
         QVERIFY(app().breaches->hasResults());
-        clickWhenShown(QStringLiteral("backButton"));
         clickWhenShown(QStringLiteral("railVault"));
         QTRY_COMPARE_WITH_TIMEOUT(app_steps::rowsShown(ui()), 3, 10000);
     }

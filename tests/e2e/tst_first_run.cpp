@@ -1,4 +1,5 @@
 #include "../app/support/quick_window_driver.h"
+#include "../app/support/range_server.h"
 #include "../app/support/server_account.h"
 #include "../backend/client/support/backend_server.h"
 #include "../support/wait_for.h"
@@ -37,6 +38,11 @@ private slots:
         qputenv("VELANDRA_PUBLISHABLE_KEY", server.key.toUtf8());
         // Start-up checks for updates: nothing answers here, so none is offered.
         qputenv("VELANDRA_UPDATE_MANIFEST_URL", "http://127.0.0.1:1/app/latest.json");
+        // The new account's password and master password are looked up as they are chosen:
+        // in no breach.
+        const RangeServer range(
+            QMap<QString, int> {{QStringLiteral("Correct-horse-7"), 0}, {QStringLiteral("Velandra-2026!"), 0}});
+        qputenv("VELANDRA_PWNED_RANGE_URL", range.rangeBase().toUtf8());
         const QString email
             = QStringLiteral("e2e%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
 
@@ -124,6 +130,9 @@ private slots:
         int presses = 0;
         QTRY_VERIFY2_WITH_TIMEOUT(app_steps::confirmThemeUntilHome(ui, &presses),
             qPrintable(notices.lastText() + " | presses " + QString::number(presses)), 30000);
+        // Right after the sign-up the home welcomes the user.
+        QTRY_COMPARE(ui.item(QStringLiteral("greeting"))->property("text").toString().section(u',', 0, 0),
+            QStringLiteral("Benvenuto"));
         // The stored first-use flag is what moved the gate on.
         QVERIFY(!runTask(SupaBase(*AppServices::current().backend).getFirstTime())
                      .first()

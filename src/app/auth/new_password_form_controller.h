@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/auth/auth_form_controller.h"
+#include "app/auth/new_password_breach_check.h"
 #include "app/auth/password_requirements.h"
 
 // What the screens that choose a new account password share (registration, recovery): the
@@ -27,17 +28,24 @@ public:
     QString confirmationError() const { return m_confirmationError; }
     PasswordRequirements *requirements() { return &m_requirements; }
 
+    // Where the breach lookup goes: the configured range address, or a test's own server.
+    void setBreachRangeBase(QString base) { m_breachRangeBase = std::move(base); }
+
 protected:
     NewPasswordFormController(const AppServices &services, QObject *parent);
 
     // Both password fields are filled; each empty one shows `emptyMessage`.
     bool validatePasswordFields(const QString &emptyMessage);
+    const QString &breachRangeBase() const { return m_breachRangeBase; }
+    // A breached password: its field says why it is refused.
+    void refuseBreached(const NewPasswordBreachCheck &check);
 
     QString m_passwordError;
     QString m_confirmationError;
     PasswordRequirements m_requirements;
 
 private:
+    QString m_breachRangeBase;
     QString m_password;
     QString m_confirmation;
 };

@@ -40,8 +40,17 @@ QCoro::Task<> RecoveryPageController::runVerify()
     const QString code = m_code;
     const QString password = this->password();
     const AppServices services = this->services();
+    const QString rangeBase = breachRangeBase();
     QPointer<RecoveryPageController> self(this);
     setBusy(true);
+
+    // As the reset itself, the look-up goes on when the page goes meanwhile.
+    const NewPasswordBreachCheck breach = co_await checkNewPasswordBreach(password, rangeBase);
+    if (breach.outcome == NewPasswordBreachCheck::Breached) {
+        if (self)
+            refuseBreached(breach);
+        co_return;
+    }
 
     std::exception_ptr failure;
     bool signedIn = false;
@@ -69,5 +78,9 @@ QCoro::Task<> RecoveryPageController::runVerify()
     }
     // Busy stays on: the page closes.
     services.navigator->pop();
-    services.notices->show(QStringLiteral("Password aggiornata con successo!"), 4000, Notices::Plain);
+    if (breach.outcome == NewPasswordBreachCheck::Unchecked)
+        services.notices->show(
+            QStringLiteral("Password aggiornata con successo! ") + uncheckedBreachNote(), 8000, Notices::Plain);
+    else
+        services.notices->show(QStringLiteral("Password aggiornata con successo!"), 4000, Notices::Plain);
 }

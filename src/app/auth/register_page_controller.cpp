@@ -57,8 +57,17 @@ QCoro::Task<> RegisterPageController::runRegister()
     const QString password = this->password();
     const QString username = m_username;
     const AppServices services = this->services();
+    const QString rangeBase = breachRangeBase();
     QPointer<RegisterPageController> self(this);
     setBusy(true);
+
+    // As the sign-up itself, the look-up goes on when the page goes meanwhile.
+    const NewPasswordBreachCheck breach = co_await checkNewPasswordBreach(password, rangeBase);
+    if (breach.outcome == NewPasswordBreachCheck::Breached) {
+        if (self)
+            refuseBreached(breach);
+        co_return;
+    }
 
     std::exception_ptr failure;
     try {
@@ -87,8 +96,11 @@ QCoro::Task<> RegisterPageController::runRegister()
     }
     if (self)
         m_signedUp.insert(email.trimmed().toLower());
-    services.notices->show(
-        QStringLiteral("Controlla la tua casella di posta elettronica per verificare il tuo account"), 4000);
+    const QString sent = QStringLiteral("Controlla la tua casella di posta elettronica per verificare il tuo account");
+    if (breach.outcome == NewPasswordBreachCheck::Unchecked)
+        services.notices->show(sent + QStringLiteral(". ") + uncheckedBreachNote(), 8000);
+    else
+        services.notices->show(sent, 4000);
     // A page that went meanwhile (the user switched to sign-in, or a session replaced the
     // screens) opens nothing over whatever shows now.
     if (!self)

@@ -48,6 +48,7 @@ Loader {
 
         UnlockedHome {
             first: host.signedIn.first
+            greeting: host.signedIn.greeting
         }
     }
 }

@@ -8,9 +8,13 @@ Loader {
     id: home
 
     property bool first: false
+    property string greeting: "Bentornato"
 
     sourceComponent: home.first ? themeChoice : Navigator.isWide(home.width) ? desktop : mobile
 
+    // The linter of Qt 6.4 cannot resolve ids of this file inside an inline Component, which
+    // QML itself does.
+    // qmllint disable unqualified
     Component {
         id: themeChoice
 
@@ -21,12 +25,15 @@ Loader {
         id: desktop
 
         PasswordListDesktop {
+            greeting: home.greeting
         }
     }
     Component {
         id: mobile
 
         Homepage {
+            greeting: home.greeting
         }
     }
+    // qmllint enable unqualified
 }

@@ -31,6 +31,7 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
             StartupTrace::mark("preferences");
         m_delivered = true;
         m_user = user;
+        m_sawFirstUse = m_sawFirstUse || (user && user->first);
         m_streamError.reset();
         if (user) {
             followSalt(*user);
@@ -77,6 +78,11 @@ SignedInController::View SignedInController::view() const
     default:
         return Loading;
     }
+}
+
+QString SignedInController::greeting() const
+{
+    return m_sawFirstUse && !first() ? QStringLiteral("Benvenuto") : QStringLiteral("Bentornato");
 }
 
 QString SignedInController::waitText() const

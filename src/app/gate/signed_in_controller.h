@@ -36,6 +36,9 @@ class SignedInController : public QObject
     Q_PROPERTY(QString waitText READ waitText NOTIFY changed)
     Q_PROPERTY(QByteArray salt READ salt NOTIFY changed)
     Q_PROPERTY(bool first READ first NOTIFY changed)
+    // The home's greeting: "Benvenuto" when this gate saw the account through its first
+    // use (just signed up), "Bentornato" otherwise.
+    Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(QString userId READ userId CONSTANT)
 
 public:
@@ -64,6 +67,7 @@ public:
     QString waitText() const;
     QByteArray salt() const;
     bool first() const { return m_user && m_user->first; }
+    QString greeting() const;
     const QString &userId() const { return m_userId; }
 
     // The outcome of the last attempt to create the preferences row: a message, or none.
@@ -96,6 +100,7 @@ private:
     PreferencesFollower m_following;
     bool m_delivered = false;
     std::optional<Users> m_user;
+    bool m_sawFirstUse = false;
     std::optional<QString> m_streamError;
     std::optional<QString> m_provisioningError;
     bool m_provisioningStarted = false;

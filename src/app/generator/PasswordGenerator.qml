@@ -9,6 +9,7 @@ AuroraBackground {
     id: page
 
     property bool selectionMode: false
+    readonly property alias controller: content.controller
 
     ColumnLayout {
         anchors.fill: parent

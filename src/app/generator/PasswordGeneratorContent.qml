@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Velandra
 
-// The generator panel: the password with its copy button and strength bar, the length and
-// the classes, and the buttons. Its settings last as long as the screen.
+// The generator panel: the password with its copy button and strength bar, the choice of
+// characters or words (on the generator page only), their settings, and the buttons.
 ColumnLayout {
     id: panel
 
@@ -112,79 +111,32 @@ ColumnLayout {
         }
     }
 
+    GlassSegmented {
+        objectName: "generatorMode"
+        Layout.fillWidth: true
+        visible: !generator.selectionMode
+        options: [
+            { icon: "text_fields", label: "Caratteri", value: PasswordGeneratorController.Characters },
+            { icon: "subject", label: "Parole", value: PasswordGeneratorController.Passphrase }
+        ]
+        value: generator.mode
+        onActivated: value => generator.mode = value
+    }
+
     SettingsSection {
         Layout.fillWidth: true
+        visible: generator.mode === PasswordGeneratorController.Characters
         title: "Preferenze"
 
-        Item {
-            width: parent.width
-            implicitHeight: lengthColumn.implicitHeight + 24
-
-            ColumnLayout {
-                id: lengthColumn
-
-                anchors.fill: parent
-                anchors.topMargin: 12
-                anchors.bottomMargin: 12
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                spacing: 6
-
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 14
-
-                    Rectangle {
-                        implicitWidth: 34
-                        implicitHeight: 34
-                        radius: 10
-                        color: ThemePalette.tileFill
-
-                        Icon {
-                            anchors.centerIn: parent
-                            name: "straighten"
-                            size: 19
-                            color: Qt.alpha(ThemePalette.onSurface, 0.8)
-                        }
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: "Lunghezza password"
-                        color: ThemePalette.onSurface
-                        font.pixelSize: 15
-                        font.weight: Font.Medium
-                    }
-                    Rectangle {
-                        implicitWidth: Math.max(40, lengthText.implicitWidth + 20)
-                        implicitHeight: 28
-                        radius: 14
-                        color: Qt.alpha(ThemePalette.primary, ThemePalette.dark ? 0.22 : 0.14)
-
-                        Text {
-                            id: lengthText
-
-                            anchors.centerIn: parent
-                            text: generator.roundedLength
-                            color: ThemePalette.primary
-                            font.pixelSize: 14
-                            font.weight: Font.Bold
-                        }
-                    }
-                }
-                Slider {
-                    objectName: "lengthSlider"
-                    Layout.fillWidth: true
-                    from: 8
-                    to: 20
-                    stepSize: 1
-                    snapMode: Slider.SnapAlways
-                    palette.dark: ThemePalette.primary
-                    palette.highlight: ThemePalette.primary
-                    value: generator.length
-                    Accessible.name: "Lunghezza password"
-                    onMoved: generator.length = value
-                }
-            }
+        GeneratorSliderRow {
+            objectName: "length"
+            icon: "straighten"
+            title: "Lunghezza password"
+            from: generator.minLength
+            to: generator.maxLength
+            value: generator.length
+            shownValue: generator.roundedLength
+            onMoved: value => generator.length = value
         }
         SwitchRow {
             objectName: "lowercaseSwitch"
@@ -220,6 +172,53 @@ ColumnLayout {
             subtitle: "Nessun carattere ripetuto"
             checked: generator.excludeDuplicates
             onToggleRequested: on => generator.setExcludeDuplicates(on)
+        }
+    }
+
+    SettingsSection {
+        Layout.fillWidth: true
+        visible: generator.mode === PasswordGeneratorController.Passphrase
+        title: "Preferenze"
+
+        GeneratorSliderRow {
+            objectName: "words"
+            icon: "subject"
+            title: "Numero di parole"
+            from: generator.minWords
+            to: generator.maxWords
+            value: generator.words
+            shownValue: generator.words
+            onMoved: value => generator.words = Math.round(value)
+        }
+        SettingsRow {
+            title: "Separatore"
+            subtitle: "Tra una parola e l'altra"
+            // qmllint disable unqualified
+            trailing: Component {
+                AppComboBox {
+                    objectName: "separatorChoice"
+                    implicitWidth: 120
+                    model: generator.separatorNames
+                    currentIndex: generator.separatorIndex
+                    Accessible.name: "Separatore"
+                    onActivated: index => generator.separatorIndex = index
+                }
+            }
+            // qmllint enable unqualified
+        }
+        SwitchRow {
+            objectName: "capitalsSwitch"
+            title: "Iniziali maiuscole"
+            subtitle: "Ogni parola comincia con una maiuscola"
+            checked: generator.capitals
+            onToggleRequested: on => generator.setCapitals(on)
+        }
+        SwitchRow {
+            objectName: "digitSwitch"
+            title: "Aggiungi un numero"
+            subtitle: "Una cifra dopo una delle parole"
+            checked: generator.digit
+            onToggleRequested: on => generator.setDigit(on)
         }
     }
 

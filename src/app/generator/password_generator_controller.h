@@ -1,19 +1,23 @@
 #pragma once
 
 #include "app/shell/app_services.h"
-#include "core/generator/character_classes.h"
+#include "core/generator/generator_settings.h"
 
 #include <QColor>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
 
 class CopyFeedback;
 
-// The generator panel: the length and class settings of one visit, the password made
-// from them, its rating, and the copy. A switch that would leave no class on is refused,
-// and "Escludi duplicati" turns itself off when the classes on hold fewer characters than
-// the length asks for. In selection mode (opened from the entry editor) the panel hands
+// The generator panel: random characters (length and classes) or a passphrase (words,
+// separator, capitals, a digit), the password made from them, its rating, and the copy.
+// A switch that would leave no class on is refused, and "Escludi duplicati" turns itself
+// off when the classes on hold fewer characters than the length asks for.
+// On the generator page the panel offers up to 64 characters and passphrases, and starts
+// from the settings last used on this device. In selection mode (opened from the entry
+// editor) it keeps to 8-20 characters and starts from the defaults every time, and hands
 // the password back to the page that opened it.
 class PasswordGeneratorController : public QObject
 {
@@ -21,13 +25,24 @@ class PasswordGeneratorController : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(bool selectionMode READ selectionMode WRITE setSelectionMode NOTIFY selectionModeChanged)
+    Q_PROPERTY(Mode mode READ mode WRITE setMode NOTIFY settingsChanged)
     Q_PROPERTY(qreal length READ length WRITE setLength NOTIFY settingsChanged)
     Q_PROPERTY(int roundedLength READ roundedLength NOTIFY settingsChanged)
+    Q_PROPERTY(int minLength READ minLength CONSTANT)
+    Q_PROPERTY(int maxLength READ maxLength NOTIFY selectionModeChanged)
     Q_PROPERTY(bool useLowercase READ useLowercase NOTIFY settingsChanged)
     Q_PROPERTY(bool useUppercase READ useUppercase NOTIFY settingsChanged)
     Q_PROPERTY(bool useNumbers READ useNumbers NOTIFY settingsChanged)
     Q_PROPERTY(bool useSymbols READ useSymbols NOTIFY settingsChanged)
     Q_PROPERTY(bool excludeDuplicates READ excludeDuplicates NOTIFY settingsChanged)
+    Q_PROPERTY(int words READ words WRITE setWords NOTIFY settingsChanged)
+    Q_PROPERTY(int minWords READ minWords CONSTANT)
+    Q_PROPERTY(int maxWords READ maxWords CONSTANT)
+    // The separators offered, as the drop-down names them, and the one in use.
+    Q_PROPERTY(QStringList separatorNames READ separatorNames CONSTANT)
+    Q_PROPERTY(int separatorIndex READ separatorIndex WRITE setSeparatorIndex NOTIFY settingsChanged)
+    Q_PROPERTY(bool capitals READ capitals NOTIFY settingsChanged)
+    Q_PROPERTY(bool digit READ digit NOTIFY settingsChanged)
     Q_PROPERTY(QString output READ output NOTIFY outputChanged)
     Q_PROPERTY(QString ratingLabel READ ratingLabel NOTIFY outputChanged)
     Q_PROPERTY(QColor ratingColor READ ratingColor NOTIFY outputChanged)
@@ -38,25 +53,42 @@ class PasswordGeneratorController : public QObject
 public:
     enum CharacterClass { Lowercase, Uppercase, Numbers, Symbols };
     Q_ENUM(CharacterClass)
+    enum Mode { Characters, Passphrase };
+    Q_ENUM(Mode)
 
-    static constexpr int minLength = 8;
-    static constexpr int maxLength = 20;
+    // The entry editor's generator keeps to these lengths.
+    static constexpr int editorMaxLength = 20;
 
     explicit PasswordGeneratorController(QObject *parent = nullptr);
     PasswordGeneratorController(const AppServices &services, QObject *parent = nullptr);
     ~PasswordGeneratorController() override;
 
     bool selectionMode() const { return m_selectionMode; }
+    // Turning it on goes back to the defaults; turning it off to this device's settings.
     void setSelectionMode(bool on);
+    Mode mode() const;
+    // Only on the generator page: the editor's generator makes characters.
+    void setMode(Mode mode);
     qreal length() const { return m_length; }
     // Every change regenerates at once, also while the slider is dragged.
     void setLength(qreal length);
     int roundedLength() const;
-    bool useLowercase() const { return m_flags.useLowercase; }
-    bool useUppercase() const { return m_flags.useUppercase; }
-    bool useNumbers() const { return m_flags.useNumbers; }
-    bool useSymbols() const { return m_flags.useSymbols; }
-    bool excludeDuplicates() const { return m_excludeDuplicates; }
+    static int minLength() { return GeneratorSettings::minLength; }
+    int maxLength() const;
+    bool useLowercase() const { return m_settings.classes.useLowercase; }
+    bool useUppercase() const { return m_settings.classes.useUppercase; }
+    bool useNumbers() const { return m_settings.classes.useNumbers; }
+    bool useSymbols() const { return m_settings.classes.useSymbols; }
+    bool excludeDuplicates() const { return m_settings.excludeDuplicates; }
+    int words() const { return m_settings.passphrase.words; }
+    void setWords(int words);
+    static int minWords() { return PassphraseOptions::minWords; }
+    static int maxWords() { return PassphraseOptions::maxWords; }
+    static QStringList separatorNames();
+    int separatorIndex() const;
+    void setSeparatorIndex(int index);
+    bool capitals() const { return m_settings.passphrase.capitals; }
+    bool digit() const { return m_settings.passphrase.digit; }
     const QString &output() const { return m_output; }
     QString ratingLabel() const;
     QColor ratingColor() const;
@@ -67,6 +99,8 @@ public:
     // refused: nothing changes and false is returned.
     Q_INVOKABLE bool setClass(CharacterClass characterClass, bool on);
     Q_INVOKABLE void setExcludeDuplicates(bool on);
+    Q_INVOKABLE void setCapitals(bool on);
+    Q_INVOKABLE void setDigit(bool on);
     Q_INVOKABLE void regenerate();
     Q_INVOKABLE void copy();
     // Selection mode: closes the generator handing the shown password to the editor.
@@ -81,11 +115,18 @@ signals:
     void copiedChanged();
 
 private:
+    // Takes this device's settings, unless the panel is the editor's or the user has
+    // already changed something here.
+    void adoptStored();
+    // A change the user made: regenerates, and on the page remembers the settings.
+    void changed();
+
     AppServices m_services;
     CopyFeedback *m_copy;
     bool m_selectionMode = false;
-    qreal m_length = 10;
-    ClassFlags m_flags = ClassFlags::all();
-    bool m_excludeDuplicates = false;
+    bool m_touched = false;
+    GeneratorSettings m_settings;
+    // The slider's own value; the settings keep it rounded.
+    qreal m_length = GeneratorSettings::defaultLength;
     QString m_output;
 };

@@ -60,6 +60,8 @@ ColumnLayout {
                 Rectangle {
                     id: row
 
+                    objectName: "issueRow"
+
                     required property var modelData
                     required property int index
 

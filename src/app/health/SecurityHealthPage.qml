@@ -6,6 +6,10 @@ import Velandra
 Item {
     id: page
 
+    ShellController {
+        id: shell
+    }
+
     AuroraBackground {
         anchors.fill: parent
     }
@@ -25,7 +29,7 @@ Item {
                 objectName: "backButton"
                 iconName: "arrow_back"
                 label: "Indietro"
-                onClicked: Navigator.pop()
+                onClicked: shell.closeSecurityHealth()
             }
             Text {
                 Layout.fillWidth: true
@@ -44,5 +48,5 @@ Item {
         }
     }
 
-    Keys.onEscapePressed: Navigator.pop()
+    Keys.onEscapePressed: shell.closeSecurityHealth()
 }

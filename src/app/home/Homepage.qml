@@ -10,6 +10,9 @@ AuroraBackground {
 
     objectName: "homepage"
 
+    // "Benvenuto" right after sign-up (the session gate knows), "Bentornato" otherwise.
+    property string greeting: "Bentornato"
+
     HomepageController {
         id: home
     }
@@ -45,16 +48,17 @@ AuroraBackground {
                     spacing: 12
 
                     Text {
+                        objectName: "greeting"
                         Layout.fillWidth: true
                         textFormat: Text.StyledText
-                        text: "Bentornato, <font size=\"5\"><b>" + shell.displayName.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b></font>"
+                        text: page.greeting + ", <font size=\"5\"><b>" + shell.displayName.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b></font>"
                         color: ThemePalette.onSurface
                         font.pixelSize: 17
                         elide: Text.ElideRight
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
                         Accessible.role: Accessible.Heading
-                        Accessible.name: "Bentornato, " + shell.displayName
+                        Accessible.name: page.greeting + ", " + shell.displayName
                     }
                     AccountAvatar {
                         objectName: "homeAvatar"

@@ -93,10 +93,11 @@ Item {
                     subtitle: "Password deboli, riutilizzate, datate o compromesse"
                     accent: true
                     tappable: true
-                    onTapped: settings.openSecurityHealth()
+                    onTapped: settings.openSecurityHealth(Navigator.isWide(Window.width))
                 }
                 SwitchRow {
                     objectName: "biometricRow"
+                    visible: settings.biometricOffered
                     icon: "fingerprint"
                     title: "Sblocco biometrico"
                     subtitle: "Impronta o volto al posto della master password dopo un blocco"

@@ -3,6 +3,7 @@
 #include "app/shell/failure_log.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
+#include "app/shell/shell_controller.h"
 #include "app/state/autostart_notifier.h"
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/master_password_notifier.h"
@@ -226,9 +227,19 @@ QCoro::Task<void> SettingsController::runStoredPreference(QCoro::Task<void> chan
         end();
 }
 
-void SettingsController::openSecurityHealth()
+bool SettingsController::biometricOffered() const
 {
-    m_services.navigator->push(QStringLiteral("SecurityHealthPage"), {}, Navigator::SlideLeft);
+    return m_services.biometric && m_services.biometric->offered();
+}
+
+void SettingsController::openSecurityHealth(bool wide)
+{
+    // On wide windows the security check is a destination of the rail, shown with it.
+    ShellController shell(m_services);
+    if (wide)
+        shell.openFromRail(ShellController::Settings, ShellController::Health);
+    else
+        shell.openSecurityHealth();
 }
 
 void SettingsController::openThemeChoice()

@@ -19,6 +19,8 @@ class SettingsController : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString email READ email NOTIFY accountChanged)
     Q_PROPERTY(QString username READ username NOTIFY accountChanged)
+    // The platform has a biometric service to offer (not Linux): else the row is left out.
+    Q_PROPERTY(bool biometricOffered READ biometricOffered CONSTANT)
     Q_PROPERTY(bool savingBiometric READ savingBiometric NOTIFY busyChanged)
     Q_PROPERTY(bool savingAutostart READ savingAutostart NOTIFY busyChanged)
     // The rename dialog.
@@ -39,6 +41,7 @@ public:
 
     QString email() const;
     QString username() const;
+    bool biometricOffered() const;
     bool savingBiometric() const { return m_savingBiometric; }
     bool savingAutostart() const { return m_savingAutostart; }
     bool renameOpened() const { return m_renameOpened; }
@@ -57,7 +60,8 @@ public:
     Q_INVOKABLE void setLockWhileInTrayEnabled(bool on);
     Q_INVOKABLE void setRealIconsEnabled(bool on);
 
-    Q_INVOKABLE void openSecurityHealth();
+    // "Controllo sicurezza": the rail's destination on wide windows, a page on top otherwise.
+    Q_INVOKABLE void openSecurityHealth(bool wide);
     Q_INVOKABLE void openThemeChoice();
     Q_INVOKABLE void openSupportLink(SupportLink link);
 

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Velandra
 
 // The side navigation of the wide-window screens: the brand, the destinations (the current
-// one selected; the others replace the stack, sliding vertically), the signed-in account
-// at the bottom (it opens the account sheet), and "Esci".
+// one selected; the others replace the stack, sliding vertically; the security check with
+// the vault's score), the signed-in account at the bottom (it opens the account sheet),
+// and "Esci".
 GlassPanel {
     id: rail
 
@@ -21,6 +22,9 @@ GlassPanel {
     }
     SignOutController {
         id: signOut
+    }
+    RailHealthScore {
+        id: health
     }
 
     ColumnLayout {
@@ -77,6 +81,17 @@ GlassPanel {
             label: "Genera password"
             selected: rail.current === ShellController.Generate
             onTapped: shell.openFromRail(rail.current, ShellController.Generate)
+        }
+        NavItem {
+            objectName: "railHealth"
+            Layout.fillWidth: true
+            icon: "health_and_safety"
+            // "Controllo sicurezza" would not fit beside the score: the screen's title says it.
+            label: "Sicurezza"
+            badge: health.scored ? String(health.score) : ""
+            badgeColor: health.bandColor
+            selected: rail.current === ShellController.Health
+            onTapped: shell.openFromRail(rail.current, ShellController.Health)
         }
         NavItem {
             objectName: "railSettings"

@@ -4,6 +4,7 @@ import Velandra
 
 // One item of the desktop navigation rail: light red when destructive, the primary colour
 // with a tinted background and border when selected, a dimmed on-surface colour otherwise.
+// A `badge` (a number) shows at the end in a pill of `badgeColor`.
 Item {
     id: item
 
@@ -11,6 +12,8 @@ Item {
     property string label
     property bool selected: false
     property bool destructive: false
+    property string badge
+    property color badgeColor: ThemePalette.primary
 
     readonly property color tint: item.destructive ? "#EF5350"
                                 : item.selected ? ThemePalette.primary
@@ -21,7 +24,7 @@ Item {
     implicitHeight: 44
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: item.label
+    Accessible.name: item.badge !== "" ? item.label + ", " + item.badge : item.label
     Accessible.checked: item.selected
     Keys.onReturnPressed: item.tapped()
     Keys.onSpacePressed: item.tapped()
@@ -53,6 +56,23 @@ Item {
             font.pixelSize: 15
             font.weight: item.selected ? Font.DemiBold : Font.Medium
             elide: Text.ElideRight
+        }
+        Rectangle {
+            visible: item.badge !== ""
+            implicitWidth: Math.max(30, badgeText.implicitWidth + 14)
+            implicitHeight: 22
+            radius: 11
+            color: Qt.alpha(item.badgeColor, ThemePalette.dark ? 0.24 : 0.14)
+
+            Text {
+                id: badgeText
+
+                anchors.centerIn: parent
+                text: item.badge
+                color: item.badgeColor
+                font.pixelSize: 12
+                font.weight: Font.Bold
+            }
         }
     }
 

@@ -227,6 +227,16 @@ Item {
                 }
                 // qmllint enable unqualified
                 Component.onCompleted: dialogPage.setSource(frame.pageUrl, frame.pageProperties)
+                // The page under the sheet is disabled and drops the keyboard focus: unless the
+                // sheet's page took it for a field of its own, the page gets it, so Escape and
+                // its other keys reach it.
+                onLoaded: {
+                    for (let it = host.Window.activeFocusItem; it; it = it.parent) {
+                        if (it === dialogPage)
+                            return;
+                    }
+                    dialogPage.item.forceActiveFocus(Qt.OtherFocusReason);
+                }
             }
 
             Rectangle {

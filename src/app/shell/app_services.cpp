@@ -11,7 +11,7 @@ AppServices &published()
 } // namespace
 
 // A service added to the struct must be added to missing() too.
-static_assert(sizeof(AppServices) == 20 * sizeof(void *));
+static_assert(sizeof(AppServices) == 21 * sizeof(void *));
 
 QStringList AppServices::missing() const
 {
@@ -36,6 +36,7 @@ QStringList AppServices::missing() const
         {browserPrompts, "browserPrompts"},
         {browserPairings, "browserPairings"},
         {keySweep, "keySweep"},
+        {generatorSettings, "generatorSettings"},
     };
     QStringList names;
     for (const auto &[service, name] : services) {

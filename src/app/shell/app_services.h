@@ -10,6 +10,7 @@ class BiometricService;
 class BreachCheckCache;
 class BrowserPairings;
 class BrowserPrompts;
+class GeneratorSettingsStore;
 class IconPreferencesNotifier;
 class MasterPasswordNotifier;
 class Navigator;
@@ -65,6 +66,8 @@ struct AppServices
     // Re-encrypts rows a screen cannot open that were written under the keys before the
     // last change of the master password (null: the screens call such rows unreadable).
     StaleKeySweep *keySweep = nullptr;
+    // The generator page's last settings on this device.
+    GeneratorSettingsStore *generatorSettings = nullptr;
 
     // The names of the services left null.
     QStringList missing() const;

@@ -7,6 +7,7 @@
 #include "app/state/account_change_guard.h"
 #include "app/state/autostart_notifier.h"
 #include "app/state/breach_check_cache.h"
+#include "app/state/generator_settings_store.h"
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
@@ -88,6 +89,9 @@ void OwnedServices::makeStoredState()
     m_browserPairings = std::make_unique<BrowserPairings>(store());
     m_browserPairings->load();
     m_services.browserPairings = m_browserPairings.get();
+
+    m_generatorSettings = std::make_unique<GeneratorSettingsStore>(store());
+    m_services.generatorSettings = m_generatorSettings.get();
 }
 
 void OwnedServices::publish() const

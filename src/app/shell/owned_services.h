@@ -72,5 +72,6 @@ private:
     std::unique_ptr<UpdateFlow> m_updates;
     std::unique_ptr<BrowserPrompts> m_browserPrompts;
     std::unique_ptr<BrowserPairings> m_browserPairings;
+    std::unique_ptr<GeneratorSettingsStore> m_generatorSettings;
     AppServices m_services;
 };

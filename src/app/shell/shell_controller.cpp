@@ -54,6 +54,9 @@ void ShellController::open(Destination target, Navigator::Transition transition)
         m_services.navigator->replaceAll(
             QStringLiteral("PasswordGeneratorPage"), {{QStringLiteral("selectionMode"), false}}, transition);
         break;
+    case Health:
+        m_services.navigator->replaceAll(QStringLiteral("SecurityHealthScreen"), {}, transition);
+        break;
     case Settings:
         m_services.navigator->replaceAll(QStringLiteral("SettingsPage"), {}, transition);
         break;
@@ -73,4 +76,12 @@ void ShellController::openAccounts()
 void ShellController::openSecurityHealth()
 {
     m_services.navigator->push(QStringLiteral("SecurityHealthPage"), {}, Navigator::SlideLeft);
+}
+
+void ShellController::closeSecurityHealth()
+{
+    if (m_services.navigator->depth() > 1)
+        m_services.navigator->pop();
+    else
+        open(Home, Navigator::SlideRight);
 }

@@ -23,7 +23,7 @@ public:
     // The destinations in the order the bar and the rail show them (the rail has no home:
     // on wide windows the vault is the home). A new one is added here, in its place, and
     // to open() and the two bars' item lists.
-    enum Destination { Home, Vault, Generate, Settings };
+    enum Destination { Home, Vault, Generate, Health, Settings };
     Q_ENUM(Destination)
 
     explicit ShellController(QObject *parent = nullptr);
@@ -43,6 +43,9 @@ public:
     Q_INVOKABLE void openAccounts();
     // The security screen on top of the current one (the dashboard's score and issues).
     Q_INVOKABLE void openSecurityHealth();
+    // The security screen's back arrow: back to the screen it was opened on, or home when
+    // it is the destination itself (opened from the rail, the window narrowed since).
+    Q_INVOKABLE void closeSecurityHealth();
 
 signals:
     void accountChanged();

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velandra
 
 // A SettingsRow whose trailing control is a switch. The switch does not move by itself:
@@ -14,13 +13,10 @@ SettingsRow {
     // QML itself does.
     // qmllint disable unqualified
     readonly property Component toggle: Component {
-        Switch {
-            checkable: false
-            palette.dark: ThemePalette.primary
-            palette.highlight: ThemePalette.primary
-            checked: row.checked
+        AppSwitch {
+            on: row.checked
             Accessible.name: row.title
-            onClicked: row.toggleRequested(!row.checked)
+            onToggleRequested: on => row.toggleRequested(on)
         }
     }
     // qmllint enable unqualified

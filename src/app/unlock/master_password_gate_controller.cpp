@@ -1,7 +1,9 @@
 #include "app/unlock/master_password_gate_controller.h"
 
 #include "app/auth/field_validation.h"
+#include "app/auth/new_password_breach_check.h"
 #include "app/shell/failure_log.h"
+#include "app/shell/notices.h"
 #include "app/shell/startup_trace.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/tray_window_notifier.h"
@@ -11,6 +13,7 @@
 #include "backend/supabase/supa_base.h"
 #include "core/accounts/account_initials.h"
 #include "core/async/next_emission.h"
+#include "core/config/build_config.h"
 #include "core/crypto/secure_memory.h"
 #include "platform/biometric_service.h"
 
@@ -25,6 +28,7 @@ MasterPasswordGateController::MasterPasswordGateController(QObject *parent)
 MasterPasswordGateController::MasterPasswordGateController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
+    , m_breachRangeBase(BuildConfig::instance().pwnedRangeUrl)
 {
     if (m_services.backend)
         connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this,
@@ -211,10 +215,29 @@ QCoro::Task<void> MasterPasswordGateController::runSubmit()
     m_busy = true;
     m_errorMessage.clear();
     emit stateChanged();
+    const AppServices services = m_services;
+    // A new master password known to be breached is refused; an unchecked one is chosen,
+    // and the user is told it could not be checked.
+    bool unchecked = false;
+    if (showIndicators()) {
+        const NewPasswordBreachCheck breach = co_await checkNewPasswordBreach(m_password, m_breachRangeBase);
+        if (!self)
+            co_return;
+        if (breach.outcome == NewPasswordBreachCheck::Breached) {
+            m_busy = false;
+            m_passwordError = breach.refusal();
+            emit passwordChanged();
+            emit stateChanged();
+            co_return;
+        }
+        unchecked = breach.outcome == NewPasswordBreachCheck::Unchecked;
+    }
     QString password = m_password;
     QByteArray salt = m_salt;
     const std::optional<QString> refused = co_await verifyTypedMasterPassword(
-        *m_services.backend, *m_services.masterPassword, std::move(password), std::move(salt));
+        *services.backend, *services.masterPassword, std::move(password), std::move(salt));
+    if (!refused && unchecked && services.notices)
+        services.notices->show(QStringLiteral("Master password salvata. ") + uncheckedBreachNote(), 8000);
     if (!self)
         co_return;
     m_busy = false;

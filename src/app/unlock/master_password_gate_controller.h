@@ -83,6 +83,9 @@ public:
 
     // Completes when the probe and the biometric check have both finished (tests).
     QCoro::Task<void> started();
+    // Where a new master password is looked up in the breach corpus: the configured range
+    // address, or a test's own server.
+    void setBreachRangeBase(QString base) { m_breachRangeBase = std::move(base); }
 
 signals:
     void accountChanged();
@@ -103,6 +106,7 @@ private:
     bool newPasswordAccepted();
 
     AppServices m_services;
+    QString m_breachRangeBase;
     QByteArray m_salt;
     bool m_started = false;
     int m_startupPending = 0;

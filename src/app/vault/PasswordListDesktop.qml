@@ -11,6 +11,8 @@ Item {
 
     // On: only the favourites, as with the "Preferiti" chip.
     property alias favoritesOnly: listController.favoritesOnly
+    // "Benvenuto" right after sign-up (the session gate knows), "Bentornato" otherwise.
+    property string greeting: "Bentornato"
 
     VaultListController {
         id: listController
@@ -50,14 +52,15 @@ Item {
 
                         Text {
                             width: parent.width
+                            objectName: "greeting"
                             textFormat: Text.StyledText
                             // Escaped: a name is the user's own text, and styled text would follow an <img> in it.
-                            text: "Bentornato, <b><font size=\"+2\">" + listController.displayName.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</font></b>"
+                            text: page.greeting + ", <b><font size=\"+2\">" + listController.displayName.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</font></b>"
                             color: ThemePalette.onSurface
                             font.pixelSize: 20
                             elide: Text.ElideRight
                             Accessible.role: Accessible.Heading
-                            Accessible.name: "Bentornato, " + listController.displayName
+                            Accessible.name: page.greeting + ", " + listController.displayName
                         }
                         Text {
                             width: parent.width

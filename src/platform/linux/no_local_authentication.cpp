@@ -10,6 +10,7 @@ public:
     QCoro::Task<bool> isDeviceSupported() override { co_return false; }
     QCoro::Task<bool> canCheckBiometrics() override { co_return false; }
     QCoro::Task<bool> authenticate(QString) override { co_return false; }
+    bool exists() const override { return false; }
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "../support/range_server.h"
 #include "../support/server_account.h"
 #include "app/auth/recovery_page_controller.h"
 #include "app/shell/navigator.h"
@@ -14,6 +15,9 @@ class TestRecoveryPage : public QObject
     Navigator m_navigator {nullptr};
     Notices m_notices {nullptr};
     const QString m_newPassword = QStringLiteral("Nuova-Password-9!");
+    // Strong by every rule, and yet in 31 breaches.
+    const QString m_breached = QStringLiteral("Nuova-Password-8!");
+    RangeServer m_range {QMap<QString, int> {{m_newPassword, 0}, {m_breached, 31}}};
 
     AppServices services()
     {
@@ -35,6 +39,7 @@ class TestRecoveryPage : public QObject
     std::unique_ptr<RecoveryPageController> page(const QString &code, const QString &password, const QString &repeat)
     {
         auto made = std::make_unique<RecoveryPageController>(services(), nullptr);
+        made->setBreachRangeBase(m_range.rangeBase());
         made->setEmail(m_account->email);
         made->setCode(code);
         made->setPassword(password);
@@ -90,6 +95,24 @@ private slots:
         QVERIFY(!recovery->busy());
         QCOMPARE(m_notices.lastText(), notice);
         QCOMPARE(m_navigator.pages().last(), QStringLiteral("RecoveryPage"));
+    }
+
+    // A new password known to be breached is refused under its field; the code is not
+    // spent on it.
+    void breachedPasswordRefused()
+    {
+        const int shown = m_notices.shownCount();
+        const QString code = requestCode();
+        auto recovery = page(code, m_breached, m_breached);
+        runTask(recovery->runVerify());
+        QVERIFY(!recovery->busy());
+        QCOMPARE(recovery->passwordError(),
+            QStringLiteral("Questa password compare in 31 violazioni note di altri servizi: scegline un'altra."));
+        QCOMPARE(m_notices.shownCount(), shown);
+        recovery->setPassword(m_newPassword);
+        recovery->setConfirmation(m_newPassword);
+        runTask(recovery->runVerify());
+        QCOMPARE(m_notices.lastText(), QStringLiteral("Password aggiornata con successo!"));
     }
 
     void mismatchAsksNothing()

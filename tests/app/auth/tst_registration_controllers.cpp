@@ -1,5 +1,6 @@
 #include "../support/auth_screen_harness.h"
 #include "../support/mail_interval_server.h"
+#include "../support/range_server.h"
 #include "app/auth/email_confirmation_controller.h"
 #include "app/auth/register_page_controller.h"
 #include "core/errors/error_messages.h"
@@ -16,6 +17,10 @@ class TestRegistrationControllers : public QObject
     const QString strong = QStringLiteral("Correct-horse-7");
     const QString checkInbox
         = QStringLiteral("Controlla la tua casella di posta elettronica per verificare il tuo account");
+    // Strong by every rule, and yet in 4242 breaches.
+    const QString breached = QStringLiteral("Correct-horse-9");
+    // The breach corpus: the passwords these tests choose are in no breach, but `breached`.
+    RangeServer range {QMap<QString, int> {{strong, 0}, {breached, 4242}}};
 
     static void fill(
         RegisterPageController &page, const QString &email, const QString &password, const QString &confirmation)
@@ -151,6 +156,7 @@ private slots:
         const QString email = kind == QLatin1String("taken") ? TestAccounts {server}.confirmed(strong) : newEmail();
         AuthScreenHarness screen(kind == QLatin1String("offline") ? unreachableBackend() : server.url, server.key);
         RegisterPageController page(screen.services(), nullptr);
+        page.setBreachRangeBase(range.rangeBase());
         fill(page, email, strong, strong);
         QSignalSpy notices(&screen.notices, &Notices::noticeShown);
 
@@ -167,6 +173,48 @@ private slots:
             QVERIFY(confirmation.dialog);
             QCOMPARE(confirmation.properties.value(QStringLiteral("email")).toString(), email);
             QVERIFY(!server.latestCode(email).isEmpty());
+        }
+    }
+
+    // A password known to be breached is refused with the reason before anything is sent;
+    // when the breach service cannot be reached the sign-up goes ahead and says the
+    // password could not be checked.
+    void breachedPasswordRefused_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("breached")
+            << true << breached
+            << "Questa password compare in 4242 violazioni note di altri servizi: scegline un'altra." << QString();
+        QTest::newRow("service unreachable") << false << breached << QString()
+                                             << checkInbox
+                + ". Non è stato possibile verificare se la password compare in violazioni note: il servizio di "
+                  "controllo non risponde.";
+    }
+    void breachedPasswordRefused()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QString, password);
+        AuthScreenHarness screen(server.url, server.key);
+        RegisterPageController page(screen.services(), nullptr);
+        // Unless told otherwise, a test's range address is a closed port.
+        if (reachable)
+            page.setBreachRangeBase(range.rangeBase());
+        const QString email = newEmail();
+        fill(page, email, password, password);
+
+        runTask(page.runRegister());
+
+        QVERIFY(!page.busy());
+        QTEST(page.passwordError(), "error");
+        QTEST(screen.notices.lastText(), "notice");
+        QCOMPARE(server.latestCode(email).isEmpty(), reachable);
+        QCOMPARE(screen.navigator.depth(), reachable ? 1 : 2);
+        if (reachable) {
+            // Only the five-digit prefix of the password's SHA-1 left the device.
+            QCOMPARE(range.requests().last().target, "/range/" + RangeServer::sha1Hex(password).left(5));
         }
     }
 
@@ -206,6 +254,7 @@ private slots:
     {
         AuthScreenHarness screen(server.url, server.key);
         auto *page = new RegisterPageController(screen.services(), nullptr);
+        page->setBreachRangeBase(range.rangeBase());
         fill(*page, newEmail(), strong, strong);
         auto signingUp = page->runRegister();
         delete page;

@@ -82,6 +82,14 @@ private slots:
         QCOMPARE(trail.steps.mid(trail.steps.size() - 3),
             (QList<SignedInController::Step> {
                 SignedInController::Locked, SignedInController::WarmingKeys, SignedInController::Unlocked}));
+
+        // The theme chosen, the home greets a new user; any later visit greets them back.
+        runTask(device.account.supa.updateFirstTime());
+        QTRY_VERIFY_WITH_TIMEOUT(!signedIn->first(), 10000);
+        QCOMPARE(signedIn->greeting(), QStringLiteral("Benvenuto"));
+        AuthGateController later(device.services());
+        QTRY_COMPARE_WITH_TIMEOUT(later.signedIn()->step(), SignedInController::Unlocked, 20000);
+        QCOMPARE(later.signedIn()->greeting(), QStringLiteral("Bentornato"));
     }
 
     // A returning user with a stored master password: loading, then the unlock screen;
@@ -105,6 +113,7 @@ private slots:
 
         runTask(device.masterPassword.setMasterPassword(kMaster));
         QTRY_COMPARE_WITH_TIMEOUT(signedIn->step(), SignedInController::Unlocked, 20000);
+        QCOMPARE(signedIn->greeting(), QStringLiteral("Bentornato"));
         // The wait for the key says what it waits for.
         QCOMPARE(trail.waitTexts.value(SignedInController::WarmingKeys),
             QStringLiteral("Derivazione della chiave in corso…"));

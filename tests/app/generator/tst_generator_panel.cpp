@@ -1,7 +1,9 @@
 #include "../../support/manual_scheduler.h"
+#include "../../support/wait_for.h"
 #include "app/generator/password_generator_controller.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
+#include "app/state/generator_settings_store.h"
 #include "core/generator/guessability.h"
 #include "core/generator/string_validators.h"
 #include "platform/secret_clipboard.h"
@@ -24,6 +26,9 @@ struct Services
     ManualScheduler time;
     SecretClipboard clipboard {QGuiApplication::clipboard(), std::shared_ptr<Scheduler>(&time, [](auto *) {})};
 
+    // This device's generator settings, when the test asks for them.
+    std::unique_ptr<GeneratorSettingsStore> settings;
+
     AppServices services()
     {
         AppServices services;
@@ -31,7 +36,15 @@ struct Services
         services.notices = &notices;
         services.clipboard = &clipboard;
         services.timers = &time;
+        services.generatorSettings = settings.get();
         return services;
+    }
+
+    // The store as a new start of the application finds it in the keyring.
+    void restart()
+    {
+        settings = std::make_unique<GeneratorSettingsStore>(createStorageService());
+        runTask(settings->whenLoaded());
     }
 };
 
@@ -175,6 +188,99 @@ private slots:
         QCOMPARE(s.time.pendingCount(), std::size_t(1));
         s.time.advance(30s);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    // The page goes up to 64 characters; the editor's generator keeps to 8-20 and makes
+    // characters only.
+    void lengthRangeByScreen()
+    {
+        Services s;
+        PasswordGeneratorController page(s.services());
+        QCOMPARE(page.maxLength(), 64);
+        page.setLength(80);
+        QCOMPARE(page.output().size(), 64);
+
+        PasswordGeneratorController editor(s.services());
+        editor.setSelectionMode(true);
+        QCOMPARE(editor.maxLength(), 20);
+        editor.setLength(64);
+        QCOMPARE(editor.output().size(), 20);
+        editor.setMode(PasswordGeneratorController::Passphrase);
+        QCOMPARE(editor.mode(), PasswordGeneratorController::Characters);
+    }
+
+    // A passphrase has the words, separator, capitals and digit it was asked for.
+    void passphraseFollowsItsSettings_data()
+    {
+        QTest::addColumn<int>("words");
+        QTest::addColumn<int>("separator");
+        QTest::addColumn<bool>("capitals");
+        QTest::addColumn<bool>("digit");
+        // Not "-": the EFF list's few hyphenated words ("t-shirt") would read as two here.
+        QTest::newRow("five, underscores") << 5 << 2 << true << true;
+        QTest::newRow("twelve, spaces, plain") << 12 << 4 << false << false;
+        QTest::newRow("three, dots, digit") << 3 << 1 << false << true;
+    }
+    void passphraseFollowsItsSettings()
+    {
+        QFETCH(int, words);
+        QFETCH(int, separator);
+        QFETCH(bool, capitals);
+        QFETCH(bool, digit);
+        Services s;
+        PasswordGeneratorController generator(s.services());
+        generator.setMode(PasswordGeneratorController::Passphrase);
+        generator.setWords(words);
+        generator.setSeparatorIndex(separator);
+        generator.setCapitals(capitals);
+        generator.setDigit(digit);
+
+        const QString separatorText = passphraseSeparators().at(separator);
+        const QStringList parts = generator.output().split(separatorText);
+        QCOMPARE(parts.size(), words);
+        int digits = 0;
+        for (const QString &part : parts) {
+            QVERIFY2(!part.isEmpty(), qPrintable(generator.output()));
+            QCOMPARE(part.at(0).isUpper(), capitals);
+            digits += int(std::count_if(part.cbegin(), part.cend(), [](QChar c) { return c.isDigit(); }));
+        }
+        QCOMPARE(digits, digit ? 1 : 0);
+        QCOMPARE(generator.ratingLabel(), generatorLabel(guessability::passwordRating(generator.output())));
+    }
+
+    // The page starts where it was left on this device, also after a restart; the
+    // editor's generator starts from the defaults and leaves the page's settings alone.
+    void pageRemembersItsSettings()
+    {
+        runTask(createStorageService()->deleteKey(GeneratorSettingsStore::key));
+        Services s;
+        s.restart();
+        {
+            PasswordGeneratorController page(s.services());
+            QCOMPARE(page.mode(), PasswordGeneratorController::Characters);
+            QCOMPARE(page.roundedLength(), 10);
+            page.setMode(PasswordGeneratorController::Passphrase);
+            page.setWords(8);
+            page.setLength(32);
+        }
+        s.restart();
+        {
+            PasswordGeneratorController page(s.services());
+            QCOMPARE(page.mode(), PasswordGeneratorController::Passphrase);
+            QCOMPARE(page.words(), 8);
+            QCOMPARE(page.roundedLength(), 32);
+            QVERIFY(page.output().count(QLatin1Char('-')) >= 7);
+
+            PasswordGeneratorController editor(s.services());
+            editor.setSelectionMode(true);
+            QCOMPARE(editor.mode(), PasswordGeneratorController::Characters);
+            QCOMPARE(editor.roundedLength(), 10);
+            editor.setLength(12);
+        }
+        s.restart();
+        PasswordGeneratorController page(s.services());
+        QCOMPARE(page.words(), 8);
+        QCOMPARE(page.roundedLength(), 32);
     }
 
     // In selection mode "Usa questa password" closes the generator handing the password to

@@ -7,6 +7,7 @@
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/theme_notifier.h"
 #include "core/config/build_config.h"
+#include "platform/biometric_service.h"
 #include "platform/linux/xdg_autostart.h"
 
 #include <QSignalSpy>
@@ -180,6 +181,17 @@ private slots:
             QCOMPARE(m_device->biometric.prompts.last(), QStringLiteral("Conferma per attivare lo sblocco biometrico"));
     }
 
+    // Linux has no biometric service: the row is left out. A platform that has one (here
+    // the fake sensor) offers it, whether or not a sensor is set up.
+    void biometricOfferedOnlyWhereThePlatformHasIt()
+    {
+        QVERIFY(settings()->biometricOffered());
+        DeviceBiometricService thisPlatform;
+        AppServices services = m_device->services();
+        services.biometric = &thisPlatform;
+        QVERIFY(!SettingsController(services, [](const QUrl &) { return true; }).biometricOffered());
+    }
+
     void autostartRefusedStaysOff()
     {
         // The autostart folder's place is taken by a file: the system refuses the entry.
@@ -229,11 +241,18 @@ private slots:
         QCOMPARE(m_device->notices.lastText(), openerWorks ? QString() : QStringLiteral("Impossibile aprire il link."));
     }
 
-    void securityCheckOpensOnTop()
+    // Narrow: the security check opens on top, back returns to the settings. Wide: it is
+    // the rail's destination, shown with the rail.
+    void securityCheckOpens()
     {
         auto page = settings();
-        page->openSecurityHealth();
-        QCOMPARE(m_device->navigator.pages().last(), QStringLiteral("SecurityHealthPage"));
+        m_device->navigator.replaceAll(QStringLiteral("SettingsPage"));
+        page->openSecurityHealth(false);
+        QCOMPARE(m_device->navigator.pages(),
+            (QStringList {QStringLiteral("SettingsPage"), QStringLiteral("SecurityHealthPage")}));
+        m_device->navigator.pop();
+        page->openSecurityHealth(true);
+        QCOMPARE(m_device->navigator.pages(), QStringList {QStringLiteral("SecurityHealthScreen")});
     }
 };
 

@@ -122,16 +122,19 @@ private slots:
     {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("back");
+        QTest::addColumn<int>("width");
+        // On wide windows the security check is the rail's destination, not a page on top.
         QTest::newRow("security check, back arrow") << "securityHealthRow"
-                                                    << "backButton";
+                                                    << "backButton" << 999;
         QTest::newRow("theme choice, confirmed") << "themeRow"
-                                                 << "confirmThemeButton";
+                                                 << "confirmThemeButton" << 1280;
     }
     void rowsComeBackAfterAPageOnTop()
     {
         QFETCH(QString, row);
         QFETCH(QString, back);
-        openWindow(QStringLiteral("SettingsPage"), 1280);
+        QFETCH(int, width);
+        openWindow(QStringLiteral("SettingsPage"), width);
         press(row);
         QTRY_COMPARE(m_device->navigator.depth(), 2);
         // Covered once the page on top has slid in.

@@ -108,6 +108,10 @@ private slots:
             << true << int(S::Vault) << int(S::Settings) << "SettingsPage" << int(Navigator::SlideUpper);
         QTest::newRow("rail: settings to generator")
             << true << int(S::Settings) << int(S::Generate) << "PasswordGeneratorPage" << int(Navigator::SlideDown);
+        QTest::newRow("rail: vault to health")
+            << true << int(S::Vault) << int(S::Health) << "SecurityHealthScreen" << int(Navigator::SlideUpper);
+        QTest::newRow("rail: settings to health")
+            << true << int(S::Settings) << int(S::Health) << "SecurityHealthScreen" << int(Navigator::SlideDown);
         QTest::newRow("rail: current") << true << int(S::Vault) << int(S::Vault) << "" << -1;
     }
 
@@ -138,7 +142,7 @@ private slots:
     }
 
     // The account sheet comes up over the current screen; the security screen is pushed on
-    // it, so back returns there.
+    // it, so back returns there (home when it was the destination itself).
     void sheetAndSecurityScreenGoOnTop()
     {
         Navigator nav(nullptr);
@@ -148,7 +152,12 @@ private slots:
         ShellController shell(services);
         shell.openSecurityHealth();
         QCOMPARE(nav.pages(), (QStringList {QStringLiteral("AuthGate"), QStringLiteral("SecurityHealthPage")}));
-        QVERIFY(nav.pop());
+        shell.closeSecurityHealth();
+        QCOMPARE(nav.pages(), QStringList {QStringLiteral("AuthGate")});
+        // The rail's destination, the window narrowed since: its back arrow leads home.
+        shell.openFromRail(ShellController::Vault, ShellController::Health);
+        shell.closeSecurityHealth();
+        QCOMPARE(nav.pages(), QStringList {QStringLiteral("AuthGate")});
         shell.openAccounts();
         QVERIFY(nav.dialogShown());
         QCOMPARE(nav.pages().last(), QStringLiteral("AccountSwitcherSheet"));

@@ -1,5 +1,7 @@
 #include "../support/fake_biometric_service.h"
+#include "../support/range_server.h"
 #include "../support/server_account.h"
+#include "app/shell/notices.h"
 #include "app/state/breach_check_cache.h"
 #include "app/state/master_password_notifier.h"
 #include "app/state/tray_window_notifier.h"
@@ -26,6 +28,7 @@ struct UnlockFixture
     BreachCheckCache breaches {nullptr};
     TrayWindowNotifier tray {nullptr};
     FakeBiometricService biometric;
+    Notices notices {nullptr};
     std::unique_ptr<SecureStorageService> keyring = createStorageService();
     std::unique_ptr<MasterPasswordNotifier> notifier;
 
@@ -46,6 +49,7 @@ struct UnlockFixture
         services.masterPassword = notifier.get();
         services.trayWindow = &tray;
         services.biometric = &biometric;
+        services.notices = &notices;
         return services;
     }
     std::optional<QString> verify(const QString &password)
@@ -326,6 +330,41 @@ private slots:
         screen->setConfirmation(screen->confirmation() + QLatin1Char('z'));
         QCOMPARE(screen->confirmationError(), QString());
         QCOMPARE(screen->passwordError(), passwordError);
+    }
+
+    // A new master password known to be breached is refused under its field; when the
+    // breach service cannot be reached the password is saved, and the screen says it
+    // could not be checked.
+    void createModeRefusesABreachedPassword_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QString>("passwordError");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("breached")
+            << true << "Questa password compare in una violazione nota di altri servizi: scegline un'altra."
+            << QString();
+        QTest::newRow("service unreachable")
+            << false << QString()
+            << "Master password salvata. Non è stato possibile verificare se la password compare in violazioni "
+               "note: il servizio di controllo non risponde.";
+    }
+    void createModeRefusesABreachedPassword()
+    {
+        QFETCH(bool, reachable);
+        RangeServer range({{kMaster, 1}});
+        UnlockFixture fixture;
+        auto screen = openScreen(fixture);
+        // Unless told otherwise, a test's range address is a closed port.
+        if (reachable)
+            screen->setBreachRangeBase(range.rangeBase());
+        screen->setPassword(kMaster);
+        screen->setConfirmation(kMaster);
+        screen->submit();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->busy(), 20000);
+        QTEST(screen->passwordError(), "passwordError");
+        QTEST(fixture.notices.lastText(), "notice");
+        QCOMPARE(fixture.notifier->unlocked(), !reachable);
+        QCOMPARE(fixture.storedCopy(), reachable ? std::nullopt : std::optional<QString>(kMaster));
     }
 
     // Biometric unlock opens by itself, except while the application sits in the tray,

@@ -134,6 +134,38 @@ private slots:
             vault->notices.lastText(), QStringLiteral("Codice copiato: verrà rimosso dagli appunti tra 30 secondi"));
     }
 
+    // "Controllo sicurezza" has a place in the rail, with the vault's score beside it. The
+    // details of a finding, opened from the security check, close with Escape and leave
+    // the check where it was, as the rail's destination and as a page pushed on top.
+    void securityCheckFromTheRail()
+    {
+        Passwords weak = vault->entry(QStringLiteral("Posta"));
+        weak.password = QStringLiteral("abc");
+        vault->add(weak);
+        openWindow();
+        // One entry, and a weak one: nothing of the vault is sound.
+        QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("railHealth")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ui.item(QStringLiteral("railHealth"))->property("badge").toString(), QStringLiteral("0"), 20000);
+        ui.click(QStringLiteral("railHealth"));
+        QTRY_COMPARE(vault->navigator.pages(), QStringList {QStringLiteral("SecurityHealthScreen")});
+
+        for (const QStringList &under : {QStringList {QStringLiteral("SecurityHealthScreen")},
+                 QStringList {QStringLiteral("SecurityHealthScreen"), QStringLiteral("SecurityHealthPage")}}) {
+            if (under.size() > 1)
+                vault->navigator.push(QStringLiteral("SecurityHealthPage"), {}, Navigator::Instant);
+            QTRY_COMPARE(vault->navigator.pages(), under);
+            // A row of a section is a repeater's delegate: found in the drawn tree.
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(row = ui.drawnItem(QStringLiteral("issueRow")), 20000);
+            row->forceActiveFocus();
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_COMPARE(vault->navigator.pages().constLast(), QStringLiteral("PasswordDetails"));
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTRY_COMPARE(vault->navigator.pages(), under);
+        }
+    }
+
     // On a narrow window the search field, the chips and the sort controls sit one under
     // the other above the list, and the search field takes clicks and filters.
     void narrowListKeepsItsRowsApart()

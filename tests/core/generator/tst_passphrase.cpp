@@ -1,0 +1,127 @@
+#include "core/generator/eff_word_list.h"
+#include "core/generator/generator_settings.h"
+#include "core/generator/passphrase_generator.h"
+
+#include <QSet>
+#include <QTest>
+
+#include <deque>
+#include <stdexcept>
+
+namespace {
+
+// Replays fixed indexes; a draw past the script or outside its range fails the test.
+RandomIndexSource scripted(std::deque<quint32> indexes, QList<quint32> *ranges = nullptr)
+{
+    return [indexes = std::move(indexes), ranges](quint32 n) mutable {
+        if (ranges)
+            ranges->append(n);
+        if (indexes.empty())
+            throw std::runtime_error("script exhausted");
+        const quint32 next = indexes.front();
+        indexes.pop_front();
+        return next;
+    };
+}
+
+} // namespace
+
+class TestPassphrase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The compiled-in list is the whole EFF list: a short or repeated one would make every
+    // passphrase weaker than the 12.9 bits a word is assumed to give.
+    void wordListIsTheWholeEffList()
+    {
+        const auto list = effLargeWordList();
+        QCOMPARE(list.size(), std::size_t(7776));
+        QSet<QByteArray> distinct;
+        for (const char *word : list)
+            distinct.insert(word);
+        QCOMPARE(distinct.size(), 7776);
+        QCOMPARE(QByteArray(list.front()), QByteArray("abacus"));
+        QCOMPARE(QByteArray(list.back()), QByteArray("zoom"));
+    }
+
+    // Words by index from the whole list, the separator between them, capitals on each
+    // word's initial and the digit after the word drawn for it.
+    void draws_data()
+    {
+        QTest::addColumn<PassphraseOptions>("options");
+        QTest::addColumn<QList<quint32>>("indexes");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QList<quint32>>("ranges");
+        const QList<quint32> three {7776, 7776, 7776};
+        QTest::newRow("plain") << PassphraseOptions {3, QStringLiteral("-"), false, false}
+                               << QList<quint32> {0, 7775, 1} << "abacus-zoom-abdomen" << three;
+        QTest::newRow("capitals, space") << PassphraseOptions {3, QStringLiteral(" "), true, false}
+                                         << QList<quint32> {0, 7775, 1} << "Abacus Zoom Abdomen" << three;
+        QTest::newRow("digit on the second word")
+            << PassphraseOptions {3, QStringLiteral("."), true, true} << QList<quint32> {0, 7775, 1, 1, 7}
+            << "Abacus.Zoom7.Abdomen" << QList<quint32> {7776, 7776, 7776, 3, 10};
+    }
+    void draws()
+    {
+        QFETCH(PassphraseOptions, options);
+        QFETCH(QList<quint32>, indexes);
+        QFETCH(QString, expected);
+        QFETCH(QList<quint32>, ranges);
+        QList<quint32> seen;
+        QCOMPARE(generatePassphrase(options, scripted({indexes.cbegin(), indexes.cend()}, &seen)), expected);
+        QCOMPARE(seen, ranges);
+    }
+
+    void refusesWhatCannotBe()
+    {
+        PassphraseOptions options;
+        options.words = PassphraseOptions::minWords - 1;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, generatePassphrase(options));
+        options.words = PassphraseOptions::maxWords + 1;
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, generatePassphrase(options));
+        options.words = 3;
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, generatePassphrase(options, [](quint32 n) { return n; }));
+    }
+
+    // What the page stores comes back as it was; a damaged or foreign text falls back
+    // member by member, never to an impossible setting.
+    void settingsRoundTrip()
+    {
+        GeneratorSettings settings;
+        settings.mode = GeneratorSettings::Mode::Passphrase;
+        settings.length = 64;
+        settings.classes = {false, true, false, true};
+        settings.excludeDuplicates = true;
+        settings.passphrase = {12, QStringLiteral(" "), false, true};
+        QCOMPARE(GeneratorSettings::fromStoredText(settings.toStoredText()), settings);
+    }
+    void settingsFromDamagedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<int>("classes");
+        QTest::newRow("not JSON") << "{garbage" << 10 << 5 << "-" << 4;
+        QTest::newRow("too long, too few words") << R"({"length":65,"words":2})" << 10 << 5 << "-" << 4;
+        QTest::newRow("in range") << R"({"length":64,"words":12,"separator":"_"})" << 64 << 12 << "_" << 4;
+        QTest::newRow("wrong types") << R"({"length":"20","words":true,"separator":7})" << 10 << 5 << "-" << 4;
+        QTest::newRow("unknown separator") << R"({"separator":"\/"})" << 10 << 5 << "-" << 4;
+        QTest::newRow("no class left") << R"({"lower":false,"upper":false,"digits":false,"symbols":false})" << 10 << 5
+                                       << "-" << 4;
+        QTest::newRow("one class") << R"({"lower":false,"upper":false,"symbols":false})" << 10 << 5 << "-" << 1;
+    }
+    void settingsFromDamagedText()
+    {
+        QFETCH(QString, text);
+        const GeneratorSettings settings = GeneratorSettings::fromStoredText(text);
+        QTEST(settings.length, "length");
+        QTEST(settings.passphrase.words, "words");
+        QTEST(settings.passphrase.separator, "separator");
+        QTEST(settings.classes.count(), "classes");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPassphrase)
+#include "tst_passphrase.moc"
