@@ -10,6 +10,9 @@ ColumnLayout {
     id: extras
 
     required property EntryExtrasEditorController controller
+    // The row just added, which takes the keyboard once drawn; -1: none.
+    property int newAddress: -1
+    property int newField: -1
 
     signal submitted()
 
@@ -72,6 +75,13 @@ ColumnLayout {
                 onEdited: extras.controller.setAddress(addressRow.index, addressField.text)
                 onSubmitted: extras.submitted()
             }
+
+            Component.onCompleted: {
+                if (addressRow.index === extras.newAddress) {
+                    extras.newAddress = -1;
+                    Qt.callLater(addressField.focusInput);
+                }
+            }
             IconAction {
                 Layout.alignment: Qt.AlignTop
                 Layout.topMargin: 8
@@ -98,7 +108,10 @@ ColumnLayout {
         objectName: "addAddressButton"
         leftPadding: 0
         text: "Aggiungi indirizzo"
-        onClicked: extras.controller.addAddress()
+        onClicked: {
+            extras.newAddress = extras.controller.addresses.length;
+            extras.controller.addAddress();
+        }
     }
 
     SectionHeading {
@@ -136,6 +149,13 @@ ColumnLayout {
                     errorText: extras.controller.fieldErrors[fieldRow.index] ?? ""
                     onEdited: extras.controller.setFieldName(fieldRow.index, nameField.text)
                     onSubmitted: extras.submitted()
+
+                    Component.onCompleted: {
+                        if (fieldRow.index === extras.newField) {
+                            extras.newField = -1;
+                            Qt.callLater(nameField.focusInput);
+                        }
+                    }
                 }
                 IconAction {
                     Layout.alignment: Qt.AlignTop
@@ -208,6 +228,9 @@ ColumnLayout {
         objectName: "addFieldButton"
         leftPadding: 0
         text: "Aggiungi campo"
-        onClicked: extras.controller.addField()
+        onClicked: {
+            extras.newField = extras.controller.fields.length;
+            extras.controller.addField();
+        }
     }
 }

@@ -21,7 +21,9 @@ AuroraBackground {
     EntryExtrasDetailsController {
         id: extrasController
 
-        entry: page.entry
+        // As the details controller has it now: a save from the editor or a change on
+        // another device reaches the addresses, fields and history too.
+        entry: controller.entry
         // The star and "Ripristina" save at once: the whole screen then shows the entry as saved.
         onSaved: saved => controller.entry = saved
     }

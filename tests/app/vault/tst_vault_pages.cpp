@@ -12,6 +12,8 @@
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 
 // The real vault pages in the real window, over an unlocked account of the real server.
@@ -40,6 +42,21 @@ class TestVaultPages : public QObject
         QVERIFY(row);
         QTest::mouseClick(
             window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint());
+    }
+
+    // Whether the details page shows the text in one of its items (delegates included).
+    bool detailsShow(const QString &text) const
+    {
+        QQuickItem *details = ui.item(QStringLiteral("passwordDetails"));
+        const std::function<bool(QQuickItem *)> shows = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return false;
+            if (item->property("text").toString() == text)
+                return true;
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.cbegin(), children.cend(), shows);
+        };
+        return details && shows(details);
     }
 
     void openWindow()
@@ -211,14 +228,7 @@ private slots:
         QTRY_VERIFY(!ui.item(QStringLiteral("passwordManagement")));
         QTRY_VERIFY(ui.item(QStringLiteral("copyUsernameButton")));
         QVERIFY(ui.item(QStringLiteral("copyPasswordButton")));
-        QQuickItem *details = ui.item(QStringLiteral("passwordDetails"));
-        QVERIFY(details);
-        const auto showsText = [details](const QString &text) {
-            const QList<QQuickItem *> items = details->findChildren<QQuickItem *>();
-            return std::any_of(items.cbegin(), items.cend(),
-                [&](QQuickItem *item) { return item->isVisible() && item->property("text").toString() == text; });
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(showsText(QStringLiteral("Posta certificata")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(detailsShow(QStringLiteral("Posta certificata")), 20000);
     }
 
     // The editor's rows beyond the five fields in a narrow window, where they lie below
@@ -237,12 +247,12 @@ private slots:
         // Covered once the editor has slid in.
         QTRY_VERIFY(!ui.item(QStringLiteral("copyUsernameButton")));
         ui.click(QStringLiteral("addAddressButton"));
-        QTRY_VERIFY(ui.item(QStringLiteral("addressField0")));
-        ui.click(QStringLiteral("addressField0"));
+        // A row just added takes the keyboard.
+        QTRY_VERIFY(
+            ui.input(QStringLiteral("addressField0")) && ui.input(QStringLiteral("addressField0"))->hasActiveFocus());
         ui.type(QStringLiteral("mail.example.org"));
         ui.click(QStringLiteral("addFieldButton"));
-        QTRY_VERIFY(ui.item(QStringLiteral("fieldName0")));
-        ui.click(QStringLiteral("fieldName0"));
+        QTRY_VERIFY(ui.input(QStringLiteral("fieldName0")) && ui.input(QStringLiteral("fieldName0"))->hasActiveFocus());
         ui.type(QStringLiteral("PIN"));
         ui.click(QStringLiteral("fieldValue0"));
         ui.type(QStringLiteral("1234"));
@@ -257,6 +267,10 @@ private slots:
         const QList<CustomField> pin {{QStringLiteral("PIN"), QStringLiteral("1234"), true}};
         QCOMPARE(stored.constFirst().extras.fields, pin);
         QVERIFY(stored.constFirst().extras.favorite);
+        // The details under the editor show what was saved beyond the five fields too.
+        QTRY_VERIFY(!ui.item(QStringLiteral("passwordManagement")));
+        QTRY_VERIFY_WITH_TIMEOUT(detailsShow(QStringLiteral("mail.example.org")), 20000);
+        QVERIFY(detailsShow(QStringLiteral("PIN")));
     }
 
     // The unlocked home follows the window's width live: the dashboard with the bottom bar
