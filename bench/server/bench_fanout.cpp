@@ -8,6 +8,11 @@
 //       device of its owner holds it, against one subscriber alone on the same server (after
 //       the sign-ups, before the crowd came); then every socket is read to check that no one
 //       got a stranger's row.
+//       With --instances 2 (PostgreSQL) the devices alternate between two instances of one
+//       database and the writes go through the first; --source-addresses A spreads the
+//       sockets over A addresses of 127.0.0.0/8, past one address's ephemeral ports
+//       (100,000 sockets: --users 50000 --subscribers 100000 --source-addresses 400, where
+//       the hard limit on open files allows a quarter of a million per process).
 //   bench_fanout two-instances [N ...]  (PostgreSQL) the writer on one instance, N devices
 //       on a second instance of the same database, against the devices on the writer's own.
 //
@@ -35,6 +40,8 @@ struct Options
     std::size_t users = 5000;
     std::size_t subscribers = 10000;
     std::size_t writers = 5;
+    std::size_t instances = 1;
+    std::uint32_t sourceAddresses = 0;
     std::vector<std::size_t> counts;
 };
 
@@ -143,8 +150,22 @@ void manyUsers(const Options &options)
     auto args = options.serverArgs;
     args.insert(args.end(), {"--max-connections", std::to_string(options.subscribers + 1000)});
     ServerProcess server(args);
-    std::printf("many users, %s: %zu subscribers of %zu users, %d inserts by %zu users\n", engineName(options),
-        options.subscribers, options.users, options.inserts, options.writers);
+    if (options.instances > 2 || (options.instances == 2 && options.database.empty()))
+        throw std::runtime_error("--instances 2 needs --database (two instances share PostgreSQL)");
+    TempDir secondData;
+    auto secondArgs = args; // without --database and its URL: secondInstance() gives the first one's
+    if (const auto database = std::find(secondArgs.begin(), secondArgs.end(), "--database");
+        database != secondArgs.end())
+        secondArgs.erase(database, database + 2);
+    const auto second = options.instances == 2 ? secondInstance(server, secondData, secondArgs) : nullptr;
+    // Device d of user i: on instance (i + d) % 2, so a writer's devices sit on both.
+    const auto instanceFor = [&](std::size_t i, std::size_t d) -> const ServerProcess & {
+        return second && (i + d) % 2 == 1 ? *second : server;
+    };
+    const auto residentOfAll = [&] { return residentKib(server.pid()) + (second ? residentKib(second->pid()) : 0); };
+    spreadWsClientSources(options.sourceAddresses);
+    std::printf("many users, %s%s: %zu subscribers of %zu users, %d inserts by %zu users\n", engineName(options),
+        second ? ", two instances" : "", options.subscribers, options.users, options.inserts, options.writers);
 
     auto start = BenchClock::now();
     const std::vector<TestUser> users = signUpUsers(server, "user", options.users);
@@ -158,12 +179,12 @@ void manyUsers(const Options &options)
     alone.clear();
 
     std::this_thread::sleep_for(std::chrono::seconds(2)); // let the sign-ups' memory settle
-    const std::size_t rssBefore = residentKib(server.pid());
+    const std::size_t rssBefore = residentOfAll();
     std::vector<Subscribers> devices(users.size());
     start = BenchClock::now();
     for (std::size_t i = 0; i < users.size(); ++i) {
         for (std::size_t d = 0; d < counts[i]; ++d)
-            devices[i].push_back(std::make_unique<PhoenixClient>(server, "2.0.0"));
+            devices[i].push_back(std::make_unique<PhoenixClient>(instanceFor(i, d), "2.0.0"));
     }
     const double acceptMs = millisSince(start);
     start = BenchClock::now();
@@ -181,18 +202,20 @@ void manyUsers(const Options &options)
     }
     const double joinMs = millisSince(start);
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const std::size_t rssAfter = residentKib(server.pid());
+    const std::size_t rssAfter = residentOfAll();
     std::printf("upgraded %zu sockets in %.2f s (one after another), joined them all in %.2f s (pipelined)\n",
         options.subscribers, acceptMs / 1000, joinMs / 1000);
     std::printf("server resident set: %zu KiB before, %zu KiB with every socket joined: %.1f KiB per connection\n",
         rssBefore, rssAfter, static_cast<double>(rssAfter - rssBefore) / static_cast<double>(options.subscribers));
 
     heartbeat(devices);
-    const double idleCpuBefore = processCpuSeconds(server.pid());
+    const auto cpuOfAll
+        = [&] { return processCpuSeconds(server.pid()) + (second ? processCpuSeconds(second->pid()) : 0); };
+    const double idleCpuBefore = cpuOfAll();
     start = BenchClock::now();
     std::this_thread::sleep_for(std::chrono::seconds(10));
-    std::printf("server CPU while they idle: %.1f %% of one core\n",
-        100 * (processCpuSeconds(server.pid()) - idleCpuBefore) / (millisSince(start) / 1000));
+    std::printf("server CPU while they idle: %.1f %% of one core%s\n",
+        100 * (cpuOfAll() - idleCpuBefore) / (millisSince(start) / 1000), second ? " (both instances)" : "");
 
     // The writers: users with three devices, spread over the list.
     std::vector<std::size_t> writers;
@@ -263,6 +286,10 @@ Options parse(int argc, char *argv[])
             options.subscribers = std::stoul(argv[++i]);
         else if (arg == "--writers" && hasValue)
             options.writers = std::stoul(argv[++i]);
+        else if (arg == "--instances" && hasValue)
+            options.instances = std::stoul(argv[++i]);
+        else if (arg == "--source-addresses" && hasValue)
+            options.sourceAddresses = static_cast<std::uint32_t>(std::stoul(argv[++i]));
         else
             options.counts.push_back(std::stoul(arg));
     }

@@ -109,10 +109,15 @@ std::size_t residentKib(pid_t pid)
 void raiseDescriptorLimit()
 {
     // Each subscriber holds a socket here and one in the server (a child, which inherits this).
+    // Run as root, the bench lifts the hard limit too (a quarter of a million, for the
+    // 100,000-socket load); otherwise it takes what the hard limit allows.
     rlimit files {};
     getrlimit(RLIMIT_NOFILE, &files);
-    files.rlim_cur = files.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &files);
+    const rlimit wanted {std::max<rlim_t>(files.rlim_max, 250000), std::max<rlim_t>(files.rlim_max, 250000)};
+    if (setrlimit(RLIMIT_NOFILE, &wanted) != 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 }
 
 double millisSince(BenchClock::time_point start)

@@ -1,6 +1,7 @@
 #include "support/ws_client.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
@@ -8,11 +9,38 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace {
+std::atomic<std::uint32_t> g_sourceCount {0};
+std::atomic<std::uint32_t> g_nextSource {0};
+
+// Binds to the next source address; the port is chosen at connect, so each address offers
+// its whole ephemeral range.
+void bindSpreadSource(int fd)
+{
+    const std::uint32_t count = g_sourceCount.load();
+    if (count == 0)
+        return;
+    const int deferPort = 1;
+    setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &deferPort, sizeof deferPort);
+    sockaddr_in source {};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl((127u << 24) + 256u + g_nextSource++ % count);
+    if (bind(fd, reinterpret_cast<sockaddr *>(&source), sizeof source) != 0)
+        throw std::runtime_error("binding a source address failed");
+}
+} // namespace
+
+void spreadWsClientSources(std::uint32_t count)
+{
+    g_sourceCount = count;
+}
+
 WsClient::WsClient(std::uint16_t port, const std::string &target, int receiveBuffer)
 {
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
     if (m_fd < 0)
         throw std::runtime_error("socket failed");
+    bindSpreadSource(m_fd);
     if (receiveBuffer > 0)
         setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address {};

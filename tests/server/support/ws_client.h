@@ -7,6 +7,11 @@
 
 // A deliberately small blocking WebSocket client (RFC 6455 over a plain socket),
 // independent of the server's own transport, for tests on 127.0.0.1.
+// Benches that open more connections than one source address has ports for spread them
+// over `count` addresses of 127.0.0.0/8 (127.0.1.0 onwards), round robin. 0 (the default):
+// every connection from 127.0.0.1.
+void spreadWsClientSources(std::uint32_t count);
+
 class WsClient
 {
 public:
