@@ -149,6 +149,15 @@ void BrowserChannel::handleRequest(const QJsonObject &message)
     if (!browser)
         return close(QStringLiteral("the browser was revoked"));
     m_pairings->touch(m_browserId, QDateTime::currentDateTimeUtc());
+    // Each waiting request may hold a question in the app's prompt: an extension that keeps
+    // asking without waiting for answers is told no, not queued without end.
+    if (m_waiting >= maxWaitingRequests) {
+        QJsonObject busy {{QStringLiteral("ok"), false},
+            {QStringLiteral("message"),
+                QStringLiteral("Velandra ha già delle richieste in attesa: rispondi prima a quelle.")},
+            {QStringLiteral("seq"), sequence}};
+        return sendSealed(QStringLiteral("reply"), busy);
+    }
     answer(sequence, text(request, "action"), request);
 }
 
@@ -157,14 +166,21 @@ QCoro::Task<void> BrowserChannel::answer(qint64 sequence, QString action, QJsonO
     QPointer<BrowserChannel> self(this);
     const auto browser = m_pairings->find(m_browserId);
     QJsonObject reply;
+    ++m_waiting;
     try {
-        reply = co_await m_requests->handle(*browser, action, request);
+        reply = co_await m_requests->handle(*browser, action, request, QPointer<QObject>(this));
     } catch (const std::exception &error) {
         reply = {{QStringLiteral("ok"), false}, {QStringLiteral("error"), QString::fromUtf8(error.what())}};
     }
-    // The user may have revoked the browser while the answer waited for them.
-    if (!self || m_state != State::Open || !m_pairings->find(m_browserId))
+    if (self)
+        --m_waiting;
+    if (!self || m_state != State::Open)
         co_return;
+    // The user may have revoked the browser while the answer waited for them.
+    if (!m_pairings->find(m_browserId)) {
+        close(QStringLiteral("the browser was revoked"));
+        co_return;
+    }
     reply.insert(QStringLiteral("seq"), sequence);
     sendSealed(QStringLiteral("reply"), reply);
 }

@@ -37,6 +37,9 @@ public:
     void close(const QString &reason);
 
     bool isOpen() const { return m_state == State::Open; }
+
+    // Requests of one channel that may wait for an answer at the same time.
+    static constexpr int maxWaitingRequests = 4;
     const QString &browserId() const { return m_browserId; }
 
 signals:
@@ -67,4 +70,5 @@ private:
     QByteArray m_appSecretKey;
     QString m_session;
     qint64 m_lastSequence = 0;
+    int m_waiting = 0;
 };

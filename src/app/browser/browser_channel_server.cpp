@@ -58,12 +58,21 @@ void BrowserChannelServer::accept()
             socket->deleteLater();
             continue;
         }
+        m_connections.removeAll(nullptr);
+        // Every browser starts one host per extension; more than this at once is no browser
+        // of the user's, and each connection may put a question in front of the user.
+        if (m_connections.size() >= maxConnections) {
+            qCWarning(lcBrowser) << "Canale del browser: rifiutata una connessione oltre il limite di"
+                                 << maxConnections;
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto *channel = new BrowserChannel(m_pairings, m_requests);
         connect(channel, &BrowserChannel::pairingRequested, this,
             [this, channel](const QString &name, const QString &code) { emit pairingRequested(channel, name, code); });
         auto *connection = new BrowserConnection(socket, channel, this);
         connect(connection, &BrowserConnection::finished, connection, &QObject::deleteLater);
-        m_connections.removeAll(nullptr);
         m_connections.append(connection);
     }
 }

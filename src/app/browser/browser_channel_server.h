@@ -29,6 +29,9 @@ public:
     QString serverName() const;
     int openChannels() const;
 
+    // Connections from this user's processes held at the same time.
+    static constexpr int maxConnections = 8;
+
 signals:
     // A new extension asks to be paired; answer with channel->answerPairing().
     void pairingRequested(BrowserChannel *channel, const QString &name, const QString &code);

@@ -76,7 +76,8 @@ BrowserFillService::BrowserFillService(const AppServices &services, std::functio
 
 BrowserFillService::~BrowserFillService() = default;
 
-QCoro::Task<QJsonObject> BrowserFillService::handle(PairedBrowser browser, QString action, QJsonObject request)
+QCoro::Task<QJsonObject> BrowserFillService::handle(
+    PairedBrowser browser, QString action, QJsonObject request, QPointer<QObject> asker)
 {
     if (action == QLatin1String("generate-password"))
         co_return QJsonObject {{QStringLiteral("ok"), true},
@@ -87,11 +88,11 @@ QCoro::Task<QJsonObject> BrowserFillService::handle(PairedBrowser browser, QStri
     const QString username = request.value(QStringLiteral("username")).toString();
     const QString password = request.value(QStringLiteral("password")).toString();
     if (action == QLatin1String("fill"))
-        co_return co_await fill(browser, *page);
+        co_return co_await fill(browser, *page, asker);
     if (action == QLatin1String("check-login"))
         co_return co_await checkLogin(*page, username, password);
     if (action == QLatin1String("save-login"))
-        co_return co_await saveLogin(*page, username, password);
+        co_return co_await saveLogin(*page, username, password, asker);
     co_return refusal(QStringLiteral("Richiesta non riconosciuta."));
 }
 
@@ -136,7 +137,8 @@ QCoro::Task<std::optional<QList<Passwords>>> BrowserFillService::entries()
     co_return m_feed->entries();
 }
 
-QCoro::Task<BrowserFillService::Lookup> BrowserFillService::unlockedCandidates(originmatch::Origin page)
+QCoro::Task<BrowserFillService::Lookup> BrowserFillService::unlockedCandidates(
+    originmatch::Origin page, QPointer<QObject> asker)
 {
     QPointer<BrowserFillService> self(this);
     if (!co_await ensureUnlocked() || !self)
@@ -144,13 +146,17 @@ QCoro::Task<BrowserFillService::Lookup> BrowserFillService::unlockedCandidates(o
     const auto all = co_await entries();
     if (!self || !all)
         co_return Lookup {refusal(QStringLiteral("Gli accessi di Velandra non sono disponibili ora.")), {}};
+    // The browser went away while the vault was unlocked: nobody is left to ask for.
+    if (!asker)
+        co_return Lookup {refusal(QStringLiteral("Il browser si è scollegato.")), {}};
     co_return Lookup {std::nullopt, loginCandidates(page, *all)};
 }
 
-QCoro::Task<QJsonObject> BrowserFillService::fill(PairedBrowser browser, originmatch::Origin page)
+QCoro::Task<QJsonObject> BrowserFillService::fill(
+    PairedBrowser browser, originmatch::Origin page, QPointer<QObject> asker)
 {
     QPointer<BrowserFillService> self(this);
-    const Lookup lookup = co_await unlockedCandidates(page);
+    const Lookup lookup = co_await unlockedCandidates(page, asker);
     if (!self || lookup.refusal)
         co_return lookup.refusal.value_or(QJsonObject {});
     const QList<LoginCandidate> &candidates = lookup.candidates;
@@ -165,7 +171,7 @@ QCoro::Task<QJsonObject> BrowserFillService::fill(PairedBrowser browser, originm
         question.choices.append(QStringLiteral("Compila %1 su %2").arg(candidate.entry.provider, page.site));
         question.choiceDetails.append(candidate.entry.username);
     }
-    const int choice = co_await m_services.browserPrompts->ask(question, this);
+    const int choice = co_await m_services.browserPrompts->ask(question, asker);
     if (!self || choice < 0)
         co_return refusal(QStringLiteral("Compilazione annullata in Velandra."));
     // Locked while the prompt showed: nothing leaves a locked vault.
@@ -195,12 +201,13 @@ QCoro::Task<QJsonObject> BrowserFillService::checkLogin(originmatch::Origin page
                                                 : QJsonObject {{QStringLiteral("offer"), QStringLiteral("update")}};
 }
 
-QCoro::Task<QJsonObject> BrowserFillService::saveLogin(originmatch::Origin page, QString username, QString password)
+QCoro::Task<QJsonObject> BrowserFillService::saveLogin(
+    originmatch::Origin page, QString username, QString password, QPointer<QObject> asker)
 {
     QPointer<BrowserFillService> self(this);
     if (password.isEmpty())
         co_return refusal(QStringLiteral("Nessuna password da salvare."));
-    const Lookup lookup = co_await unlockedCandidates(page);
+    const Lookup lookup = co_await unlockedCandidates(page, asker);
     if (!self || lookup.refusal)
         co_return lookup.refusal.value_or(QJsonObject {});
     const LoginCandidate *known = sameLogin(lookup.candidates, username);
@@ -219,7 +226,7 @@ QCoro::Task<QJsonObject> BrowserFillService::saveLogin(originmatch::Origin page,
         = username.isEmpty() ? originText(page) : QStringLiteral("%1 su %2").arg(username, originText(page));
     question.choiceDetails = {QString()};
     question.declineText = QStringLiteral("Non ora");
-    const int choice = co_await m_services.browserPrompts->ask(question, this);
+    const int choice = co_await m_services.browserPrompts->ask(question, asker);
     if (!self || choice < 0)
         co_return refusal(QStringLiteral("Non salvato."));
     const std::optional<QString> master = m_services.masterPassword->masterPassword();

@@ -7,6 +7,7 @@
 #include "login_candidates.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -35,7 +36,8 @@ public:
     BrowserFillService(const AppServices &services, std::function<void()> showUnlock, QObject *parent = nullptr);
     ~BrowserFillService() override;
 
-    QCoro::Task<QJsonObject> handle(PairedBrowser browser, QString action, QJsonObject request) override;
+    QCoro::Task<QJsonObject> handle(
+        PairedBrowser browser, QString action, QJsonObject request, QPointer<QObject> asker) override;
 
     // The length of the passwords made for new-password fields.
     static constexpr int generatedLength = 20;
@@ -47,10 +49,11 @@ private:
         std::optional<QJsonObject> refusal;
         QList<LoginCandidate> candidates;
     };
-    QCoro::Task<Lookup> unlockedCandidates(originmatch::Origin page);
-    QCoro::Task<QJsonObject> fill(PairedBrowser browser, originmatch::Origin page);
+    QCoro::Task<Lookup> unlockedCandidates(originmatch::Origin page, QPointer<QObject> asker);
+    QCoro::Task<QJsonObject> fill(PairedBrowser browser, originmatch::Origin page, QPointer<QObject> asker);
     QCoro::Task<QJsonObject> checkLogin(originmatch::Origin page, QString username, QString password);
-    QCoro::Task<QJsonObject> saveLogin(originmatch::Origin page, QString username, QString password);
+    QCoro::Task<QJsonObject> saveLogin(
+        originmatch::Origin page, QString username, QString password, QPointer<QObject> asker);
     // False when the user let the popup go without unlocking.
     QCoro::Task<bool> ensureUnlocked();
     // The decrypted entries once the vault has delivered them; none when it cannot.

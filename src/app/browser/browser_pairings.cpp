@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 const QString pairingsKey = QStringLiteral("BROWSER_PAIRINGS");
@@ -57,6 +59,12 @@ QCoro::Task<void> BrowserPairings::load()
     } catch (const std::exception &error) {
         logFailure("Browser collegati non leggibili dallo storage", error);
     }
+    // A browser paired while the store was being read is kept: the read began before it
+    // was written.
+    for (const PairedBrowser &browser : std::as_const(m_browsers))
+        if (std::none_of(
+                loaded.cbegin(), loaded.cend(), [&](const PairedBrowser &row) { return row.id == browser.id; }))
+            loaded.append(browser);
     m_browsers = loaded;
     emit changed();
 }

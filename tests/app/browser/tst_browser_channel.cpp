@@ -7,6 +7,7 @@
 #include "app/browser/browser_pairings.h"
 #include "app/browser/browser_requests.h"
 #include "browser_host/frame_codec.h"
+#include "core/async/next_emission.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,17 +21,36 @@
 
 namespace {
 
-class EchoRequests final : public BrowserRequests
+// Answers at once, except "hold", which waits (as a question to the user would) until
+// release() and tells whether its channel was still there by then.
+class EchoRequests final
+    : public QObject
+    , public BrowserRequests
 {
+    Q_OBJECT
+
 public:
-    QCoro::Task<QJsonObject> handle(PairedBrowser browser, QString action, QJsonObject request) override
+    QCoro::Task<QJsonObject> handle(
+        PairedBrowser browser, QString action, QJsonObject request, QPointer<QObject> asker) override
     {
         ++handled;
+        if (action == QLatin1String("hold")) {
+            ++holding;
+            co_await nextEmission(this, &EchoRequests::released);
+            --holding;
+            askerGone = asker.isNull();
+        }
         co_return QJsonObject {{QStringLiteral("ok"), true}, {QStringLiteral("action"), action},
-            {QStringLiteral("echo"), request.value(QStringLiteral("value"))},
-            {QStringLiteral("browser"), browser.name}};
+            {QStringLiteral("echo"), request.value(QStringLiteral("value"))}, {QStringLiteral("browser"), browser.name},
+            {QStringLiteral("askerThere"), !asker.isNull()}};
     }
+    void release() { emit released(); }
     int handled = 0;
+    int holding = 0;
+    bool askerGone = false;
+
+signals:
+    void released();
 };
 
 // The extension's side of the protocol, over a socket to the app.
@@ -63,10 +83,10 @@ public:
             {QStringLiteral("nonce"), QString::fromLatin1(sealed.nonce.toBase64())},
             {QStringLiteral("box"), QString::fromLatin1(sealed.box.toBase64())}};
     }
-    QJsonObject request(qint64 seq, const QString &value)
+    QJsonObject request(qint64 seq, const QString &value, const QString &action = QStringLiteral("echo"))
     {
-        return sealedRequest({{QStringLiteral("seq"), seq}, {QStringLiteral("action"), QStringLiteral("echo")},
-                                 {QStringLiteral("value"), value}},
+        return sealedRequest(
+            {{QStringLiteral("seq"), seq}, {QStringLiteral("action"), action}, {QStringLiteral("value"), value}},
             keys.secretKey);
     }
     QJsonObject openBox(const QJsonObject &message) const
@@ -109,6 +129,10 @@ private slots:
     void wrongKeyReplayAndReflectionEndTheChannel();
     void anOldSessionsRequestIsRefusedOnANewConnection();
     void revokingEndsTheOpenChannelAtOnce();
+    void requestsWaitingForTheUserAreLimited();
+    void aDisconnectedBrowserLeavesNoOneToAnswer();
+    void connectionsAtOnceAreLimited();
+    void aBrowserPairedWhileTheStoreIsReadIsKept();
     void brokenFramesEndTheConnection();
     void anotherUsersConnectionIsRefused();
 
@@ -331,6 +355,98 @@ void TestBrowserChannel::revokingEndsTheOpenChannelAtOnce()
     QTRY_COMPARE(again.frames.size(), 1);
     QCOMPARE(again.frames.first().value(QStringLiteral("code")).toString(), QStringLiteral("not-paired"));
     QTRY_VERIFY(again.closed());
+}
+
+void TestBrowserChannel::requestsWaitingForTheUserAreLimited()
+{
+    auto extension = pairedExtension();
+    QVERIFY(extension);
+    const int limit = BrowserChannel::maxWaitingRequests;
+    for (int seq = 1; seq <= limit + 1; ++seq)
+        extension->sendRaw(extension->request(seq, QString::number(seq), QStringLiteral("hold")));
+    // The one over the limit is answered at once with a refusal, and handled by nobody.
+    QTRY_COMPARE(extension->frames.size(), 1);
+    const QJsonObject refused = extension->openBox(extension->frames.first());
+    QCOMPARE(refused.value(QStringLiteral("seq")).toInteger(), limit + 1);
+    QCOMPARE(refused.value(QStringLiteral("ok")).toBool(true), false);
+    QVERIFY(!refused.value(QStringLiteral("message")).toString().isEmpty());
+    QCOMPARE(m_requests->holding, limit);
+
+    // Once they are answered the channel takes requests again.
+    m_requests->release();
+    QTRY_COMPARE(extension->frames.size(), 1 + limit);
+    extension->sendRaw(extension->request(limit + 2, QStringLiteral("after")));
+    QTRY_COMPARE(extension->frames.size(), 2 + limit);
+    QCOMPARE(
+        extension->openBox(extension->frames.last()).value(QStringLiteral("echo")).toString(), QStringLiteral("after"));
+}
+
+void TestBrowserChannel::aDisconnectedBrowserLeavesNoOneToAnswer()
+{
+    auto extension = pairedExtension();
+    QVERIFY(extension);
+    extension->sendRaw(extension->request(1, QStringLiteral("x"), QStringLiteral("hold")));
+    QTRY_COMPARE(m_requests->holding, 1);
+    extension->socket.disconnectFromServer();
+    QTRY_COMPARE(m_server->openChannels(), 0);
+    // The channel that asked is gone before the answer, so a question put to the user on
+    // its behalf is withdrawn (BrowserPrompts drops those of an owner that went away).
+    QTest::qWait(0); // the connection is deleted on the next turn of the event loop
+    m_requests->release();
+    QTRY_COMPARE(m_requests->holding, 0);
+    QVERIFY(m_requests->askerGone);
+}
+
+void TestBrowserChannel::connectionsAtOnceAreLimited()
+{
+    const int limit = BrowserChannelServer::maxConnections;
+    std::vector<std::unique_ptr<Extension>> open;
+    for (int i = 0; i < limit; ++i) {
+        open.push_back(std::make_unique<Extension>(m_server->serverName()));
+        open.back()->sendRaw(
+            {{QStringLiteral("type"), QStringLiteral("pair")}, {QStringLiteral("name"), QStringLiteral("x")},
+                {QStringLiteral("publicKey"), QString::fromLatin1(open.back()->keys.publicKey.toBase64())}});
+        QTRY_COMPARE(open.back()->frames.size(), 1); // "pair-pending": the app holds it open
+    }
+    QCOMPARE(m_prompts.size(), limit);
+
+    const auto tryOneMore = [&] {
+        auto extension = std::make_unique<Extension>(m_server->serverName());
+        extension->sendRaw(
+            {{QStringLiteral("type"), QStringLiteral("pair")}, {QStringLiteral("name"), QStringLiteral("x")},
+                {QStringLiteral("publicKey"), QString::fromLatin1(extension->keys.publicKey.toBase64())}});
+        (void)QTest::qWaitFor([&] { return extension->closed() || !extension->frames.isEmpty(); });
+        return extension;
+    };
+    const auto over = tryOneMore();
+    QVERIFY(over->closed());
+    QVERIFY(over->frames.isEmpty());
+    QCOMPARE(m_prompts.size(), limit);
+
+    // The limit is on connections at once: when one ends, another gets in.
+    open.front()->socket.disconnectFromServer();
+    QTRY_VERIFY(open.front()->closed());
+    QTest::qWait(0);
+    const auto next = tryOneMore();
+    QVERIFY(!next->closed());
+    QCOMPARE(next->frames.size(), 1);
+}
+
+void TestBrowserChannel::aBrowserPairedWhileTheStoreIsReadIsKept()
+{
+    // The app reads the stored pairings at start without waiting; a pairing confirmed before
+    // that read answers must not be dropped by it.
+    BrowserPairings starting(createStorageService());
+    QCoro::Task<void> loading = starting.load();
+    const PairedBrowser browser {QStringLiteral("early"), QStringLiteral("Chromium"), QByteArray(32, 'k'),
+        QByteArray(32, 's'), QDateTime::currentDateTimeUtc(), {}};
+    QCoro::Task<void> adding = starting.add(browser);
+    runTask(std::move(loading));
+    runTask(std::move(adding));
+    QVERIFY(starting.find(QStringLiteral("early")));
+    BrowserPairings reloaded(createStorageService());
+    runTask(reloaded.load());
+    QVERIFY(reloaded.find(QStringLiteral("early")));
 }
 
 void TestBrowserChannel::brokenFramesEndTheConnection()
