@@ -40,9 +40,27 @@ QVariantList BrowserSettingsController::browsers() const
 
 QString BrowserSettingsController::extensionFolder() const
 {
-    // The build puts the extension beside the binaries' folder.
-    const QString built = QDir::cleanPath(m_binaryFolder + QStringLiteral("/../browser/velandra-extension"));
-    return QFileInfo(built).isDir() ? QDir::toNativeSeparators(built) : QString();
+    // The build puts the extension beside the binaries' folder; a Linux package puts it
+    // with the application's shared files.
+    for (const QString &relative :
+        {QStringLiteral("/../browser/velandra-extension"), QStringLiteral("/../share/velandra/browser-extension")}) {
+        const QString folder = QDir::cleanPath(m_binaryFolder + relative);
+        if (QFileInfo(folder).isDir())
+            return QDir::toNativeSeparators(folder);
+    }
+    return {};
+}
+
+QString BrowserSettingsController::hostProgram() const
+{
+#ifdef Q_OS_WIN
+    return m_binaryFolder + QStringLiteral("/velandra-browser-host.exe");
+#else
+    // A Linux package keeps the host, which nobody starts by hand, out of the PATH.
+    const QString installed
+        = QDir::cleanPath(m_binaryFolder + QStringLiteral("/../libexec/velandra/velandra-browser-host"));
+    return QFileInfo::exists(installed) ? installed : m_binaryFolder + QStringLiteral("/velandra-browser-host");
+#endif
 }
 
 void BrowserSettingsController::revoke(const QString &id)
@@ -59,13 +77,8 @@ void BrowserSettingsController::revoke(const QString &id)
 
 void BrowserSettingsController::installHosts()
 {
-    const QString host = m_binaryFolder + QStringLiteral("/velandra-browser-host")
-#ifdef Q_OS_WIN
-        + QStringLiteral(".exe")
-#endif
-        ;
     try {
-        const QStringList installed = nativemessaging::install(m_home, host);
+        const QStringList installed = nativemessaging::install(m_home, hostProgram());
         m_installMessage = installed.isEmpty()
             ? QStringLiteral(
                 "Nessun browser trovato: apri una volta Chromium, Chrome, Brave, Edge o Firefox e riprova.")

@@ -35,6 +35,9 @@ signals:
     void installMessageChanged();
 
 private:
+    // The velandra-browser-host the manifests name.
+    QString hostProgram() const;
+
     AppServices m_services;
     QString m_home;
     QString m_binaryFolder;

@@ -65,6 +65,23 @@ private slots:
                      .toString(),
             nativemessaging::firefoxExtensionId);
 
+        // Installed from the Linux package, the host is in libexec and the extension with
+        // the shared files.
+        QTemporaryDir installed;
+        for (const char *folder : {"usr/bin", "usr/libexec/velandra", "usr/share/velandra/browser-extension"})
+            QDir(installed.path()).mkpath(QString::fromLatin1(folder));
+        QFile host(installed.filePath(QStringLiteral("usr/libexec/velandra/velandra-browser-host")));
+        QVERIFY(host.open(QIODevice::WriteOnly));
+        host.close();
+        BrowserSettingsController packaged(services, home.path(), installed.filePath(QStringLiteral("usr/bin")));
+        packaged.installHosts();
+        QCOMPARE(manifestAt(home.filePath(QStringLiteral(".mozilla/native-messaging-hosts/velandra_browser_host.json")))
+                     .value(QStringLiteral("path"))
+                     .toString(),
+            host.fileName());
+        QCOMPARE(
+            packaged.extensionFolder(), installed.filePath(QStringLiteral("usr/share/velandra/browser-extension")));
+
         QTemporaryDir empty;
         BrowserSettingsController nothing(services, empty.path(), QStringLiteral("/opt/velandra/bin"));
         nothing.installHosts();
