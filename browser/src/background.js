@@ -10,6 +10,9 @@ const ext = globalThis.browser ?? globalThis.chrome;
 
 // Logins submitted on a tab that the app does not know yet, offered on that tab's next page.
 const offers = new Map();
+// The app's answer about a tab's submitted login, while it is on its way: the next page
+// may well ask for the offer before the app has answered.
+const checks = new Map();
 
 function originOf(sender) {
   if (sender.origin && sender.origin !== 'null') return sender.origin;
@@ -49,16 +52,32 @@ async function fill(sender) {
   }
 }
 
-async function offerSave(sender, login) {
+function offerSave(sender, login) {
   const origin = originOf(sender);
-  if (!origin || !sender.tab || !login.password) return;
-  try {
-    const reply = await channel.request('check-login', { origin, username: login.username, password: login.password });
-    if (reply.offer === 'save' || reply.offer === 'update')
-      offers.set(sender.tab.id, { origin, offer: reply.offer, username: login.username, password: login.password });
-  } catch {
-    // Not paired or the app is closed: nothing to offer.
-  }
+  if (!origin || !sender.tab || !login.password) return null;
+  const tabId = sender.tab.id;
+  offers.delete(tabId);
+  const check = (async () => {
+    try {
+      const reply = await channel.request('check-login', { origin, username: login.username, password: login.password });
+      if (reply.offer === 'save' || reply.offer === 'update')
+        offers.set(tabId, { origin, offer: reply.offer, username: login.username, password: login.password });
+    } catch {
+      // Not paired or the app is closed: nothing to offer.
+    }
+  })();
+  checks.set(tabId, check);
+  check.finally(() => {
+    if (checks.get(tabId) === check) checks.delete(tabId);
+  });
+  return null;
+}
+
+async function pendingOffer(sender) {
+  if (!sender.tab) return null;
+  await checks.get(sender.tab.id);
+  const pending = offers.get(sender.tab.id);
+  return pending && pending.origin === originOf(sender) ? { offer: pending.offer, username: pending.username } : null;
 }
 
 async function save(sender) {
@@ -96,10 +115,8 @@ ext.runtime.onMessage.addListener((message, sender, respond) => {
       return fill(sender);
     case 'login-submitted':
       return offerSave(sender, message);
-    case 'pending-offer': {
-      const pending = sender.tab && offers.get(sender.tab.id);
-      return pending && pending.origin === originOf(sender) ? { offer: pending.offer, username: pending.username } : null;
-    }
+    case 'pending-offer':
+      return pendingOffer(sender);
     case 'dismiss-offer':
       if (sender.tab) offers.delete(sender.tab.id);
       return null;
@@ -113,7 +130,7 @@ ext.runtime.onMessage.addListener((message, sender, respond) => {
     case 'pair':
       return channel.pair().then(code => ({ code }), error => ({ error: error.message }));
     case 'fill-active-tab':
-      return triggerFill();
+      return triggerFill({ fromToolbar: true });
     default:
       return null;
     }
@@ -122,10 +139,14 @@ ext.runtime.onMessage.addListener((message, sender, respond) => {
   return true;
 });
 
-// The toolbar button and the shortcut: the frame that has the keyboard focus asks to fill.
-async function triggerFill() {
-  const [tab] = await ext.tabs.query({ active: true, currentWindow: true });
-  if (tab) await ext.tabs.sendMessage(tab.id, { type: 'fill-trigger' }).catch(() => {});
+// The shortcut: the frame that has the keyboard focus asks to fill. The toolbar button:
+// its popup has the focus then, so the tab's top page asks.
+async function triggerFill({ fromToolbar = false } = {}) {
+  const [tab] = await ext.tabs.query({ active: true, lastFocusedWindow: true });
+  if (tab) {
+    const message = { type: 'fill-trigger', focusedOnly: !fromToolbar };
+    await ext.tabs.sendMessage(tab.id, message, fromToolbar ? { frameId: 0 } : undefined).catch(() => {});
+  }
   return { ok: Boolean(tab) };
 }
 

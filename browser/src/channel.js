@@ -34,12 +34,16 @@ function pairingCode(browserPublicKey, appPublicKey) {
   return digits.slice(0, 3) + ' ' + digits.slice(3);
 }
 
+// The browser's own name, from its brands where it gives them (Chromium's user agent text
+// says "Chrome" like Chrome's).
 function browserName() {
   const agent = navigator.userAgent;
   if (agent.includes('Firefox/')) return 'Firefox';
-  if (agent.includes('Edg/')) return 'Edge';
-  if (navigator.brave) return 'Brave';
-  if (agent.includes('Chromium/') || agent.includes('HeadlessChrome/')) return 'Chromium';
+  const brands = (navigator.userAgentData?.brands ?? []).map(entry => entry.brand);
+  if (brands.includes('Microsoft Edge') || agent.includes('Edg/')) return 'Edge';
+  if (brands.includes('Brave') || navigator.brave) return 'Brave';
+  if (brands.includes('Google Chrome')) return 'Chrome';
+  if (brands.includes('Chromium') || agent.includes('Chromium/') || agent.includes('HeadlessChrome/')) return 'Chromium';
   return 'Chrome';
 }
 

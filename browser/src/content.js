@@ -74,6 +74,13 @@
     return { username, password, code };
   }
 
+  // The focused element, inside open shadow roots too.
+  function deepActiveElement() {
+    let element = document.activeElement;
+    while (element?.shadowRoot?.activeElement) element = element.shadowRoot.activeElement;
+    return element;
+  }
+
   function setValue(input, value) {
     // Through the prototype's setter, so that pages built on frameworks see the change.
     const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
@@ -174,17 +181,34 @@
     if (message?.type === 'fill') {
       // The origin the app filled for must still be this frame's.
       if (message.origin !== location.origin) return;
-      const fields = loginFields(lastField ?? document.activeElement);
+      const fields = loginFields(lastField ?? deepActiveElement());
       if (fields.username && message.username) setValue(fields.username, message.username);
       if (fields.password && message.password) setValue(fields.password, message.password);
       if (fields.code && message.totp) setValue(fields.code, message.totp);
     } else if (message?.type === 'fill-trigger') {
-      if (!document.hasFocus()) return;
-      const focused = document.activeElement;
-      const field = focused?.tagName === 'INPUT' ? focused : loginFields(null).password ?? loginFields(null).username;
-      if (field) requestFill(field);
+      if (message.focusedOnly && !document.hasFocus()) return;
+      fillAroundFocus();
     }
   });
+
+  // The focused login field, or this document's login.
+  function fillAroundFocus() {
+    const focused = deepActiveElement();
+    const around = loginFields(null);
+    const field = focused?.tagName === 'INPUT' ? focused : around.password ?? around.username ?? around.code;
+    if (field) requestFill(field);
+  }
+
+  // Ctrl+Shift+L, heard in the focused frame itself: Chromium refuses that key as an
+  // extension command's default, so the page's own key press is the one both browsers
+  // deliver. Only the user's own key press counts.
+  window.addEventListener('keydown', event => {
+    if (!event.isTrusted || !event.ctrlKey || !event.shiftKey || event.altKey || event.metaKey) return;
+    if (event.code !== 'KeyL') return;
+    event.preventDefault();
+    event.stopPropagation();
+    fillAroundFocus();
+  }, true);
 
   // Save and update: what a login form sends is remembered by the background, which asks
   // the app whether it is new, and offered on the next page.

@@ -9,6 +9,7 @@ const pairButton = document.getElementById('pair');
 const fillButton = document.getElementById('fill');
 
 function show(status) {
+  const focused = document.activeElement;
   const pairing = status?.pairing;
   codeLine.hidden = true;
   pairButton.hidden = true;
@@ -27,6 +28,9 @@ function show(status) {
     statusLine.textContent = 'Questo browser non è ancora collegato a Velandra. Apri l\'app, poi collega il browser.';
     pairButton.hidden = false;
   }
+  // The action at hand has the keyboard, so the popup works without a mouse (it opens with
+  // Alt+Shift+L too); a control the user moved to keeps it.
+  if (!focused || focused === document.body || focused.hidden) (pairButton.hidden ? fillButton : pairButton).focus();
 }
 
 async function refresh() {

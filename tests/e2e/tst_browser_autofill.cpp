@@ -22,6 +22,7 @@ Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 namespace {
 
 const QString kMaster = QStringLiteral("Abcdef1!x");
+const QString kTotpSecret = QStringLiteral("JBSWY3DPEHPK3PXP");
 
 // A port nobody listens on now, for the test's pages.
 quint16 freePort()
@@ -33,9 +34,9 @@ quint16 freePort()
 
 } // namespace
 
-// The extension in headless Chromium, then in Firefox ESR, against the real app: the app
-// (in this process, on the test's X server, with the real server and keyring) answers
-// through the real velandra-browser-host. browser/test/autofill.mjs drives the browser
+// The extension in Chromium, then in Firefox ESR, each with a window on the test's X
+// server, against the real app: the app (in this process, on the same X server, with the
+// real server and keyring) answers through the real velandra-browser-host. browser/test/autofill.mjs drives the browser
 // and, before each step that makes the app ask, says which answer to give; this side
 // gives it through the prompt's own choose(), as a click in the prompt window would, and
 // checks what was asked.
@@ -52,6 +53,8 @@ class TestBrowserAutofill : public QObject
     QString m_driverOutput;
     QString m_code;
     bool m_popupAskedToUnlock = false;
+    bool m_holdNext = false; // the next question is left unanswered, to be withdrawn
+    bool m_holding = false;
 
     BrowserPrompts &prompts() { return *AppServices::current().browserPrompts; }
 
@@ -66,6 +69,8 @@ class TestBrowserAutofill : public QObject
                 m_code = line.mid(5);
             else if (line == QLatin1String("LOCK"))
                 lockUntilThePopupAsks();
+            else if (line == QLatin1String("HOLD"))
+                m_holdNext = true;
         }
         answerWhenBothAreThere();
     }
@@ -73,7 +78,18 @@ class TestBrowserAutofill : public QObject
     // The prompt and the driver's line arrive by different ways, in either order.
     void answerWhenBothAreThere()
     {
-        if (prompts().kind() == BrowserPrompts::None || m_answers.isEmpty() || !m_driver)
+        if (!m_driver)
+            return;
+        if (m_holding) {
+            // Gone without an answer of ours: withdrawn.
+            if (prompts().kind() == BrowserPrompts::None) {
+                m_holding = false;
+                m_asked.last() += QStringLiteral(" (ritirata)");
+                m_driver->write("WITHDRAWN\n");
+            }
+            return;
+        }
+        if (prompts().kind() == BrowserPrompts::None || (m_answers.isEmpty() && !m_holdNext))
             return;
         QString asked = prompts().title();
         if (!prompts().code().isEmpty())
@@ -81,6 +97,12 @@ class TestBrowserAutofill : public QObject
         for (const QString &choice : prompts().choices())
             asked += QStringLiteral(" | ") + choice;
         m_asked.append(asked);
+        if (m_holdNext) {
+            m_holdNext = false;
+            m_holding = true;
+            m_driver->write("SHOWN\n");
+            return;
+        }
         prompts().choose(m_answers.takeFirst());
         m_driver->write("ANSWERED\n");
     }
@@ -119,6 +141,7 @@ class TestBrowserAutofill : public QObject
         m_asked.clear();
         m_answers.clear();
         m_popupAskedToUnlock = false;
+        m_holdNext = m_holding = false;
         m_driverOutput.clear();
         QTemporaryDir profile;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -130,6 +153,7 @@ class TestBrowserAutofill : public QObject
         environment.insert(QStringLiteral("VELANDRA_PASSWORD"), password);
         environment.insert(QStringLiteral("VELANDRA_NEW_PASSWORD"), newPassword);
         environment.insert(QStringLiteral("VELANDRA_SIGNUP"), signup);
+        environment.insert(QStringLiteral("VELANDRA_TOTP_SECRET"), kTotpSecret);
         m_driver = std::make_unique<QProcess>();
         m_driver->setProcessEnvironment(environment);
         connect(m_driver.get(), &QProcess::readyReadStandardOutput, this, &TestBrowserAutofill::readDriver);
@@ -160,6 +184,13 @@ class TestBrowserAutofill : public QObject
                 fill, // accepted
                 fill, // declined
                 fill, // after the unlock
+                fill, // in a shadow root
+                fill, // a form added later
+                fill, // the first step of a two-step login
+                fill, // its second step
+                fill, // Ctrl+Shift+L
+                fill, // the toolbar button, a one-time code
+                fill + QStringLiteral(" (ritirata)"), // the browser went away before the answer
                 QStringLiteral("Aggiornare la password di Velandra Test? | Aggiorna password"),
                 QStringLiteral("Salvare l'accesso per %1? | Salva in Velandra").arg(site),
             }));
@@ -187,10 +218,15 @@ private slots:
         Passwords login {std::nullopt, QStringLiteral("anna@esempio.it"), QStringLiteral("Velandra Test"),
             QStringLiteral("Segreta-1"), {}, QStringLiteral("Login"), std::nullopt};
         login.extras.urls = {QStringLiteral("http://login.velandra.test:%1/").arg(m_port)};
+        login.extras.totp = QStringLiteral("otpauth://totp/Velandra:anna?secret=%1").arg(kTotpSecret);
         Passwords other {std::nullopt, QStringLiteral("anna"), QStringLiteral("Posta"), QStringLiteral("Posta-2"), {},
             QStringLiteral("Email"), std::nullopt};
         other.extras.urls = {QStringLiteral("https://posta.example")};
+        Passwords fox {std::nullopt, QStringLiteral("anna@esempio.it"), QStringLiteral("Volpe"),
+            QStringLiteral("Volpe-3"), {}, QStringLiteral("Login"), std::nullopt};
+        fox.extras.urls = {QStringLiteral("http://login.firefox.test:%1/").arg(m_port)};
         runTask(m_account->supa.insertPassword(login, kMaster, salt));
+        runTask(m_account->supa.insertPassword(fox, kMaster, salt));
         runTask(m_account->supa.insertPassword(other, kMaster, salt));
 
         m_shell = std::make_unique<AppShell>();
@@ -211,15 +247,21 @@ private slots:
             QStringLiteral("Segreta-2"), QStringLiteral("nuovo@esempio.it"));
     }
 
-    // WebDriver may not open the add-on's popup in Firefox, so pairing cannot start there:
-    // the extension loads, finds the login fields, and its button asks to pair first.
-    void inFirefoxUnpaired()
+    // Firefox: WebDriver may not reach the add-on's popup, so it is opened with its shortcut
+    // and answered with the keyboard; then a login is filled.
+    void inFirefox()
     {
         if (!QFileInfo::exists(QStringLiteral("/usr/bin/firefox-esr")))
             QSKIP("Firefox ESR is not installed");
-        runDriver(QStringLiteral("firefox"), {}, {}, {});
-        QVERIFY(m_asked.isEmpty());
-        QCOMPARE(AppServices::current().browserPairings->browsers().size(), 1);
+        const int pairedBefore = static_cast<int>(AppServices::current().browserPairings->browsers().size());
+        runDriver(QStringLiteral("firefox"), QStringLiteral("Volpe-3"), {}, {});
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_asked.size(), 2);
+        QVERIFY2(
+            m_asked.first().startsWith(QStringLiteral("Collegare il browser Firefox? [")), qPrintable(m_asked.first()));
+        QCOMPARE(m_asked.at(1), QStringLiteral("Compilare un accesso? | Compila Volpe su firefox.test"));
+        QCOMPARE(AppServices::current().browserPairings->browsers().size(), pairedBefore + 1);
     }
 };
 
