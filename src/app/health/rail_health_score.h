@@ -9,11 +9,11 @@
 
 #include <memory>
 
-class DecryptedVaultFeed;
+class VaultScoreSource;
 
-// The score beside the rail's "Controllo sicurezza": the vault's health from the live,
-// decrypted rows and the breach results of this session, in its band's colour. Nothing is
-// scored while the vault is locked, unreadable or empty.
+// The score beside the rail's "Sicurezza": the vault's health (VaultScoreSource, shared by
+// the rails) in its band's colour. Nothing is scored while the vault is locked, unreadable
+// or empty.
 class RailHealthScore : public QObject
 {
     Q_OBJECT
@@ -28,8 +28,8 @@ public:
     RailHealthScore(const AppServices &services, QObject *parent = nullptr);
     ~RailHealthScore() override;
 
-    bool scored() const { return m_scored; }
-    int score() const { return m_score; }
+    bool scored() const;
+    int score() const;
     QString bandLabel() const;
     QColor bandColor() const;
 
@@ -37,10 +37,5 @@ signals:
     void changed();
 
 private:
-    void refresh();
-
-    AppServices m_services;
-    std::unique_ptr<DecryptedVaultFeed> m_feed;
-    bool m_scored = false;
-    int m_score = 100;
+    std::shared_ptr<VaultScoreSource> m_source;
 };

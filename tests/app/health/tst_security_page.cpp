@@ -1,5 +1,6 @@
 #include "../support/range_server.h"
 #include "../support/signed_in_device.h"
+#include "app/health/rail_health_score.h"
 #include "app/health/security_health_controller.h"
 
 #include <QTest>
@@ -113,6 +114,34 @@ private slots:
         runTask(m_device->masterPassword.setMasterPassword(master));
         QTRY_COMPARE(again->state(), SecurityHealthController::Ready);
         QVERIFY(!again->outcomesKnown());
+    }
+
+    // The rail's score follows the vault; a rail made while another is shown scores at
+    // once (they share one source, the vault is not decrypted and rated again); a lock
+    // takes the score away.
+    void railScore()
+    {
+        auto first = std::make_unique<RailHealthScore>(m_device->services());
+        add(QStringLiteral("Posta"), weak);
+        add(QStringLiteral("Banca"), shared);
+        QTRY_VERIFY_WITH_TIMEOUT(first->scored(), 20000);
+        QCOMPARE(first->score(), 50);
+        QCOMPARE(first->bandLabel(), QStringLiteral("Da migliorare"));
+
+        RailHealthScore next(m_device->services());
+        first.reset();
+        QVERIFY(next.scored());
+        QCOMPARE(next.score(), 50);
+
+        auto health = page(2);
+        health->checkBreaches();
+        runTask(health->settled());
+        // The breached password is the weak one: still one flagged entry of two.
+        QVERIFY(m_device->breaches.hasResults());
+        QCOMPARE(next.score(), 50);
+
+        m_device->masterPassword.softLock();
+        QVERIFY(!next.scored());
     }
 
     void cleanVault()
