@@ -16,6 +16,8 @@ class NoBiometrics final : public BiometricService
 public:
     QCoro::Task<bool> isAvailable() override { co_return false; }
     QCoro::Task<bool> authenticate(QString) override { co_return false; }
+    // Drawn as this platform has it: Linux leaves the biometric switch out.
+    bool offered() const override { return platformLocalAuthentication()->exists(); }
 };
 } // namespace
 
