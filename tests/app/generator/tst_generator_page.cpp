@@ -105,6 +105,20 @@ private slots:
         QCOMPARE(shownPassword(), digits);
     }
 
+    // The length slider by keyboard: End and Home go to the ends of the editor's range,
+    // and the switches and the slider show where the focus is.
+    void sliderEndsAndFocusRings()
+    {
+        QVERIFY(tabTo(QStringLiteral("lengthSlider")));
+        QVERIFY(window->activeFocusItem()->property("visualFocus").toBool());
+        QTest::keyClick(window, Qt::Key_End);
+        QTRY_COMPARE(shownPassword().size(), 20);
+        QTest::keyClick(window, Qt::Key_Home);
+        QTRY_COMPARE(shownPassword().size(), 8);
+        QVERIFY(tabTo(QStringLiteral("lowercaseSwitch")));
+        QVERIFY(window->activeFocusItem()->property("visualFocus").toBool());
+    }
+
     // The copy button copies the shown password; "Usa questa password" hands it back to
     // the editor and closes the generator.
     void copyThenUseThePassword()
