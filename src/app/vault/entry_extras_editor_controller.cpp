@@ -24,6 +24,7 @@ EntryExtrasEditorController::EntryExtrasEditorController(QObject *parent)
 
 void EntryExtrasEditorController::setStored(const EntryExtras &extras)
 {
+    m_stored = extras;
     m_addresses = extras.urls;
     m_addressErrors = QStringList(m_addresses.size());
     m_fields = extras.fields;
@@ -52,6 +53,7 @@ void EntryExtrasEditorController::addAddress()
     m_addressErrors.append(QString());
     emit rowsChanged();
     emit errorsChanged();
+    emit edited();
 }
 
 void EntryExtrasEditorController::removeAddress(int index)
@@ -62,6 +64,7 @@ void EntryExtrasEditorController::removeAddress(int index)
     m_addressErrors.removeAt(index);
     emit rowsChanged();
     emit errorsChanged();
+    emit edited();
 }
 
 void EntryExtrasEditorController::setAddress(int index, const QString &text)
@@ -69,6 +72,7 @@ void EntryExtrasEditorController::setAddress(int index, const QString &text)
     if (!inRange(index, m_addresses.size()) || m_addresses.at(index) == text)
         return;
     m_addresses[index] = text;
+    emit edited();
     recheckAddress(index);
 }
 
@@ -80,6 +84,7 @@ void EntryExtrasEditorController::makeMainAddress(int index)
     m_addressErrors.move(index, 0);
     emit rowsChanged();
     emit errorsChanged();
+    emit edited();
 }
 
 void EntryExtrasEditorController::addField()
@@ -88,6 +93,7 @@ void EntryExtrasEditorController::addField()
     m_fieldErrors.append(QString());
     emit rowsChanged();
     emit errorsChanged();
+    emit edited();
 }
 
 void EntryExtrasEditorController::removeField(int index)
@@ -98,6 +104,7 @@ void EntryExtrasEditorController::removeField(int index)
     m_fieldErrors.removeAt(index);
     emit rowsChanged();
     emit errorsChanged();
+    emit edited();
 }
 
 void EntryExtrasEditorController::setFieldName(int index, const QString &text)
@@ -105,6 +112,7 @@ void EntryExtrasEditorController::setFieldName(int index, const QString &text)
     if (!inRange(index, m_fields.size()) || m_fields.at(index).name == text)
         return;
     m_fields[index].name = text;
+    emit edited();
     recheckField(index);
 }
 
@@ -113,6 +121,7 @@ void EntryExtrasEditorController::setFieldValue(int index, const QString &text)
     if (!inRange(index, m_fields.size()) || m_fields.at(index).value == text)
         return;
     m_fields[index].value = text;
+    emit edited();
     recheckField(index);
 }
 
@@ -122,6 +131,7 @@ void EntryExtrasEditorController::setFieldHidden(int index, bool hidden)
         return;
     m_fields[index].hidden = hidden;
     emit rowsChanged();
+    emit edited();
 }
 
 void EntryExtrasEditorController::moveField(int from, int to)
@@ -132,12 +142,14 @@ void EntryExtrasEditorController::moveField(int from, int to)
     m_fieldErrors.move(from, to);
     emit rowsChanged();
     emit errorsChanged();
+    emit edited();
 }
 
 void EntryExtrasEditorController::toggleFavorite()
 {
     m_favorite = !m_favorite;
     emit favoriteChanged();
+    emit edited();
 }
 
 QString EntryExtrasEditorController::addressProblem(const QString &text) const
@@ -205,4 +217,16 @@ QList<CustomField> EntryExtrasEditorController::fields() const
             kept.append(field);
     }
     return kept;
+}
+
+bool EntryExtrasEditorController::changed() const
+{
+    // The rows as typed, not as checked: a stored address this version would refuse is no
+    // change while it stays as it was.
+    QStringList typed;
+    for (const QString &text : m_addresses) {
+        if (!text.trimmed().isEmpty())
+            typed.append(text.trimmed());
+    }
+    return typed != m_stored.urls || fields() != m_stored.fields || m_favorite != m_stored.favorite;
 }

@@ -60,11 +60,16 @@ public:
     // What is saved: addresses trimmed, empty rows left out.
     QStringList urls() const;
     QList<CustomField> fields() const;
+    // Whether saving would store other addresses, fields or star than setStored gave (an
+    // empty row added is no change).
+    bool changed() const;
 
 signals:
     void rowsChanged();
     void errorsChanged();
     void favoriteChanged();
+    // Any change of a row's text, of the rows or of the star.
+    void edited();
 
 private:
     QString addressProblem(const QString &text) const;
@@ -72,6 +77,7 @@ private:
     void recheckAddress(int index);
     void recheckField(int index);
 
+    EntryExtras m_stored;
     QStringList m_addresses;
     QStringList m_addressErrors;
     QList<CustomField> m_fields;

@@ -94,6 +94,30 @@ private slots:
         QCOMPARE(extras.fieldErrors().at(0), QString());
     }
 
+    // A draft differs from the stored entry only by what saving would store differently.
+    void changedOnlyByWhatWouldBeSaved()
+    {
+        EntryExtras stored;
+        stored.urls = {QStringLiteral("mail.example.org")};
+        stored.fields = {{QStringLiteral("PIN"), QStringLiteral("4321"), true}};
+        EntryExtrasEditorController extras;
+        extras.setStored(stored);
+        QSignalSpy edited(&extras, &EntryExtrasEditorController::edited);
+        QVERIFY(!extras.changed());
+        extras.addAddress();
+        extras.addField();
+        QVERIFY(!extras.changed());
+        extras.setAddress(0, QStringLiteral("mail.example.org "));
+        QVERIFY(!extras.changed());
+        extras.setFieldValue(0, QStringLiteral("1234"));
+        QVERIFY(extras.changed());
+        extras.setFieldValue(0, QStringLiteral("4321"));
+        QVERIFY(!extras.changed());
+        extras.toggleFavorite();
+        QVERIFY(extras.changed());
+        QCOMPARE(edited.size(), 6);
+    }
+
     // The editor adds, makes main and removes addresses, adds, moves, unhides and removes
     // custom fields, sets the star and replaces the one-time code; what it does not show
     // (the history) is kept.
