@@ -167,10 +167,13 @@ private slots:
         QVERIFY(!AppServices::current().trayWindow->inTray());
         QCOMPARE(xClipboard(), QStringLiteral("p0sta!A"));
 
-        // Again, still unlocked: straight to the search; Ctrl+Enter copies the username.
+        // Again, still unlocked: straight to the search, drawn across the popup (the page is
+        // ready at once this time); Ctrl+Enter copies the username.
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")});
         QTRY_VERIFY_WITH_TIMEOUT(popupShown() && popup()->isActive(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(popupItem(QStringLiteral("compactList")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            popupItem(QStringLiteral("compactSearchField"))->property("width").toReal() > 200, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(typingGoesToAField(), 10000);
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("ban")});
         QTRY_COMPARE_WITH_TIMEOUT(popupItem(QStringLiteral("compactList"))->property("count").toInt(), 1, 10000);

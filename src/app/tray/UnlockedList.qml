@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Velandra
 
 // The compact popup's list of the open vault: the search field (focused, so typing starts
@@ -19,20 +18,24 @@ Item {
         running: entries.state === CompactListController.Warming
     }
 
-    RowLayout {
+    // The search field's row. An Item, not a RowLayout: the field sizes itself from the
+    // width it is given, and a layout made while the popup's page is still zero wide left it
+    // there. Controls beside the field anchor to the row's right and the field's right to them.
+    Item {
         id: searchRow
 
         objectName: "compactSearchRow"
         visible: entries.state !== CompactListController.Warming
         anchors.top: parent.top
         width: parent.width
-        spacing: 8
+        height: search.height
 
         CustomTextField {
             id: search
 
             objectName: "compactSearchField"
-            Layout.fillWidth: true
+            anchors.left: parent.left
+            anchors.right: parent.right
             icon: "search"
             label: "Cerca..."
             autofocus: searchRow.visible
