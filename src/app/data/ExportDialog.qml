@@ -106,6 +106,11 @@ DataDialogFrame {
             isPassword: true
             label: "Password del backup (almeno %1 caratteri)".arg(dialog.controller.minPasswordLength)
             errorText: dialog.controller.passwordError
+            // Tab goes from field to field, then to both visibility toggles: the repeated
+            // password is typed where the user expects it.
+            inputTab: confirmation.inputItem
+            toggleTab: confirmation.toggleItem
+            toggleBacktab: confirmation.inputItem
             onSubmitted: confirmation.focusInput()
         }
         CustomTextField {
@@ -118,6 +123,9 @@ DataDialogFrame {
             isPassword: true
             label: "Ripeti la password"
             errorText: dialog.controller.confirmationError
+            inputTab: password.toggleItem
+            inputBacktab: password.inputItem
+            toggleBacktab: password.toggleItem
             onSubmitted: dialog.chooseFile()
         }
 

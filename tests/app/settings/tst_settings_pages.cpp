@@ -213,7 +213,8 @@ private slots:
         QTRY_VERIFY(m_ui.input(QStringLiteral("backupPasswordField")));
         QTRY_VERIFY(m_ui.input(QStringLiteral("backupPasswordField"))->hasActiveFocus());
         m_ui.type(QStringLiteral("una frase lunga"));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        // Tab reaches the repeated password, not the first field's visibility toggle.
+        QTest::keyClick(m_window, Qt::Key_Tab);
         QTRY_VERIFY(m_ui.input(QStringLiteral("backupConfirmationField"))->hasActiveFocus());
         m_ui.type(QStringLiteral("una frase lunga"));
         QTest::keyClick(m_window, Qt::Key_Return);
