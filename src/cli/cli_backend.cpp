@@ -12,6 +12,8 @@ CliBackend::CliBackend()
             QStringLiteral("Indirizzo del server non valido: «%1» (VELANDRA_BACKEND_URL).").arg(config.backendUrl));
     }
     m_client = std::make_unique<BackendClient>(endpoints, config.publishableKey, m_sessions);
+    // The application's copies: the CLI reads the vault offline as the app does.
+    m_client->localCopies().setFolder(LocalCopies::defaultFolder());
 }
 
 QCoro::Task<> CliBackend::start()

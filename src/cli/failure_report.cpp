@@ -12,6 +12,11 @@ CliFailure cliFailureOf(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const CliFailure &known) {
         return known;
+    } catch (const NoLocalCopyException &) {
+        return CliFailure(ExitCode::Unreachable,
+            QStringLiteral("Impossibile contattare il server (%1) e su questo dispositivo non c'è ancora una copia "
+                           "del vault da aprire senza connessione: collegati almeno una volta.")
+                .arg(BuildConfig::instance().backendUrl));
     } catch (const NetworkException &) {
         return CliFailure(ExitCode::Unreachable,
             QStringLiteral("Impossibile contattare il server (%1). Controlla la connessione e riprova.")

@@ -1,5 +1,6 @@
 // velandra-cli: the vault from a terminal and from scripts, over the same core, backend
 // client and secure store as the application. docs/cli.md is its guide.
+#include "backend/offline/offline_text.h"
 #include "cli/cli_backend.h"
 #include "cli/cli_failure.h"
 #include "cli/clipboard_wait.h"
@@ -13,6 +14,7 @@
 #include "platform/process_hardening.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEventLoop>
 #include <QGuiApplication>
 
@@ -73,6 +75,12 @@ QCoro::Task<> run(const Invocation &invocation)
     CliBackend backend;
     co_await backend.start();
     co_await runnerFor(invocation.command->name)(invocation, backend);
+    const BackendReachability &reachability = backend.client().reachability();
+    if (reachability.offline()) {
+        terminal::writeError(QStringLiteral("velandra-cli: ")
+            + offline_text::lastSyncLine(reachability.lastSync(), QDateTime::currentDateTime())
+            + QStringLiteral(": il server non risponde, le voci vengono dalla copia su questo dispositivo.\n"));
+    }
 }
 
 // Runs the command on the event loop to its end; its failure, if any, is returned.

@@ -1,5 +1,6 @@
 #include "cli/unlocked_vault.h"
 
+#include "backend/client/backend_exceptions.h"
 #include "backend/supabase/key_change_completion.h"
 #include "backend/supabase/master_password_check.h"
 #include "cli/cli_backend.h"
@@ -94,8 +95,13 @@ QCoro::Task<UnlockedVault> unlockVault(CliBackend &backend, const Invocation &in
     }
     // Right after another device switched to a new master password, rows may still wait
     // to be moved in under it: this unlock does it, as the app's would.
-    co_await finishSwitchedChange(
-        backend.client(), vault.masterPassword, vault.salt, KeyChangeSweep::IfStaged, completionNotice());
+    try {
+        co_await finishSwitchedChange(
+            backend.client(), vault.masterPassword, vault.salt, KeyChangeSweep::IfStaged, completionNotice());
+    } catch (const NetworkException &) {
+        // Offline (the vault opened from the device's copy): the next unlock that reaches
+        // the backend does it.
+    }
     co_return vault;
 }
 

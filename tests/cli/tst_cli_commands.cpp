@@ -174,10 +174,19 @@ private slots:
         QTest::newRow("generate with no class left")
             << args("generate --no-upper --no-lower --no-digits --no-symbols") << QByteArray() << none << 2 << "^$"
             << "almeno un tipo";
+        // The device's copy, kept by the commands before, answers while the server is away.
         QTest::newRow("backend down") << args("list --password-stdin") << kMasterLine
-                                      << QStringList {QStringLiteral("VELANDRA_BACKEND_URL=http://127.0.0.1:1")} << 4
-                                      << "^$"
-                                      << "Impossibile contattare il server \\(http://127.0.0.1:1\\)";
+                                      << QStringList {QStringLiteral("VELANDRA_BACKEND_URL=http://127.0.0.1:1")} << 0
+                                      << "(?s)Banca Intesa.*GitHub.*GitLab.*Gmail.*Wifi casa"
+                                      << "^velandra-cli: Offline — ultima sincronizzazione oggi alle \\d\\d:\\d\\d: "
+                                         "il server non risponde";
+        QTest::newRow("backend down and no copy yet")
+            << args("list --password-stdin") << kMasterLine
+            << QStringList {QStringLiteral("VELANDRA_BACKEND_URL=http://127.0.0.1:1"),
+                   QStringLiteral("XDG_DATA_HOME=/nonexistent/velandra-no-copy")}
+            << 4 << "^$"
+            << "Impossibile contattare il server \\(http://127.0.0.1:1\\) e su questo dispositivo non c'è ancora "
+               "una copia";
         QTest::newRow("help of a command") << args("add --help") << QByteArray() << none << 0
                                            << "^Uso: velandra-cli add \\[opzioni\\]\\n(?s).*--generate"
                                            << "^$";

@@ -18,8 +18,21 @@ ApplicationWindow {
     palette.base: ThemePalette.surface
     palette.highlight: ThemePalette.primary
 
+    // While the backend does not answer, the screens below show this device's copy.
+    OfflineBanner {
+        id: offlineBanner
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: offlineBanner.implicitHeight
+    }
+
     NavigationHost {
-        anchors.fill: parent
+        anchors.top: offlineBanner.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
     }
 
     Toast {

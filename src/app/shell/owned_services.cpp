@@ -41,6 +41,8 @@ OwnedServices::OwnedServices(const QUrl &backendUrl, const QString &publishableK
     , m_updates(std::make_unique<UpdateFlow>(UpdateFlowParts::forThisProcess(), nullptr))
     , m_browserPrompts(std::make_unique<BrowserPrompts>(nullptr))
 {
+    // Every user's vault is kept on this device too, to open it while the backend is away.
+    m_backend->localCopies().setFolder(LocalCopies::defaultFolder());
     m_services.backend = m_backend.get();
     m_services.navigator = m_navigator.get();
     m_services.notices = m_notices.get();

@@ -74,11 +74,14 @@ int main(int argc, char *argv[])
             "the update dialogs over the window: confirm, refused, downloading, unknown-size, extracting, launching "
             "or failed"),
         QStringLiteral("state"));
+    const QCommandLineOption offlineOption(QStringLiteral("offline"),
+        QStringLiteral("draw the window as while the backend does not answer (the vault from the device's copy, "
+                       "last received 25 minutes ago)"));
     const QCommandLineOption biometricOption(
         QStringLiteral("biometric"), QStringLiteral("switch biometric unlock on for the signed-in account"));
-    parser.addOptions(
-        {pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption, propertyOption, invokeOption,
-            backendOption, keyOption, emailOption, passwordOption, masterOption, updateOption, biometricOption});
+    parser.addOptions({pageOption, fileOption, sizeOption, lightOption, accentOption, delayOption, propertyOption,
+        invokeOption, backendOption, keyOption, emailOption, passwordOption, masterOption, updateOption,
+        biometricOption, offlineOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
@@ -156,6 +159,15 @@ int main(int argc, char *argv[])
     window->requestActivate();
     if (updatePreview)
         updatePreview->start(window);
+    if (parser.isSet(offlineOption)) {
+        // Once the lists have their rows: from then on nothing asks the backend again.
+        QTimer::singleShot(std::max(parser.value(delayOption).toInt() / 2, 300), &app, [&services] {
+            BackendReachability &reachability = services.backend().reachability();
+            const QDateTime now = QDateTime::currentDateTime();
+            reachability.markUnreachable(now.addSecs(-25 * 60));
+            reachability.setNextAttempt(now.addSecs(10));
+        });
+    }
 
     // Qt Quick moves animations on by one vsync interval per drawn frame, however long a frame
     // takes to draw under Xvfb: the grab waits for enough frames after the page (and what

@@ -27,6 +27,7 @@ public:
     ScreenshotServices(const QUrl &backendUrl, const QString &publishableKey);
 
     ThemePalette &palette() { return *m_owned.services().palette; }
+    BackendClient &backend() { return *m_owned.services().backend; }
     Navigator &navigator() { return *m_owned.services().navigator; }
 
     // Signs in, loads the salt and, with a master password, unlocks and warms the keys.

@@ -375,8 +375,11 @@ QCoro::Task<> AuthClient::dropSession()
 {
     ++m_generation;
     const bool hadSession = m_session.has_value();
+    const QString userId = hadSession ? m_session->user.id : QString();
     m_session.reset();
     co_await m_storage.remove(m_storageKey);
+    if (hadSession)
+        emit sessionEnded(userId);
     // Before initialisation ends, the initial-session event is the one that tells.
     if (hadSession && m_initialized) {
         announce(AuthChangeEvent::SignedOut);

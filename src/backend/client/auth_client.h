@@ -83,6 +83,9 @@ signals:
     void authStateChanged(AuthChangeEvent event, const std::optional<AuthSession> &session);
     // A new access token is in use (sign-in, refresh) or none (sign-out).
     void accessTokenChanged(const QString &accessToken);
+    // The session of `userId` is over on this device: signed out, account deleted, or its
+    // refresh refused. Not told for a switch to another account.
+    void sessionEnded(const QString &userId);
     // The refresh in flight has finished, one way or the other (waiters of refreshWith).
     void refreshSettled();
 

@@ -14,6 +14,14 @@ BackendClient::BackendClient(
     })
 {
     connect(&m_auth, &AuthClient::accessTokenChanged, &m_realtime, &RealtimeClient::setAccessToken);
+    // A signed-out device keeps nothing of the vault.
+    connect(&m_auth, &AuthClient::sessionEnded, this, [this](const QString &userId) {
+        m_copies.remove(userId);
+        m_reachability.markReachable();
+    });
+    connect(&m_realtime, &RealtimeClient::reconnectScheduled, this,
+        [this](int delayMs) { m_reachability.setNextAttempt(QDateTime::currentDateTime().addMSecs(delayMs)); });
+    connect(&m_realtime, &RealtimeClient::connected, this, [this] { m_reachability.setNextAttempt(std::nullopt); });
 }
 
 BackendClient::~BackendClient() = default;

@@ -6,6 +6,8 @@
 #include "backend/client/http_transport.h"
 #include "backend/client/realtime_client.h"
 #include "backend/client/rest_client.h"
+#include "backend/offline/backend_reachability.h"
+#include "backend/offline/local_copies.h"
 
 #include <QObject>
 
@@ -34,6 +36,10 @@ public:
     FunctionsClient &functions() { return m_functions; }
     RealtimeClient &realtime() { return m_realtime; }
     HttpTransport &http() { return m_http; }
+    // The users' copies of the vault on this device (none kept until a folder is set), and
+    // whether the vault shown comes from one because the backend does not answer.
+    LocalCopies &localCopies() { return m_copies; }
+    BackendReachability &reachability() { return m_reachability; }
 
 private:
     BackendEndpoints m_endpoints;
@@ -42,4 +48,6 @@ private:
     RestClient m_rest;
     FunctionsClient m_functions;
     RealtimeClient m_realtime;
+    LocalCopies m_copies;
+    BackendReachability m_reachability;
 };

@@ -38,6 +38,14 @@ private:
     bool m_timedOut;
 };
 
+// The backend could not be reached and this device holds no copy of the vault to open
+// instead: it has never been in touch with the backend for this user.
+class NoLocalCopyException : public NetworkException
+{
+public:
+    using NetworkException::NetworkException;
+};
+
 // The auth service refused a request. `code` is its machine-readable error code
 // ("invalid_credentials", "otp_expired", ...), empty when the service gave none.
 class AuthException : public BackendException

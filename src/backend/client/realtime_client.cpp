@@ -142,8 +142,10 @@ void RealtimeClient::scheduleReconnect()
 {
     if (m_channels.isEmpty() || m_reconnectTimer.isActive())
         return;
-    m_reconnectTimer.start(backoff(m_reconnectAttempt));
+    const int delay = backoff(m_reconnectAttempt);
+    m_reconnectTimer.start(delay);
     ++m_reconnectAttempt;
+    emit reconnectScheduled(delay);
 }
 
 int RealtimeClient::backoff(int attempt) const

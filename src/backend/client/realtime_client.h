@@ -58,6 +58,8 @@ public:
 signals:
     void connected();
     void disconnected();
+    // The socket is down and opens again by itself in `delayMs`.
+    void reconnectScheduled(int delayMs);
 
 private:
     void open();

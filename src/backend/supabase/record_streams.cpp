@@ -1,10 +1,33 @@
 #include "backend/supabase/record_streams.h"
 
-PasswordsStream::PasswordsStream(std::unique_ptr<LiveRows> rows, QObject *parent)
+void TeeKeeper::replaceAll(const QJsonArray &rows, const QString &primaryKey)
+{
+    m_first.replaceAll(rows, primaryKey);
+    if (m_second)
+        m_second->replaceAll(rows, primaryKey);
+}
+
+void TeeKeeper::put(const QJsonValue &key, const QJsonObject &row)
+{
+    m_first.put(key, row);
+    if (m_second)
+        m_second->put(key, row);
+}
+
+void TeeKeeper::remove(const QJsonValue &key)
+{
+    m_first.remove(key);
+    if (m_second)
+        m_second->remove(key);
+}
+
+PasswordsStream::PasswordsStream(
+    std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy, QObject *parent)
     : QObject(parent)
+    , m_tee(m_kept, std::move(copy))
     , m_rows(std::move(rows))
 {
-    m_rows->keepIn(m_kept);
+    m_rows->keepIn(m_tee);
     connect(m_rows.get(), &LiveRows::failed, this, &PasswordsStream::error);
     connect(m_rows.get(), &LiveRows::rowsChanged, this, [this] {
         if (const std::optional<QString> failure = m_kept.failure())
@@ -16,11 +39,12 @@ PasswordsStream::PasswordsStream(std::unique_ptr<LiveRows> rows, QObject *parent
 
 PasswordsStream::~PasswordsStream() = default;
 
-UserStream::UserStream(std::unique_ptr<LiveRows> rows, QObject *parent)
+UserStream::UserStream(std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy, QObject *parent)
     : QObject(parent)
+    , m_tee(m_kept, std::move(copy))
     , m_rows(std::move(rows))
 {
-    m_rows->keepIn(m_kept);
+    m_rows->keepIn(m_tee);
     connect(m_rows.get(), &LiveRows::failed, this, &UserStream::error);
     connect(m_rows.get(), &LiveRows::rowsChanged, this, [this] {
         // The user's row is the first one; no other row is read.

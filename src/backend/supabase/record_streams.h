@@ -9,15 +9,35 @@
 #include <memory>
 #include <optional>
 
+// Hands every change of a live list to two keepers: the stream's records, and a second
+// keeper of the rows as they came (the device's copy of the vault).
+class TeeKeeper final : public LiveRows::Keeper
+{
+public:
+    TeeKeeper(LiveRows::Keeper &first, std::unique_ptr<LiveRows::Keeper> second)
+        : m_first(first)
+        , m_second(std::move(second))
+    { }
+
+    void replaceAll(const QJsonArray &rows, const QString &primaryKey) override;
+    void put(const QJsonValue &key, const QJsonObject &row) override;
+    void remove(const QJsonValue &key) override;
+
+private:
+    LiveRows::Keeper &m_first;
+    std::unique_ptr<LiveRows::Keeper> m_second;
+};
+
 // The user's vault rows as a live list: the whole list after every change. A row that
 // cannot be converted (a column of the wrong type) becomes an error event instead of
-// a list; the stream goes on.
+// a list; the stream goes on. `copy`, when given, receives every change too.
 class PasswordsStream : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PasswordsStream(std::unique_ptr<LiveRows> rows, QObject *parent = nullptr);
+    explicit PasswordsStream(
+        std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy = {}, QObject *parent = nullptr);
     ~PasswordsStream() override;
 
 signals:
@@ -26,6 +46,7 @@ signals:
 
 private:
     KeptRows<Passwords> m_kept {&Passwords::fromJson};
+    TeeKeeper m_tee;
     std::unique_ptr<LiveRows> m_rows;
 };
 
@@ -35,7 +56,8 @@ class UserStream : public QObject
     Q_OBJECT
 
 public:
-    explicit UserStream(std::unique_ptr<LiveRows> rows, QObject *parent = nullptr);
+    explicit UserStream(
+        std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy = {}, QObject *parent = nullptr);
     ~UserStream() override;
 
 signals:
@@ -44,5 +66,6 @@ signals:
 
 private:
     KeptRows<Users> m_kept {&Users::fromJson};
+    TeeKeeper m_tee;
     std::unique_ptr<LiveRows> m_rows;
 };

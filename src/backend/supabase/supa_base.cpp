@@ -3,6 +3,8 @@
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/client/live_rows.h"
+#include "backend/offline/local_vault_copy.h"
+#include "backend/supabase/offline_reads.h"
 #include "core/accounts/display_name.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/logging/log_categories.h"
@@ -216,10 +218,67 @@ QCoro::Task<> SupaBase::registerUserPreferencies()
     co_await m_client.rest().insert(kPreferencies, row);
 }
 
-QCoro::Task<std::optional<QJsonValue>> SupaBase::firstValueOf(QString table, QString column)
+QCoro::Task<QJsonArray> SupaBase::preferencesRows()
 {
     const QString uid = currentUserId();
-    const QJsonArray rows = co_await m_client.rest().select(table, column, byUser(uid), 1);
+    std::optional<NetworkException> unreachable;
+    try {
+        // The whole row, so that the copy kept for offline use stays whole.
+        const QJsonArray rows = co_await m_client.rest().select(kPreferencies, u"*"_s, byUser(uid), 1);
+        if (!rows.isEmpty())
+            offline_reads::keepPreferences(m_client, uid, rows.first().toObject());
+        co_return rows;
+    } catch (const NetworkException &failure) {
+        unreachable = failure;
+    }
+    co_return offline_reads::preferencesOf(*offline_reads::copyInstead(m_client, uid, *unreachable));
+}
+
+QCoro::Task<QJsonArray> SupaBase::preferencesColumn(QString column)
+{
+    const QJsonArray rows = co_await preferencesRows();
+    QJsonArray values;
+    for (const QJsonValue &row : rows)
+        values.append(QJsonObject {{column, row.toObject().value(column)}});
+    co_return values;
+}
+
+QCoro::Task<QJsonArray> SupaBase::vaultRows(QString columns)
+{
+    const QString uid = currentUserId();
+    std::optional<NetworkException> unreachable;
+    try {
+        const QJsonArray rows = co_await m_client.rest().select(kPasswords, columns, byUser(uid));
+        if (columns == u"*"_s)
+            offline_reads::keepRows(m_client, uid, rows);
+        co_return rows;
+    } catch (const NetworkException &failure) {
+        unreachable = failure;
+    }
+    co_return offline_reads::rowsOf(*offline_reads::copyInstead(m_client, uid, *unreachable));
+}
+
+QCoro::Task<std::optional<QJsonValue>> SupaBase::firstValueOf(QString table, QString column)
+{
+    if (table == kPreferencies) {
+        const QJsonArray rows = co_await preferencesRows();
+        if (rows.isEmpty())
+            co_return std::nullopt;
+        co_return rows.first().toObject().value(column);
+    }
+    const QString uid = currentUserId();
+    std::optional<NetworkException> unreachable;
+    try {
+        const QJsonArray rows = co_await m_client.rest().select(table, column, byUser(uid), 1);
+        if (rows.isEmpty())
+            co_return std::nullopt;
+        co_return rows.first().toObject().value(column);
+    } catch (const NetworkException &failure) {
+        if (table != kPasswords)
+            throw;
+        unreachable = failure;
+    }
+    const QJsonArray rows = offline_reads::rowsOf(*offline_reads::copyInstead(m_client, uid, *unreachable));
     if (rows.isEmpty())
         co_return std::nullopt;
     co_return rows.first().toObject().value(column);
@@ -257,20 +316,17 @@ QCoro::Task<bool> SupaBase::storeVerifier(QString verifier, QByteArray salt)
 
 QCoro::Task<QJsonArray> SupaBase::getColor()
 {
-    const QString uid = currentUserId();
-    co_return co_await m_client.rest().select(kPreferencies, u"color"_s, byUser(uid));
+    co_return co_await preferencesColumn(u"color"_s);
 }
 
 QCoro::Task<QJsonArray> SupaBase::getDarkMode()
 {
-    const QString uid = currentUserId();
-    co_return co_await m_client.rest().select(kPreferencies, u"dark"_s, byUser(uid));
+    co_return co_await preferencesColumn(u"dark"_s);
 }
 
 QCoro::Task<QJsonArray> SupaBase::getFirstTime()
 {
-    const QString uid = currentUserId();
-    co_return co_await m_client.rest().select(kPreferencies, u"first"_s, byUser(uid));
+    co_return co_await preferencesColumn(u"first"_s);
 }
 
 QCoro::Task<> SupaBase::updateFirstTime()
@@ -295,34 +351,72 @@ QCoro::Task<> SupaBase::logMasterPasswordChange()
 }
 
 namespace {
-// One live list of a table's rows of one user, fetched through the table service.
-std::unique_ptr<LiveRows> liveRowsOf(BackendClient &client, const QString &table, const QString &uid)
+// The user's rows of `table` from the backend, or from the device's copy when it does not
+// answer; `fromBackend` says which.
+QCoro::Task<QJsonArray> rowsOrCopy(BackendClient &client, QString table, QString uid, std::shared_ptr<bool> fromBackend)
+{
+    std::optional<NetworkException> unreachable;
+    try {
+        QJsonArray rows = co_await client.rest().select(table, u"*"_s, byUser(uid));
+        *fromBackend = true;
+        client.reachability().markReachable();
+        co_return rows;
+    } catch (const NetworkException &failure) {
+        unreachable = failure;
+    }
+    *fromBackend = false;
+    const std::shared_ptr<LocalVaultCopy> copy = offline_reads::copyInstead(client, uid, *unreachable);
+    co_return table == kPasswords ? offline_reads::rowsOf(*copy) : offline_reads::preferencesOf(*copy);
+}
+
+// A live list of one user's rows of `table`, fetched through the table service, and the
+// keeper that puts what the backend delivers (never what the copy answered) into the
+// device's copy. While the backend does not answer, the copy's list is delivered instead
+// and the stream fetches again on the next join, once the socket is back.
+struct LiveList
+{
+    std::unique_ptr<LiveRows> rows;
+    std::unique_ptr<LiveRows::Keeper> copy;
+};
+
+LiveList liveListOf(BackendClient &client, const QString &table, const QString &uid)
 {
     static quint64 counter = 0;
     const QJsonObject binding {
         {u"event"_s, u"*"_s}, {u"schema"_s, u"public"_s}, {u"table"_s, table}, {u"filter"_s, u"uid=eq."_s + uid}};
-    RestClient &rest = client.rest();
-    return std::make_unique<LiveRows>(client.realtime(), table + u':' + QString::number(++counter), binding, u"id"_s,
-        [&rest, table, uid] { return rest.select(table, u"*"_s, byUser(uid)); });
+    auto fromBackend = std::make_shared<bool>(false);
+    // The fetch is its own coroutine with its own copies: the stream (and this function
+    // object with it) may go while a fetch is on its way.
+    auto fetch = [&client, table, uid, fromBackend] { return rowsOrCopy(client, table, uid, fromBackend); };
+    LiveList list;
+    list.rows = std::make_unique<LiveRows>(
+        client.realtime(), table + u':' + QString::number(++counter), binding, u"id"_s, std::move(fetch));
+    if (client.localCopies().enabled()) {
+        const auto kind
+            = table == kPasswords ? offline_reads::CopyKeeper::Rows : offline_reads::CopyKeeper::Preferences;
+        list.copy = std::make_unique<offline_reads::CopyKeeper>(client, uid, kind, fromBackend);
+    }
+    return list;
 }
 } // namespace
 
 std::unique_ptr<UserStream> SupaBase::getUser()
 {
-    return std::make_unique<UserStream>(liveRowsOf(m_client, kPreferencies, currentUserId()));
+    LiveList list = liveListOf(m_client, kPreferencies, currentUserId());
+    return std::make_unique<UserStream>(std::move(list.rows), std::move(list.copy));
 }
 
 // --- Vault rows ------------------------------------------------------------------------
 
 std::unique_ptr<PasswordsStream> SupaBase::watchPasswords()
 {
-    return std::make_unique<PasswordsStream>(liveRowsOf(m_client, kPasswords, currentUserId()));
+    LiveList list = liveListOf(m_client, kPasswords, currentUserId());
+    return std::make_unique<PasswordsStream>(std::move(list.rows), std::move(list.copy));
 }
 
 QCoro::Task<QList<Passwords>> SupaBase::allPasswords()
 {
-    const QString uid = currentUserId();
-    const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"*"_s, byUser(uid));
+    const QJsonArray rows = co_await vaultRows(u"*"_s);
     co_return Passwords::listFromJson(rows);
 }
 
@@ -330,8 +424,18 @@ QCoro::Task<qsizetype> SupaBase::countPasswords()
 {
     const QString uid = currentUserId();
     const QList<EqFilter> outsideTrash {{kUid, uid}, EqFilter::isNull(u"eliminato"_s)};
-    const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"id"_s, outsideTrash);
-    co_return rows.size();
+    std::optional<NetworkException> unreachable;
+    try {
+        const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"id"_s, outsideTrash);
+        co_return rows.size();
+    } catch (const NetworkException &failure) {
+        unreachable = failure;
+    }
+    const QList<QJsonObject> rows = offline_reads::copyInstead(m_client, uid, *unreachable)->rows();
+    co_return std::count_if(rows.begin(), rows.end(), [](const QJsonObject &row) {
+        const QJsonValue eliminato = row.value(u"eliminato"_s);
+        return eliminato.isNull() || eliminato.isUndefined();
+    });
 }
 
 QCoro::Task<> SupaBase::insertPassword(Passwords entry, QString masterPassword, QByteArray salt)
@@ -453,8 +557,7 @@ QCoro::Task<std::optional<QString>> SupaBase::anyEncryptedField()
 
 QCoro::Task<bool> SupaBase::hasLegacyRecords()
 {
-    const QString uid = currentUserId();
-    const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"provider"_s, byUser(uid));
+    const QJsonArray rows = co_await vaultRows(u"provider"_s);
     co_return std::any_of(rows.begin(), rows.end(), [](const QJsonValue &row) {
         const QJsonValue provider = row.toObject().value(u"provider"_s);
         return provider.isString() && EncryptionHelper::needsReEncryption(provider.toString());

@@ -88,6 +88,12 @@ private:
     QCoro::Task<> _writeLog(QString description, int lines = 1);
     // The column's value in the user's first row of the table; none when there is no row.
     QCoro::Task<std::optional<QJsonValue>> firstValueOf(QString table, QString column);
+    // The user's preferences row (none or one), or the vault's rows with `columns`: from
+    // the backend, kept in the device's copy, or from that copy when the backend does not
+    // answer (offline_reads.h).
+    QCoro::Task<QJsonArray> preferencesRows();
+    QCoro::Task<QJsonArray> preferencesColumn(QString column);
+    QCoro::Task<QJsonArray> vaultRows(QString columns);
     QString currentUserId() const;
     // Sets the row's deletion time (a text, or null) and writes the line on success; fails
     // with `notFound` when no row changed.

@@ -18,6 +18,7 @@ public:
         : m_target(target)
     {
         m_server.listen(QHostAddress::LocalHost);
+        m_port = m_server.serverPort();
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *client = m_server.nextPendingConnection())
                 accept(client);
@@ -27,7 +28,7 @@ public:
     QUrl url() const
     {
         QUrl url = m_target;
-        url.setPort(m_server.serverPort());
+        url.setPort(m_port);
         return url;
     }
 
@@ -45,6 +46,8 @@ public:
         for (QTcpSocket *client : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly))
             client->abort();
     }
+    // As the server started again: the same port listens once more.
+    bool start() { return m_server.isListening() || m_server.listen(QHostAddress::LocalHost, m_port); }
 
 private:
     void accept(QTcpSocket *client)
@@ -76,6 +79,7 @@ private:
 
     QUrl m_target;
     QTcpServer m_server;
+    quint16 m_port = 0;
     QByteArray m_refused;
     QByteArray m_held;
 };

@@ -27,11 +27,13 @@ struct ServerAccount : UnwindsAbandonedWaits
     // The session is kept in memory unless the test hands in another store (the keyring,
     // to leave a session for the application's next start). `through` reaches the server
     // by another address (a proxy in front of it).
-    explicit ServerAccount(
-        std::unique_ptr<SessionStorage> sessions = std::make_unique<MemorySessionStorage>(), const QUrl &through = {})
+    // `copies`: the folder of the device's copies of the vault (none kept without one).
+    explicit ServerAccount(std::unique_ptr<SessionStorage> sessions = std::make_unique<MemorySessionStorage>(),
+        const QUrl &through = {}, const QString &copies = {})
         : storage(std::move(sessions))
         , client(BackendEndpoints(through.isEmpty() ? server.url : through), server.key, *storage)
     {
+        client.localCopies().setFolder(copies);
         runTask(client.auth().initialize());
     }
 

@@ -25,9 +25,11 @@
 // navigator and notices the screens speak to.
 struct SignedInDevice
 {
-    // `through`: another address of the server (a proxy in front of it).
-    explicit SignedInDevice(const QUrl &through = {})
-        : account(std::make_unique<MemorySessionStorage>(), through)
+    // `through`: another address of the server (a proxy in front of it); `sessions`: the
+    // session kept by an earlier start; `copies`: where the device keeps its vault copies.
+    explicit SignedInDevice(const QUrl &through = {},
+        std::unique_ptr<SessionStorage> sessions = std::make_unique<MemorySessionStorage>(), const QString &copies = {})
+        : account(std::move(sessions), through, copies)
     { }
 
     ServerAccount account;
