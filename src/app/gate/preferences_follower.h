@@ -9,6 +9,7 @@
 #include <optional>
 
 class BackendClient;
+class SavedAccountsNotifier;
 class ThemeNotifier;
 
 // What the signed-in user's preferences row carries for the screens beside the salt,
@@ -19,16 +20,22 @@ class ThemeNotifier;
 class PreferencesFollower
 {
 public:
-    // `theme` may be null: then only renames are followed.
-    PreferencesFollower(BackendClient &client, ThemeNotifier *theme);
+    // `theme` and `savedAccounts` may be null: then what they show is not followed. The
+    // account sheet's row of this account takes the accent too.
+    PreferencesFollower(
+        BackendClient &client, QString userId, ThemeNotifier *theme, SavedAccountsNotifier *savedAccounts);
 
+    // The row of `userId`; ignored once another account is signed in (a late delivery
+    // must not dress the next account in this one's theme).
     void follow(const Users &row);
 
 private:
     static QCoro::Task<void> refreshSession(BackendClient &client);
 
     BackendClient &m_client;
+    QString m_userId;
     ThemeNotifier *m_theme;
+    SavedAccountsNotifier *m_savedAccounts;
     // The theme of the last row: a delivery that leaves it as it was (a salt or
     // first-use change) leaves the theme shown alone, a preview on the theme page too.
     std::optional<std::pair<QString, bool>> m_lastTheme;

@@ -19,7 +19,7 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
     : QObject(parent)
     , m_userId(std::move(userId))
     , m_services(services)
-    , m_following(*services.backend, services.theme)
+    , m_following(*services.backend, m_userId, services.theme, services.savedAccounts)
 {
     StartupTrace::mark("signed-in");
     m_startupProbe = new VaultProbe(*m_services.backend, this);

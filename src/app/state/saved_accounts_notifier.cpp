@@ -72,6 +72,31 @@ QCoro::Task<void> SavedAccountsNotifier::settled()
         co_await nextEmission(this, &SavedAccountsNotifier::capturesSettled);
 }
 
+QCoro::Task<void> SavedAccountsNotifier::recolor(QString uid, QString colorName)
+{
+    const auto known = std::find_if(
+        m_accounts.cbegin(), m_accounts.cend(), [&uid](const SavedAccount &account) { return account.uid == uid; });
+    if (known == m_accounts.cend() || known->colorName == colorName)
+        co_return;
+    SavedAccount account = *known;
+    account.colorName = std::move(colorName);
+    const QPointer<SavedAccountsNotifier> alive(this);
+    const std::shared_ptr<SavedAccountsStorage> storage = m_storage;
+    ++m_capturing;
+    try {
+        co_await storage->upsert(account);
+        QList<SavedAccount> accounts = co_await storage->getAll();
+        if (alive) {
+            m_accounts = std::move(accounts);
+            emit changed();
+        }
+    } catch (const std::exception &error) {
+        logFailure("Colore account non salvato", error);
+    }
+    if (alive && --m_capturing == 0)
+        emit capturesSettled();
+}
+
 QCoro::Task<void> SavedAccountsNotifier::storeSession(AuthSession session)
 {
     // Captures run detached: one still on its way when the notifier goes finishes its

@@ -44,6 +44,9 @@ public:
     // nothing, for the current account.
     QCoro::Task<bool> switchTo(SavedAccount account, MasterPasswordNotifier &masterPassword, SaltNotifier &salt);
     QCoro::Task<void> forget(QString uid);
+    // The account's accent as its preferences row now holds it (chosen on any device), for
+    // its row in the account sheet; an account not saved here is left alone.
+    QCoro::Task<void> recolor(QString uid, QString colorName);
     // Completes when the captures on their way now have stored their accounts (tests).
     QCoro::Task<void> settled();
 

@@ -138,6 +138,15 @@ private slots:
         auto second = std::make_unique<SignedInController>(m_secondUid, withTheme, nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(theme.accentName(), QStringLiteral("blue"), 20000);
         QVERIFY(!theme.darkMode());
+        // Its row in the account sheet takes the accent too (it was saved as orange).
+        const auto savedColor = [this](const QString &uid) {
+            for (const SavedAccount &account : saved().accounts()) {
+                if (account.uid == uid)
+                    return account.colorName;
+            }
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(savedColor(m_secondUid), QStringLiteral("blue"), 20000);
 
         AccountSwitcherController switcher(services());
         switchTo(switcher, m_firstUid);
