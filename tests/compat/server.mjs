@@ -18,15 +18,16 @@ function postgresArgs(dataDir) {
   return ['--database', cluster.replace(/\/[^/]*$/, `/${name}`)];
 }
 
-// `dataDir` and `port` start it again over the data and address of an earlier run.
-export async function startServer({ dataDir = mkdtempSync(join(tmpdir(), 'velandra-compat-')), port = 0 } = {}) {
+// `dataDir` and `port` start it again over the data and address of an earlier run; `args`
+// are further settings.
+export async function startServer({ dataDir = mkdtempSync(join(tmpdir(), 'velandra-compat-')), port = 0, args = [] } = {}) {
   const binary = process.env.VELANDRA_SERVER_BINARY;
   if (!binary) throw new Error('VELANDRA_SERVER_BINARY is not set (CTest sets it)');
   const child = spawn(binary, [
     '--listen', `127.0.0.1:${port}`, '--data-dir', dataDir,
     '--password-hash-cost', 'minimal', '--email-interval-seconds', '0',
     '--auth-rate-limit', '100000', '--refresh-rate-limit', '100000',
-    ...postgresArgs(dataDir),
+    ...postgresArgs(dataDir), ...args,
   ], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let output = '';
@@ -50,6 +51,12 @@ export async function startServer({ dataDir = mkdtempSync(join(tmpdir(), 'veland
         if (text.includes(`\r\nTo: ${email}\r\n`)) return text.match(/: (\d{6})\r?\n/)[1];
       }
       throw new Error(`no mail for ${email}`);
+    },
+    // An operator's command (`users invite EMAIL`, ...) on this server's database.
+    command(...words) {
+      const run = spawnSync(binary, [...words, '--data-dir', dataDir, ...postgresArgs(dataDir)], { encoding: 'utf8' });
+      if (run.status !== 0) throw new Error(`velandra-server ${words.join(' ')}: ${run.stderr}`);
+      return run.stdout;
     },
     async stop({ keepData = false } = {}) {
       child.kill('SIGTERM');

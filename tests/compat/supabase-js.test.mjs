@@ -159,3 +159,28 @@ test('delete-account removes the account', async () => {
   assert.ok(anonymous.error);
   assert.equal(anonymous.error.context.status, 401);
 });
+
+// What supabase-js makes of a refused sign-up: the hosted service's answer when sign-ups
+// are off, the same for every address the policy refuses.
+test('sign-up policies: refusals as the client sees them', async () => {
+  const refused = async (target, email) => {
+    const supabase = createClient(target.url, target.key, {
+      auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+      realtime: { transport: WebSocket },
+    });
+    const { data, error } = await supabase.auth.signUp({ email, password: 'correct horse battery' });
+    return error ? { status: error.status, code: error.code, name: error.name } : { user: data.user?.email };
+  };
+  const closed = await startServer({ args: ['--signups', 'closed'] });
+  const invite = await startServer({ args: ['--signups', 'invite'] });
+  try {
+    const disabled = { status: 422, code: 'signup_disabled', name: 'AuthApiError' };
+    assert.deepEqual(await refused(closed, 'anyone@example.org'), disabled);
+    invite.command('users', 'invite', 'invited@example.org');
+    assert.deepEqual(await refused(invite, 'stranger@example.org'), disabled);
+    assert.deepEqual(await refused(invite, 'invited@example.org'), { user: 'invited@example.org' });
+  } finally {
+    await closed.stop();
+    await invite.stop();
+  }
+});
