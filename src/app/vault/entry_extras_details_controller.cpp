@@ -34,7 +34,12 @@ QVariantMap EntryExtrasDetailsController::entryVariant() const
 
 void EntryExtrasDetailsController::setEntry(const QVariantMap &entry)
 {
-    m_entry = entryFromVariant(entry);
+    // The screen hands the entry on whenever anything of its own changes (a breach check
+    // ending): the same entry keeps what is shown.
+    Passwords given = entryFromVariant(entry);
+    if (given == m_entry)
+        return;
+    m_entry = std::move(given);
     m_revealedFields.clear();
     m_revealedHistory.clear();
     emit changed();

@@ -205,6 +205,9 @@ private slots:
         QCOMPARE(details.fields().at(0).toMap().value("value").toString(), QStringLiteral("****"));
         details.toggleField(0);
         QCOMPARE(details.fields().at(0).toMap().value("value").toString(), QStringLiteral("4321"));
+        // Handed the same entry again (the screen's other parts changed): still shown.
+        details.setEntry(entryToVariant(stored));
+        QCOMPARE(details.fields().at(0).toMap().value("value").toString(), QStringLiteral("4321"));
         details.copyField(0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4321"));
         QCOMPARE(vault.notices.lastText(), QStringLiteral("PIN copiato: verrà rimosso dagli appunti tra 30 secondi"));
