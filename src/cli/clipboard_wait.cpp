@@ -21,9 +21,9 @@ void copyAndWait(const QString &text, const QString &field)
     clipboard.copyWithAutoClear(text);
     terminal::writeError(QStringLiteral("%1 copiato: verrà rimosso dagli appunti tra %2 secondi\n")
                              .arg(field)
-                             .arg(SecretClipboard::clearDelay.count()));
+                             .arg(SecretClipboard::defaultClearDelay.count()));
     QEventLoop loop;
-    QTimer::singleShot(SecretClipboard::clearDelay, &loop, &QEventLoop::quit);
+    QTimer::singleShot(SecretClipboard::defaultClearDelay, &loop, &QEventLoop::quit);
     quitOnTermination(loop);
     loop.exec();
     clipboard.clearSecretNow();

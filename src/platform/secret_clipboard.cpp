@@ -30,7 +30,7 @@ ScheduledCall SecretClipboard::copyWithAutoClear(const QString &text)
     // Each copy has its own number: an older copy's timer must not take away a newer
     // copy early, even when both copied the same text.
     const quint64 copy = ++m_copies;
-    return m_scheduler->schedule(clearDelay, [self = QPointer<SecretClipboard>(this), copy] {
+    return m_scheduler->schedule(m_clearDelay, [self = QPointer<SecretClipboard>(this), copy] {
         if (self)
             self->clearIfLatest(copy);
     });

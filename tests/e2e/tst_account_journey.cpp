@@ -2,6 +2,7 @@
 #include "../app/support/range_server.h"
 #include "../app/support/server_account.h"
 #include "../backend/client/support/backend_server.h"
+#include "../backend/client/support/memory_session_storage.h"
 #include "../support/manual_scheduler.h"
 #include "../support/wait_for.h"
 #include "app/health/security_health_controller.h"
@@ -12,6 +13,7 @@
 #include "app/state/saved_accounts_notifier.h"
 #include "app_steps.h"
 #include "backend/client/backend_client.h"
+#include "core/vault/decrypt_passwords.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -33,8 +35,9 @@ const QString shared = QStringLiteral("Tr0ub4dor&3-Velandra-condivisa");
 // One user's life with the application beyond the first run, in the real window against
 // the real velandra-server and the real keyring: registration and unlock, a few entries,
 // the breach check against a range server on loopback, a second account added and switched
-// to and back by saved session only, sign-out and sign-in, and the idle lock on a clock the
-// test moves. Each step starts where the one before left the application.
+// to and back by saved session only, sign-out and sign-in, an entry edited while a second
+// device changes it, the narrow window by keyboard and its "Blocca", and the idle lock on a
+// clock the test moves. Each step starts where the one before left the application.
 class TestAccountJourney : public QObject
 {
     Q_OBJECT
@@ -266,6 +269,79 @@ private slots:
         app_steps::submitMasterPassword(ui(), MasterPasswordScreen::Unlock, m_master);
         QTRY_COMPARE_WITH_TIMEOUT(app_steps::rowsShown(ui()), 3, 20000);
         QCOMPARE(currentUid(), m_firstUid);
+    }
+
+    // The same account on a second device changes the entry this window is editing: the
+    // editor says so, "Ricarica" takes the other device's values, and the save keeps them
+    // along with this window's change.
+    void editWhileAnotherDeviceChangesTheEntry()
+    {
+        MemorySessionStorage sessions;
+        BackendClient otherClient(BackendEndpoints(m_server.url), m_server.key, sessions);
+        runTask(otherClient.auth().initialize());
+        SupaBase other(otherClient);
+        runTask(other.signInWithEmailPassword(m_email, m_password));
+        const QByteArray salt = runTask(other.getSalt()).value();
+        const auto otherEntry = [&](const QString &provider) {
+            const QList<Passwords> rows = decryptPasswords(runTask(other.allPasswords()), m_master, salt);
+            const auto found = std::find_if(
+                rows.cbegin(), rows.cend(), [&](const Passwords &row) { return row.provider == provider; });
+            return found == rows.cend() ? std::optional<Passwords>() : std::optional(*found);
+        };
+
+        // Rows A to Z: Banca first.
+        clickDrawn(QStringLiteral("passwordRow"));
+        clickWhenShown(QStringLiteral("editButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(atRest(QStringLiteral("providerField")), 10000);
+        const std::optional<Passwords> banca = otherEntry(QStringLiteral("Banca"));
+        QVERIFY(banca);
+        Passwords changed = *banca;
+        changed.password = QStringLiteral("Cambiata-altrove-2026!");
+        runTask(other.updatePassword(*banca, changed, m_master, salt));
+
+        QTRY_VERIFY_WITH_TIMEOUT(ui().item(QStringLiteral("reloadButton")), 20000);
+        clickWhenShown(QStringLiteral("reloadButton"));
+        QTRY_COMPARE(ui().input(QStringLiteral("passwordField"))->property("text").toString(), changed.password);
+        ui().fill(QStringLiteral("providerField"), QStringLiteral(" online"));
+        QTest::keyClick(ui().window(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui().item(QStringLiteral("passwordManagement")), 20000);
+        const std::optional<Passwords> saved = otherEntry(QStringLiteral("Banca online"));
+        QVERIFY(saved);
+        QCOMPARE(saved->password, changed.password);
+        clickWhenShown(QStringLiteral("closeButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ui().item(QStringLiteral("passwordDetails")), 10000);
+    }
+
+    // The narrow window, keyboard first: the dashboard, the bar's vault, a search that
+    // Escape empties, the details opened with Return and closed with Escape; then "Blocca"
+    // in the bar locks, and the master password opens the vault again.
+    void narrowWindowByKeyboard()
+    {
+        ui().window()->resize(420, 860);
+        QTRY_VERIFY_WITH_TIMEOUT(atRest(QStringLiteral("homepage")), 20000);
+        clickDrawn(QStringLiteral("navBarVault"));
+        QTRY_VERIFY_WITH_TIMEOUT(atRest(QStringLiteral("passwordListMobile")), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(app_steps::rowsShown(ui()), 3, 20000);
+        QTest::keyClick(ui().window(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(ui().input(QStringLiteral("searchField"))->hasActiveFocus());
+        ui().type(QStringLiteral("for"));
+        QTRY_COMPARE(app_steps::rowsShown(ui()), 1);
+        QTest::keyClick(ui().window(), Qt::Key_Escape);
+        QTRY_COMPARE(app_steps::rowsShown(ui()), 3);
+        QTRY_VERIFY(ui().item(QStringLiteral("passwordList")));
+        ui().item(QStringLiteral("passwordList"))->forceActiveFocus(Qt::TabFocusReason);
+        // The chosen row opens with Return.
+        QTest::keyClick(ui().window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(atRest(QStringLiteral("copyPasswordButton")), 10000);
+        QTest::keyClick(ui().window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!ui().item(QStringLiteral("passwordDetails")), 10000);
+
+        clickDrawn(QStringLiteral("navBarLockNow"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app().masterPassword->unlocked(), 10000);
+        app_steps::submitMasterPassword(ui(), MasterPasswordScreen::Unlock, m_master);
+        QTRY_VERIFY_WITH_TIMEOUT(app().masterPassword->unlocked(), 20000);
+        ui().window()->resize(1280, 800);
+        QTRY_COMPARE_WITH_TIMEOUT(app_steps::rowsShown(ui()), 3, 20000);
     }
 
     void idleLockThenUnlockAgain()

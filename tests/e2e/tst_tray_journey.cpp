@@ -54,7 +54,7 @@ QString xClipboard()
 // opens the popup from the keyboard, where the vault is unlocked, searched and a password
 // copied to the X clipboard with Enter; a lock takes it off again; the popup opens and
 // goes over the full window's editor without touching its draft; Escape dismisses it;
-// `velandra --popup` reaches the running copy.
+// "Blocca ora" beside its search locks; `velandra --popup` reaches the running copy.
 class TestTrayJourney : public QObject
 {
     Q_OBJECT
@@ -223,6 +223,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!popup()->isVisible(), 10000);
         untouched();
         QVERIFY(!AppServices::current().trayWindow->inTray());
+    }
+
+    // "Blocca ora" beside the popup's search locks the vault; the icon shows it locked.
+    void popupLocksNow()
+    {
+        QVERIFY(AppServices::current().masterPassword->unlocked());
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+v")});
+        QTRY_VERIFY_WITH_TIMEOUT(popupShown() && popup()->isActive(), 10000);
+        QQuickItem *lock = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (lock = qobject_cast<QQuickItem *>(popupItem(QStringLiteral("compactLockNow")))) && lock->isVisible(),
+            20000);
+        QTest::mouseClick(
+            popup(), Qt::LeftButton, {}, lock->mapToScene(QPointF(lock->width() / 2, lock->height() / 2)).toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(!AppServices::current().masterPassword->unlocked(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(tray().iconFile(), QStringLiteral(":/tray/tray_locked.svg"), 10000);
+        tray().dismissCompactPopup();
     }
 
     void popupArgumentReachesTheRunningCopy()

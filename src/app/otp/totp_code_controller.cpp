@@ -102,7 +102,7 @@ void TotpCodeController::copy()
     tick(); // the code of this very second, even if a tick is late
     m_copy->copy(copyButton, m_code,
         QStringLiteral("Codice copiato: verrà rimosso dagli appunti tra %1 secondi")
-            .arg(SecretClipboard::clearDelay.count()));
+            .arg(m_services.clipboard->clearDelay().count()));
 }
 
 QString groupOtpCode(const QString &code)

@@ -114,6 +114,24 @@ Item {
                     tappable: true
                     onTapped: masterChange.open()
                 }
+                ChoiceRow {
+                    objectName: "idleLockRow"
+                    icon: "timer"
+                    title: "Blocco automatico"
+                    subtitle: "Richiudi il vault dopo questo tempo senza usarlo"
+                    options: TimeoutPreferences.idleLockOptions
+                    value: TimeoutPreferences.idleLockSeconds
+                    onChosen: value => settings.setIdleLockSeconds(value)
+                }
+                ChoiceRow {
+                    objectName: "clipboardClearRow"
+                    icon: "content_paste_off"
+                    title: "Pulizia degli appunti"
+                    subtitle: "Togli dagli appunti una password copiata dopo questo tempo"
+                    options: TimeoutPreferences.clipboardClearOptions
+                    value: TimeoutPreferences.clipboardClearSeconds
+                    onChosen: value => settings.setClipboardClearSeconds(value)
+                }
                 SettingsRow {
                     objectName: "migrationRow"
                     icon: "sync_lock"

@@ -7,6 +7,7 @@
 #include "app/state/autostart_notifier.h"
 #include "app/state/icon_preferences_notifier.h"
 #include "app/state/master_password_notifier.h"
+#include "app/state/timeout_preferences.h"
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/supa_base.h"
@@ -212,6 +213,16 @@ void SettingsController::setLockWhileInTrayEnabled(bool on)
 void SettingsController::setRealIconsEnabled(bool on)
 {
     (void)runStoredPreference(m_services.iconPreferences->setEnabled(on));
+}
+
+void SettingsController::setIdleLockSeconds(int seconds)
+{
+    (void)runStoredPreference(m_services.timeouts->setIdleLockSeconds(seconds));
+}
+
+void SettingsController::setClipboardClearSeconds(int seconds)
+{
+    (void)runStoredPreference(m_services.timeouts->setClipboardClearSeconds(seconds));
 }
 
 QCoro::Task<void> SettingsController::runStoredPreference(QCoro::Task<void> change)

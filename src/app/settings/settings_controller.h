@@ -59,6 +59,9 @@ public:
     Q_INVOKABLE void setAutostartEnabled(bool on);
     Q_INVOKABLE void setLockWhileInTrayEnabled(bool on);
     Q_INVOKABLE void setRealIconsEnabled(bool on);
+    // The idle lock's limit and the clipboard's clear delay, one of TimeoutPreferences' choices.
+    Q_INVOKABLE void setIdleLockSeconds(int seconds);
+    Q_INVOKABLE void setClipboardClearSeconds(int seconds);
 
     // "Controllo sicurezza": the rail's destination on wide windows, a page on top otherwise.
     Q_INVOKABLE void openSecurityHealth(bool wide);

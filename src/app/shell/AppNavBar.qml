@@ -3,7 +3,7 @@ import Velandra
 
 // The bottom bar of the signed-in narrow screens, the same on every one of them: the
 // destinations (the current one selected; the others replace the stack, sliding
-// sideways) and the add button, which opens the editor.
+// sideways), "Blocca" (locks the vault now) and the add button, which opens the editor.
 NavBar {
     id: bar
 
@@ -22,7 +22,9 @@ NavBar {
         bar.item("navBarHome", "home", "Home", ShellController.Home),
         bar.item("navBarVault", "vpn_key", "Vault", ShellController.Vault),
         bar.item("navBarGenerate", "refresh", "Genera", ShellController.Generate),
-        bar.item("navBarSettings", "person", "Impostazioni", ShellController.Settings)
+        bar.item("navBarSettings", "person", "Impostazioni", ShellController.Settings),
+        { name: "navBarLockNow", icon: "lock", label: "Blocca", selected: false,
+          action: () => MasterPasswordNotifier.lockNow() }
     ]
     onAddTapped: shell.addEntry()
 }

@@ -5,7 +5,7 @@ import Velandra
 // The side navigation of the wide-window screens: the brand, the destinations (the current
 // one selected; the others replace the stack, sliding vertically; the security check with
 // the vault's score), the signed-in account at the bottom (it opens the account sheet),
-// and "Esci".
+// "Blocca ora" and "Esci".
 GlassPanel {
     id: rail
 
@@ -157,6 +157,13 @@ GlassPanel {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: shell.openAccounts()
             }
+        }
+        NavItem {
+            objectName: "railLockNow"
+            Layout.fillWidth: true
+            icon: "lock"
+            label: "Blocca ora"
+            onTapped: MasterPasswordNotifier.lockNow()
         }
         NavItem {
             objectName: "railSignOut"

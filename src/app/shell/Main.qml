@@ -38,6 +38,9 @@ ApplicationWindow {
     Toast {
     }
 
+    KeyboardShortcuts {
+    }
+
     UpdateConfirmationDialog {
     }
     UpdateProgressDialog {

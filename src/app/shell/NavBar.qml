@@ -4,15 +4,15 @@ import Velandra
 
 // The bottom navigation bar of the narrow-window screens. `items` is a list of
 // { name, icon, label, selected, action } (name: the item's object name, for tests): the
-// first half fills the left side, the rest the right side, the items of a side sharing it
-// equally; the add button sits in the gap between them. Labels show from 400 logical
-// pixels of width on.
+// first half (the larger one, for an odd count) fills the left side, the rest the right
+// side, the items of a side sharing it equally; the add button sits in the gap between
+// them. Labels show from 400 logical pixels of width on.
 Item {
     id: bar
 
     property var items: []
     readonly property bool showLabels: bar.width >= 400
-    readonly property int half: Math.floor(bar.items.length / 2)
+    readonly property int half: Math.ceil(bar.items.length / 2)
     readonly property real gap: 84
     // Each side takes half of the width beside the gap, so the add button stays centred over
     // the gap also while the sides hold different numbers of items.

@@ -11,7 +11,7 @@ AppServices &published()
 } // namespace
 
 // A service added to the struct must be added to missing() too.
-static_assert(sizeof(AppServices) == 21 * sizeof(void *));
+static_assert(sizeof(AppServices) == 22 * sizeof(void *));
 
 QStringList AppServices::missing() const
 {
@@ -27,6 +27,7 @@ QStringList AppServices::missing() const
         {trayWindow, "trayWindow"},
         {breaches, "breaches"},
         {iconPreferences, "iconPreferences"},
+        {timeouts, "timeouts"},
         {autostart, "autostart"},
         {biometric, "biometric"},
         {accountChange, "accountChange"},

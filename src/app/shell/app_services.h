@@ -23,6 +23,7 @@ class StaleKeySweep;
 class SavedAccountsNotifier;
 class ThemeNotifier;
 class ThemePalette;
+class TimeoutPreferences;
 class TrayWindowNotifier;
 class UpdateFlow;
 
@@ -47,6 +48,8 @@ struct AppServices
     TrayWindowNotifier *trayWindow = nullptr;
     BreachCheckCache *breaches = nullptr;
     IconPreferencesNotifier *iconPreferences = nullptr;
+    // The idle lock's limit and the clipboard's clear delay chosen on this device.
+    TimeoutPreferences *timeouts = nullptr;
     AutostartNotifier *autostart = nullptr;
     BiometricService *biometric = nullptr;
     // Soft-locks and reloads the salt whenever the signed-in user changes; every session

@@ -9,6 +9,7 @@
 #include "app/shell/window_placement.h"
 #include "app/state/secure_session_storage.h"
 #include "app/state/theme_notifier.h"
+#include "app/state/timeout_preferences.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/tray/popup_shortcut.h"
 #include "app/tray/tray_support.h"
@@ -81,6 +82,11 @@ void AppShell::startVaultLock()
     m_vaultLock = std::make_unique<VaultLock>(*services.masterPassword, *services.trayWindow, createStorageService(),
         m_lockClock.timers ? m_lockClock.timers : m_owned->timers(), std::move(now),
         [&backend] { backend.realtime().reconnect(); });
+    TimeoutPreferences &timeouts = *services.timeouts;
+    VaultLock &vaultLock = *m_vaultLock;
+    const auto followTimeouts = [&timeouts, &vaultLock] { vaultLock.setIdleTimeout(timeouts.idleLock()); };
+    followTimeouts();
+    connect(&timeouts, &TimeoutPreferences::changed, m_vaultLock.get(), followTimeouts);
     m_inputActivity = std::make_unique<InputActivityFilter>();
     connect(m_inputActivity.get(), &InputActivityFilter::activity, m_vaultLock.get(), &VaultLock::userInput);
     m_lifecycle = std::make_unique<DesktopLifecycle>(QList<QWindow *> {m_window, m_popup.get()});

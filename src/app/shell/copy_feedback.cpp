@@ -3,6 +3,18 @@
 #include "app/shell/notices.h"
 #include "platform/secret_clipboard.h"
 
+QString passwordCopiedNotice(const AppServices &services)
+{
+    return QStringLiteral("Password copiata: verrà rimossa dagli appunti tra %1 secondi")
+        .arg(services.clipboard->clearDelay().count());
+}
+
+QString usernameCopiedNotice(const AppServices &services)
+{
+    return QStringLiteral("Username copiato: verrà rimosso dagli appunti tra %1 secondi")
+        .arg(services.clipboard->clearDelay().count());
+}
+
 CopyFeedback::CopyFeedback(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)

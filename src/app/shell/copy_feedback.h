@@ -9,6 +9,10 @@
 
 #include <chrono>
 
+// The notices after a password or a username was copied, with the clipboard's clear delay.
+QString passwordCopiedNotice(const AppServices &services);
+QString usernameCopiedNotice(const AppServices &services);
+
 // What the copy buttons of one screen share: one pending clipboard clear for the screen
 // (a new copy cancels the previous copy's clear and schedules its own), a "copied" flag
 // per button that stays on until 1.4 s after its latest press, and the notice.

@@ -15,6 +15,7 @@
 #include "app/state/saved_accounts_storage.h"
 #include "app/state/secure_session_storage.h"
 #include "app/state/theme_notifier.h"
+#include "app/state/timeout_preferences.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/ui/theme_palette.h"
 #include "app/unlock/stale_key_sweep.h"
@@ -70,6 +71,10 @@ void OwnedServices::makeStoredState()
     m_savedAccounts = std::make_unique<SavedAccountsNotifier>(backend, std::make_unique<SavedAccountsStorage>(store()));
     m_salt = std::make_unique<SaltNotifier>(backend);
     m_iconPreferences = std::make_unique<IconPreferencesNotifier>(store());
+    m_timeouts = std::make_unique<TimeoutPreferences>(store());
+    // Copies from now on are cleared after the chosen time.
+    QObject::connect(m_timeouts.get(), &TimeoutPreferences::changed, &secretClipboard(),
+        [timeouts = m_timeouts.get()] { secretClipboard().setClearDelay(timeouts->clipboardClear()); });
     m_autostart = std::make_unique<AutostartNotifier>(store(), std::move(m_device.autostart));
     SaltNotifier &salt = *m_salt;
     m_accountChange = std::make_unique<AccountChangeGuard>(*m_masterPassword, [&salt] { return salt.reload(); });
@@ -83,6 +88,7 @@ void OwnedServices::makeStoredState()
     m_services.salt = m_salt.get();
     m_services.savedAccounts = m_savedAccounts.get();
     m_services.iconPreferences = m_iconPreferences.get();
+    m_services.timeouts = m_timeouts.get();
     m_services.autostart = m_autostart.get();
     m_services.accountChange = m_accountChange.get();
     m_keySweep = std::make_unique<StaleKeySweep>(backend, *m_masterPassword, *m_salt);

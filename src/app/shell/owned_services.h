@@ -62,6 +62,7 @@ private:
     std::unique_ptr<SavedAccountsNotifier> m_savedAccounts;
     std::unique_ptr<SaltNotifier> m_salt;
     std::unique_ptr<IconPreferencesNotifier> m_iconPreferences;
+    std::unique_ptr<TimeoutPreferences> m_timeouts;
     std::unique_ptr<AutostartNotifier> m_autostart;
     std::unique_ptr<AccountChangeGuard> m_accountChange;
     std::unique_ptr<TrashPurge> m_trashPurge;

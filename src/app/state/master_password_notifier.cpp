@@ -101,6 +101,25 @@ QCoro::Task<void> MasterPasswordNotifier::forgetMasterPassword()
     co_await m_storage->deletePendingMasterPassword();
 }
 
+QCoro::Task<void> MasterPasswordNotifier::lockAsConfigured()
+{
+    if (m_biometricEnabled) {
+        softLock();
+        co_return;
+    }
+    try {
+        co_await deleteMasterPassword();
+    } catch (const std::exception &error) {
+        logFailure("Copia della master password non eliminata al blocco", error);
+    }
+}
+
+void MasterPasswordNotifier::lockNow()
+{
+    if (unlocked())
+        (void)lockAsConfigured();
+}
+
 QCoro::Task<void> MasterPasswordNotifier::setBiometricEnabled(bool enabled)
 {
     m_biometricEnabled = enabled;

@@ -62,6 +62,12 @@ public:
     // Signing out: locks and deletes every copy this device keeps for the user, the stored
     // one and the new password of a change it started and has not completed.
     QCoro::Task<void> forgetMasterPassword();
+    // The lock of the lock rules and of "Blocca ora": a soft lock with biometric unlock on
+    // (the stored copy stays for it), otherwise the stored copy goes too. The password is
+    // gone from memory before the store is asked; a failing delete is logged.
+    QCoro::Task<void> lockAsConfigured();
+    // "Blocca ora" (the window, the tray menu, the popup, Ctrl+L); nothing while locked.
+    Q_INVOKABLE void lockNow();
     QCoro::Task<void> setBiometricEnabled(bool enabled);
     QCoro::Task<void> setLockWhileInTrayEnabled(bool enabled);
     // Derives the keys the user's rows need on a worker, unless the password changed

@@ -4,8 +4,8 @@ import Velandra
 
 // The compact popup's list of the open vault: the search field (focused, so typing starts
 // at once; Enter copies the current match's password, Ctrl+Enter its username, the arrow
-// keys choose another), the line naming what Enter copies, the matching entries with the
-// current one marked, and what a copy did.
+// keys choose another) with "Blocca ora" beside it, the line naming what Enter copies, the
+// matching entries with the current one marked, and what a copy did.
 Item {
     id: list
 
@@ -41,6 +41,14 @@ Item {
             autofocus: searchRow.visible
             onTextChanged: entries.query = search.text
             onSubmitted: entries.copyCurrent(false)
+        }
+        IconButton {
+            objectName: "compactLockNow"
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 8
+            iconName: "lock"
+            label: "Blocca ora"
+            onClicked: MasterPasswordNotifier.lockNow()
         }
     }
 

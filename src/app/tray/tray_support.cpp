@@ -110,6 +110,9 @@ void TraySupport::setMenu()
 {
     QAction *open = m_menu->addAction(QStringLiteral("Apri Velandra"));
     connect(open, &QAction::triggered, this, [this] { (void)showFullWindow(); });
+    // Offered while there is something to lock (updateIcon follows the lock state).
+    m_lockAction = m_menu->addAction(QStringLiteral("Blocca ora"));
+    connect(m_lockAction, &QAction::triggered, &m_parts.masterPassword, &MasterPasswordNotifier::lockNow);
     m_menu->addSeparator();
     QAction *quit = m_menu->addAction(QStringLiteral("Esci"));
     connect(quit, &QAction::triggered, this, [this] { m_parts.quit(); });
@@ -118,6 +121,8 @@ void TraySupport::setMenu()
 
 void TraySupport::updateIcon()
 {
+    if (m_lockAction)
+        m_lockAction->setEnabled(m_parts.masterPassword.unlocked());
     const QString &file = m_parts.masterPassword.unlocked() ? kUnlockedIcon : kLockedIcon;
     if (file == m_iconFile)
         return;

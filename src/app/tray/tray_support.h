@@ -11,6 +11,7 @@
 #include <memory>
 
 class MasterPasswordNotifier;
+class QAction;
 class QMenu;
 class QWindow;
 class Scheduler;
@@ -84,6 +85,7 @@ private:
     QPointer<QWindow> m_popup;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
+    QAction *m_lockAction = nullptr; // owned by the menu
     std::unique_ptr<TrayClickMachine> m_clicks;
     bool m_initialized = false;
     bool m_compactShowing = false;

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 
 // Centres its content in the window and scrolls it when the window is too small for it
-// (a short window, a large font). The content's width is the caller's choice.
+// (a short window, a large font); Tab to a control below the fold scrolls it into view.
+// The content's width is the caller's choice.
 Flickable {
     id: scroll
 
@@ -15,6 +16,10 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {
         policy: scroll.contentHeight > scroll.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+    }
+
+    FocusRevealer {
+        flickable: scroll
     }
 
     Item {

@@ -67,10 +67,18 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
-        ProgressRing {
+        // Made only while busy: a ring's shape kept hidden in a dialog that is shown, hidden
+        // and shown again crashed Qt 6.4's software renderer when it was drawn again.
+        Loader {
             anchors.centerIn: parent
-            running: button.busy
-            color: button.contentColor
+            active: button.busy
+            // The linter of Qt 6.4 cannot resolve ids of this file inside an inline
+            // Component, which QML itself does.
+            // qmllint disable unqualified
+            sourceComponent: ProgressRing {
+                color: button.contentColor
+            }
+            // qmllint enable unqualified
         }
     }
 }

@@ -16,6 +16,9 @@ Column {
     property alias text: input.text
     property bool obscured: true
     property bool autofocus: false
+    // A search field: Escape in it empties a typed text first, and only an empty field lets
+    // Escape through to the screen; Ctrl+F puts the focus in it.
+    property bool searchField: false
     // Where Tab and Shift+Tab go from the input and from the visibility toggle, when not to
     // the next control in the page: a form with two password fields keeps its fields
     // together and puts both toggles after them.
@@ -50,6 +53,12 @@ Column {
     }
 
     spacing: 6
+
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: field.searchField && field.visible && field.enabled
+        onActivated: field.focusInput()
+    }
 
     Rectangle {
         id: box
@@ -124,6 +133,14 @@ Column {
             Accessible.passwordEdit: field.isPassword
             onTextEdited: field.edited()
             onAccepted: field.submitted()
+            Keys.onEscapePressed: event => {
+                if (!field.searchField || input.text === "") {
+                    event.accepted = false;
+                    return;
+                }
+                input.clear();
+                field.edited();
+            }
             KeyNavigation.tab: field.inputTab
             KeyNavigation.backtab: field.inputBacktab
         }

@@ -39,6 +39,16 @@ void VaultLock::start()
     (void)checkPersistedBackground();
 }
 
+void VaultLock::setIdleTimeout(std::chrono::seconds timeout)
+{
+    if (timeout == m_idleTimeout)
+        return;
+    m_idleTimeout = timeout;
+    // In the background the timer waits for the return, which starts it again.
+    if (!m_backgroundedAt)
+        restartIdleTimer();
+}
+
 void VaultLock::userInput()
 {
     restartIdleTimer();
@@ -74,23 +84,13 @@ QCoro::Task<void> VaultLock::lock(TrayRule rule)
     if (rule == TrayRule::Respect && m_trayWindow.inTray() && !m_masterPassword.lockWhileInTray())
         co_return;
     emit lockRequested();
-    if (m_masterPassword.biometricEnabled()) {
-        m_masterPassword.softLock();
-        co_return;
-    }
-    try {
-        // The password is gone from memory before the store is asked; a failing delete
-        // leaves only the stored copy behind.
-        co_await m_masterPassword.deleteMasterPassword();
-    } catch (const std::exception &error) {
-        logFailure("Copia della master password non eliminata al blocco", error);
-    }
+    co_await m_masterPassword.lockAsConfigured();
 }
 
 void VaultLock::restartIdleTimer()
 {
     m_idleTimer.cancel();
-    m_idleTimer = m_timers->schedule(idleTimeout, [this] { (void)lock(); });
+    m_idleTimer = m_timers->schedule(m_idleTimeout, [this] { (void)lock(); });
 }
 
 void VaultLock::enterBackground()

@@ -25,7 +25,7 @@ enum class AppLifecycle {
 };
 Q_DECLARE_METATYPE(AppLifecycle)
 
-// Locks the vault by itself: 300 seconds after the last input, on coming back after 60
+// Locks the vault by itself: 300 seconds (or the time the user chose) after the last input, on coming back after 60
 // seconds or more in the background (also across a restart, through the secure store),
 // when the process ends and when the operating system locks the session or suspends.
 // Locking drops the master password through the notifier: a soft lock with biometric
@@ -39,7 +39,7 @@ class VaultLock : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::seconds idleTimeout {300};
+    static constexpr std::chrono::seconds defaultIdleTimeout {300};
     static constexpr std::chrono::microseconds backgroundThreshold {60'000'000};
     static inline const QString backgroundedAtKey = QStringLiteral("VAULT_LOCK_BACKGROUNDED_AT");
 
@@ -52,6 +52,10 @@ public:
 
     // Starts the idle timer and looks at a background time an earlier process left.
     void start();
+
+    std::chrono::seconds idleTimeout() const { return m_idleTimeout; }
+    // A new limit counts from now: the user who chose it is here.
+    void setIdleTimeout(std::chrono::seconds timeout);
 
 public slots:
     // A pointer press, wheel turn or key: the user is here.
@@ -84,4 +88,5 @@ private:
     std::function<void()> m_reconnectRealtime;
     ScheduledCall m_idleTimer;
     std::optional<qint64> m_backgroundedAt;
+    std::chrono::seconds m_idleTimeout = defaultIdleTimeout;
 };

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velandra
 
 // The desktop list's category cards: "Password salvate" with every entry, then one card per
@@ -28,18 +27,15 @@ Item {
         wrapMode: Text.Wrap
     }
 
-    Flickable {
+    SidewaysScroll {
         id: flick
 
         anchors.fill: parent
         visible: strip.controller.view === VaultListController.Ready
         contentWidth: cards.width
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
         // Room for the selected card's glow.
         leftMargin: 8
         topMargin: 8
-        clip: true
 
         Row {
             id: cards

@@ -27,13 +27,10 @@ Item {
         visible: block.controller.view === VaultListController.Ready
         spacing: 10
 
-        Flickable {
+        SidewaysScroll {
             Layout.fillWidth: true
             implicitHeight: chips.height
             contentWidth: chips.width
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
 
             Row {
                 id: chips
@@ -65,13 +62,10 @@ Item {
             }
         }
 
-        Flickable {
+        SidewaysScroll {
             Layout.fillWidth: true
             implicitHeight: sort.height
             contentWidth: sort.width
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
-            clip: true
 
             SortControls {
                 id: sort

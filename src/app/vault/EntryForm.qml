@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Velandra
 
-// The editor's fields, strength line, category chips and save button. The fields keep what
-// was typed while the form is hidden (the vault locked meanwhile).
+// The editor's fields, strength line and category chips; the save button is the editor's
+// own, kept in view under them. The fields keep what was typed while the form is hidden
+// (the vault locked meanwhile).
 ColumnLayout {
     id: form
 
@@ -53,14 +54,20 @@ ColumnLayout {
         onSubmitted: form.controller.save()
     }
 
-    // Typing unbinds a field's text; a password set by the controller (the generator's
-    // pick) is put back into the field here.
+    // Typing unbinds a field's text; a text set by the controller (the generator's pick, the
+    // entry reloaded as another device left it) is put back into the field here.
     Connections {
         target: form.controller
 
         function onFieldsChanged() {
+            if (providerField.text !== form.controller.provider)
+                providerField.text = form.controller.provider;
+            if (usernameField.text !== form.controller.username)
+                usernameField.text = form.controller.username;
             if (passwordField.text !== form.controller.password)
                 passwordField.text = form.controller.password;
+            if (notesField.text !== form.controller.notes)
+                notesField.text = form.controller.notes;
         }
     }
 
@@ -86,61 +93,45 @@ ColumnLayout {
         onSubmitted: form.controller.save()
     }
 
-    CustomTextField {
+    NotesField {
         id: notesField
 
         Layout.fillWidth: true
         objectName: "notesField"
-        icon: "notes"
-        label: "Note"
         text: form.controller.notes
         onEdited: form.controller.notes = notesField.text
+        onSubmitted: form.controller.save()
     }
 
     SectionHeading {
         text: "CATEGORIA"
     }
-    Flickable {
+    // All seven in view at any width: the chips wrap onto a second row instead of running
+    // past the panel's edge.
+    Flow {
+        id: chips
+
         Layout.fillWidth: true
-        implicitHeight: chips.height
-        contentWidth: chips.width
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+        spacing: 8
 
-        Row {
-            id: chips
+        Repeater {
+            model: form.controller.categoryOptions
+            onItemAdded: (index, item) => item.chosen.connect(form.controller.chooseCategory)
 
-            spacing: 8
+            delegate: CategoryChip {
+                id: chip
 
-            Repeater {
-                model: form.controller.categoryOptions
-                onItemAdded: (index, item) => item.chosen.connect(form.controller.chooseCategory)
+                required property var modelData
 
-                delegate: CategoryChip {
-                    id: chip
+                signal chosen(string category)
 
-                    required property var modelData
-
-                    signal chosen(string category)
-
-                    tinted: true
-                    label: chip.modelData.label
-                    icon: chip.modelData.icon
-                    selected: chip.modelData.label === form.controller.category
-                    onTapped: chip.chosen(chip.modelData.label)
-                }
+                objectName: "categoryChip"
+                tinted: true
+                label: chip.modelData.label
+                icon: chip.modelData.icon
+                selected: chip.modelData.label === form.controller.category
+                onTapped: chip.chosen(chip.modelData.label)
             }
         }
-    }
-
-    CustomButton {
-        Layout.fillWidth: true
-        Layout.topMargin: 6
-        objectName: "saveButton"
-        text: form.controller.saveLabel
-        busy: form.controller.saving
-        enabled: !form.controller.saving
-        onClicked: form.controller.save()
     }
 }

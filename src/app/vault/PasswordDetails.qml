@@ -30,6 +30,18 @@ AuroraBackground {
 
     Keys.onEscapePressed: controller.close()
 
+    // The entry shown is the chosen one: Ctrl+C copies its password, Ctrl+B its username.
+    Shortcut {
+        sequence: "Ctrl+C"
+        enabled: page.visible && page.enabled
+        onActivated: controller.copyPassword()
+    }
+    Shortcut {
+        sequence: "Ctrl+B"
+        enabled: page.visible && page.enabled
+        onActivated: controller.copyUsername()
+    }
+
     CenteredScroll {
         anchors.fill: parent
         margin: 20

@@ -53,6 +53,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: true
         activeFocusOnTab: true
+        // Tab into the list always lands on a row, also after a search emptied it meanwhile.
+        onActiveFocusChanged: if (list.activeFocus && list.currentIndex < 0 && list.count > 0) list.currentIndex = 0
         ScrollBar.vertical: ScrollBar {}
 
         delegate: PasswordRow {
@@ -78,6 +80,19 @@ Item {
             onTapped: row.controller.openEntry(row.index)
             onDeleteRequested: row.controller.askDelete(row.index)
         }
+    }
+
+    // The row that has the keyboard focus is the chosen one: Ctrl+C copies its password,
+    // Ctrl+B its username.
+    Shortcut {
+        sequence: "Ctrl+C"
+        enabled: list.visible && list.activeFocus && list.currentIndex >= 0
+        onActivated: body.controller.copyPassword(list.currentIndex)
+    }
+    Shortcut {
+        sequence: "Ctrl+B"
+        enabled: list.visible && list.activeFocus && list.currentIndex >= 0
+        onActivated: body.controller.copyUsername(list.currentIndex)
     }
 
     DeleteConfirmation {

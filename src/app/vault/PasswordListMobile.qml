@@ -65,6 +65,7 @@ Item {
                     objectName: "searchField"
                     icon: "search"
                     label: "Cerca"
+                    searchField: true
                     text: listController.searchText
                     onEdited: listController.searchText = search.text
                 }

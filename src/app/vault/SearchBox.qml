@@ -3,6 +3,8 @@ import QtQuick.Controls
 import Velandra
 
 // The desktop list's search box: a search icon and a borderless input on the input fill.
+// Ctrl+F puts the focus in it; Escape in a filled box empties it first (an empty one lets
+// Escape through to the screen).
 Rectangle {
     id: box
 
@@ -43,5 +45,18 @@ Rectangle {
         selectionColor: Qt.alpha(ThemePalette.primary, 0.35)
         font.pixelSize: 15
         Accessible.name: box.hint
+        Keys.onEscapePressed: event => {
+            if (input.text === "") {
+                event.accepted = false;
+                return;
+            }
+            input.clear();
+        }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: box.visible && box.enabled
+        onActivated: input.forceActiveFocus(Qt.ShortcutFocusReason)
     }
 }

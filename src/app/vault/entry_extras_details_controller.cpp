@@ -119,7 +119,7 @@ void EntryExtrasDetailsController::copySecret(const QString &value, const QStrin
     m_services.clipboard->copyWithAutoClear(value);
     m_services.notices->show(QStringLiteral("%1 copiato: verrà rimosso dagli appunti tra %2 secondi")
                                  .arg(what)
-                                 .arg(SecretClipboard::clearDelay.count()));
+                                 .arg(m_services.clipboard->clearDelay().count()));
 }
 
 void EntryExtrasDetailsController::restoreHistory(int index)

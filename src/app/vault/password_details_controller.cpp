@@ -1,5 +1,6 @@
 #include "app/vault/password_details_controller.h"
 
+#include "app/shell/copy_feedback.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
 #include "app/state/breach_check_cache.h"
@@ -169,10 +170,7 @@ void PasswordDetailsController::copy(const QString &value, bool isPassword)
         emit self->stateChanged();
     });
     emit stateChanged();
-    m_services.notices->show(
-        (isPassword ? QStringLiteral("Password copiata: verrà rimossa dagli appunti tra %1 secondi")
-                    : QStringLiteral("Username copiato: verrà rimosso dagli appunti tra %1 secondi"))
-            .arg(SecretClipboard::clearDelay.count()));
+    m_services.notices->show(isPassword ? passwordCopiedNotice(m_services) : usernameCopiedNotice(m_services));
 }
 
 void PasswordDetailsController::edit()

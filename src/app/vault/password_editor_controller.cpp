@@ -34,6 +34,8 @@ PasswordEditorController::PasswordEditorController(const AppServices &services, 
     , m_totp(new TotpFieldController(this))
     , m_extras(new EntryExtrasEditorController(this))
 {
+    connect(m_totp, &TotpFieldController::textChanged, this, &PasswordEditorController::fieldsChanged);
+    connect(m_extras, &EntryExtrasEditorController::edited, this, &PasswordEditorController::fieldsChanged);
     if (!m_services.navigator->routes().isEmpty())
         m_routeId = m_services.navigator->routes().constLast().id;
     connect(m_services.masterPassword, &MasterPasswordNotifier::changed, this, &PasswordEditorController::readyChanged);
@@ -349,6 +351,47 @@ void PasswordEditorController::checkOutcome(Passwords sent)
 void PasswordEditorController::close()
 {
     m_services.navigator->popTo(m_routeId);
+}
+
+bool PasswordEditorController::draftChanged() const
+{
+    // Compared with what the form started from: the stored entry, or an empty new one. An
+    // empty notes field stands for "Nessuna nota", which is what a save stores.
+    const Passwords start = m_stored.value_or(Passwords {});
+    const auto notesOf = [](const QString &notes) { return notes.isEmpty() ? entry_categories::kNoNotes : notes; };
+    const QString startCategory = m_stored ? m_stored->category : entry_categories::choices().constFirst();
+    return m_provider != start.provider || m_username != start.username || m_password != start.password
+        || notesOf(m_notes) != notesOf(start.notes) || m_category != startCategory
+        || m_totp->text() != start.extras.totp || m_extras->changed();
+}
+
+void PasswordEditorController::requestClose()
+{
+    // A save on its way has taken the draft; closing then loses nothing.
+    if (m_saving || !draftChanged()) {
+        close();
+        return;
+    }
+    setDiscardAsked(true);
+}
+
+void PasswordEditorController::keepEditing()
+{
+    setDiscardAsked(false);
+}
+
+void PasswordEditorController::discardDraft()
+{
+    setDiscardAsked(false);
+    close();
+}
+
+void PasswordEditorController::setDiscardAsked(bool asked)
+{
+    if (asked != m_discardAsked) {
+        m_discardAsked = asked;
+        emit discardAskedChanged();
+    }
 }
 
 void PasswordEditorController::tryGenerator()

@@ -59,6 +59,10 @@ class PasswordEditorController : public QObject
     // Set when the stored entry changed (or went) elsewhere since the editor read it.
     Q_PROPERTY(QString remoteChange READ remoteChange NOTIFY remoteChanged)
     Q_PROPERTY(bool canReload READ canReload NOTIFY remoteChanged)
+    // The form holds something the user typed that is not stored: closing asks first.
+    Q_PROPERTY(bool draftChanged READ draftChanged NOTIFY fieldsChanged)
+    // Closing a changed draft was asked for: "Scartare le modifiche?" shows until answered.
+    Q_PROPERTY(bool discardAsked READ discardAsked NOTIFY discardAskedChanged)
 
 public:
     explicit PasswordEditorController(QObject *parent = nullptr);
@@ -93,11 +97,18 @@ public:
     bool saving() const { return m_saving; }
     QString remoteChange() const;
     bool canReload() const { return m_remote.has_value(); }
+    bool draftChanged() const;
+    bool discardAsked() const { return m_discardAsked; }
 
     Q_INVOKABLE void chooseCategory(const QString &category);
     // Validates, then adds or updates the entry; does nothing while a save runs.
     Q_INVOKABLE void save();
     Q_INVOKABLE void close();
+    // Close button and Escape: closes at once, or asks first when the draft was changed.
+    Q_INVOKABLE void requestClose();
+    // The answers to that question.
+    Q_INVOKABLE void keepEditing();
+    Q_INVOKABLE void discardDraft();
     // Opens the generator in selection mode; the password it returns replaces the typed one.
     Q_INVOKABLE void tryGenerator();
     // Takes the entry as the other device left it, in place of the draft.
@@ -110,11 +121,13 @@ signals:
     void readyChanged();
     void savingChanged();
     void remoteChanged();
+    void discardAskedChanged();
 
 private:
     bool validate();
     void clearErrorOnceFilled(QString &error, const QString &text);
     void loadFields(const Passwords &entry);
+    void setDiscardAsked(bool asked);
     void followStored();
     void storedChanged(const Passwords &latest);
     void storedRemoved();
@@ -144,4 +157,5 @@ private:
     bool m_removedElsewhere = false;
     bool m_overwriteConfirmed = false;
     int m_generatorRoute = 0;
+    bool m_discardAsked = false;
 };

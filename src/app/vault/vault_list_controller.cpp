@@ -1,5 +1,6 @@
 #include "app/vault/vault_list_controller.h"
 
+#include "app/shell/copy_feedback.h"
 #include "app/shell/failure_log.h"
 #include "app/shell/navigator.h"
 #include "app/shell/notices.h"
@@ -39,6 +40,7 @@ VaultListController::VaultListController(const AppServices &services, QObject *p
     , m_services(services)
     , m_sortKey(vault_view::kSortByProvider)
     , m_category(vault_view::kAllCategories)
+    , m_copy(new CopyFeedback(services, this))
 {
     follow();
     refresh();
@@ -275,6 +277,33 @@ void VaultListController::openEntry(int row)
 void VaultListController::addEntry()
 {
     m_services.navigator->presentDialog(QStringLiteral("PasswordManagement"));
+}
+
+void VaultListController::copyPassword(int row)
+{
+    copyOf(row, &Passwords::password, QStringLiteral("Questa voce non ha una password da copiare."),
+        passwordCopiedNotice(m_services));
+}
+
+void VaultListController::copyUsername(int row)
+{
+    copyOf(row, &Passwords::username, QStringLiteral("Questa voce non ha uno username da copiare."),
+        usernameCopiedNotice(m_services));
+}
+
+void VaultListController::copyOf(
+    int row, QString Passwords::*field, const QString &nothingToCopy, const QString &copiedNotice)
+{
+    if (row < 0 || row >= m_model.rowCount())
+        return;
+    const QString &text = m_model.entries().at(row).*field;
+    // Copying nothing would empty the clipboard and claim a copy.
+    if (text.isEmpty()) {
+        m_services.notices->show(nothingToCopy);
+        return;
+    }
+    m_copy->copy(
+        field == &Passwords::password ? QStringLiteral("password") : QStringLiteral("username"), text, copiedNotice);
 }
 
 void VaultListController::openTrash()

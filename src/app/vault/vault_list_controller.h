@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class CopyFeedback;
 class PasswordsStream;
 
 // The vault as a list screen sees it: the user's rows from the live stream, decrypted
@@ -115,6 +116,10 @@ public:
     Q_INVOKABLE void openEntry(int row);
     // Presents the editor for a new entry.
     Q_INVOKABLE void addEntry();
+    // Ctrl+C and Ctrl+B on the list: the model's row's password or username, cleared from
+    // the clipboard later like every copied secret.
+    Q_INVOKABLE void copyPassword(int row);
+    Q_INVOKABLE void copyUsername(int row);
     // Presents the trash.
     Q_INVOKABLE void openTrash();
     // The delete confirmation for the model's row; confirming moves it to the trash on the
@@ -141,6 +146,7 @@ private:
     void setView(View view, bool wrongPassword = false, const QString &errorText = {});
     void applyIconPreference();
     QCoro::Task<void> runDelete(Passwords entry);
+    void copyOf(int row, QString Passwords::*field, const QString &nothingToCopy, const QString &copiedNotice);
 
     AppServices m_services;
     std::unique_ptr<PasswordsStream> m_stream;
@@ -159,6 +165,7 @@ private:
     QString m_category;
     bool m_favoritesOnly = false;
     int m_maxRows = 0;
+    CopyFeedback *m_copy;
     std::optional<Passwords> m_deleteAsked;
     bool m_deleting = false;
     // The first rows were handed to the view (marked for the launch benchmarks).

@@ -2,6 +2,7 @@
 #include "../../support/wait_for.h"
 #include "app/state/autostart_notifier.h"
 #include "app/state/icon_preferences_notifier.h"
+#include "app/state/timeout_preferences.h"
 #include "app/state/tray_window_notifier.h"
 #include "platform/linux/xdg_autostart.h"
 
@@ -42,6 +43,8 @@ private slots:
     {
         runTask(m_store->deleteKey(QStringLiteral("AUTOSTART_ENABLED")));
         runTask(m_store->deleteKey(QStringLiteral("SHOW_REAL_ICONS")));
+        runTask(m_store->deleteKey(TimeoutPreferences::idleLockKey));
+        runTask(m_store->deleteKey(TimeoutPreferences::clipboardClearKey));
     }
 
     void storedTextDecidesTheFlag_data()
@@ -162,6 +165,60 @@ private slots:
         IconPreferencesNotifier icons(createStorageService());
         runTask(icons.setEnabled(true));
         QVERIFY(icons.showRealIcons());
+    }
+
+    // Only one of the offered choices is taken from the store; anything else is the default.
+    void storedTimeoutsReadAsChoicesOrDefaults_data()
+    {
+        // A null text: nothing stored.
+        QTest::addColumn<QString>("idleText");
+        QTest::addColumn<QString>("clipboardText");
+        QTest::addColumn<int>("idle");
+        QTest::addColumn<int>("clipboard");
+        QTest::newRow("absent") << QString() << QString() << 300 << 30;
+        QTest::newRow("choices") << QStringLiteral("900") << QStringLiteral("120") << 900 << 120;
+        QTest::newRow("not offered") << QStringLiteral("301") << QStringLiteral("0") << 300 << 30;
+        QTest::newRow("not numbers") << QStringLiteral("5 minuti") << QStringLiteral("") << 300 << 30;
+    }
+
+    void storedTimeoutsReadAsChoicesOrDefaults()
+    {
+        QFETCH(QString, idleText);
+        QFETCH(QString, clipboardText);
+        QFETCH(int, idle);
+        QFETCH(int, clipboard);
+        if (!idleText.isNull())
+            runTask(m_store->write(TimeoutPreferences::idleLockKey, idleText));
+        if (!clipboardText.isNull())
+            runTask(m_store->write(TimeoutPreferences::clipboardClearKey, clipboardText));
+        TimeoutPreferences timeouts(createStorageService());
+        QTRY_VERIFY_WITH_TIMEOUT(timeouts.isLoaded(), 10000);
+        QCOMPARE(timeouts.idleLockSeconds(), idle);
+        QCOMPARE(timeouts.clipboardClearSeconds(), clipboard);
+    }
+
+    // A choice is written and read back by the next start; a value not offered is ignored.
+    void chosenTimeoutsAreKept()
+    {
+        {
+            TimeoutPreferences timeouts(createStorageService());
+            QSignalSpy changed(&timeouts, &TimeoutPreferences::changed);
+            QTRY_VERIFY_WITH_TIMEOUT(timeouts.isLoaded(), 10000);
+            changed.clear();
+            runTask(timeouts.setIdleLockSeconds(60));
+            runTask(timeouts.setClipboardClearSeconds(10));
+            runTask(timeouts.setIdleLockSeconds(61));
+            QCOMPARE(changed.count(), 2);
+            QCOMPARE(timeouts.idleLockSeconds(), 60);
+        }
+        QCOMPARE(stored(TimeoutPreferences::idleLockKey), QStringLiteral("60"));
+        TimeoutPreferences next(createStorageService());
+        QTRY_VERIFY_WITH_TIMEOUT(next.isLoaded(), 10000);
+        QCOMPARE(next.idleLockSeconds(), 60);
+        QCOMPARE(next.clipboardClearSeconds(), 10);
+        QCOMPARE(next.idleLockOptions().size(), 6);
+        QCOMPARE(next.clipboardClearOptions().constFirst().toMap().value(QStringLiteral("label")),
+            QStringLiteral("10 secondi"));
     }
 
     void trayFlagNotifiesOnlyOnChange()

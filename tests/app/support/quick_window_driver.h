@@ -44,14 +44,14 @@ public:
     // lists are found here, as they are items of the scene but not QObject children.
     QQuickItem *drawnItem(const QString &objectName) const { return drawnItem(m_window->contentItem(), objectName); }
 
-    // The text input inside a CustomTextField.
+    // The text input inside a CustomTextField (or the text area of a multi-line field).
     QQuickItem *input(const QString &fieldName) const
     {
         QQuickItem *field = item(fieldName);
         if (!field)
             return nullptr;
         for (QQuickItem *child : field->findChildren<QQuickItem *>()) {
-            if (child->inherits("QQuickTextInput"))
+            if (child->inherits("QQuickTextInput") || child->inherits("QQuickTextEdit"))
                 return child;
         }
         return nullptr;

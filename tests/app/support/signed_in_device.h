@@ -13,6 +13,7 @@
 #include "app/state/master_password_storage.h"
 #include "app/state/salt_notifier.h"
 #include "app/state/secure_session_storage.h"
+#include "app/state/timeout_preferences.h"
 #include "app/state/tray_window_notifier.h"
 #include "app/unlock/stale_key_sweep.h"
 #include "app/update/update_flow.h"
@@ -41,6 +42,7 @@ struct SignedInDevice
         [this] { return account.supa.hasLegacyRecords(); }};
     SaltNotifier salt {account.client};
     IconPreferencesNotifier iconPreferences {createStorageService()};
+    TimeoutPreferences timeouts {createStorageService()};
     AccountChangeGuard guard {masterPassword, [this] { return salt.reload(); }};
     Navigator navigator {nullptr};
     Notices notices {nullptr};
@@ -59,6 +61,7 @@ struct SignedInDevice
         services.trayWindow = &tray;
         services.breaches = &breaches;
         services.iconPreferences = &iconPreferences;
+        services.timeouts = &timeouts;
         services.biometric = &biometric;
         services.accountChange = &guard;
         services.navigator = &navigator;

@@ -239,7 +239,7 @@ private slots:
         list.copyUsername(0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("anna"));
         QCOMPARE(list.feedback(), QStringLiteral("Username copiato"));
-        device.clipboardTime->advance(SecretClipboard::clearDelay);
+        device.clipboardTime->advance(SecretClipboard::defaultClearDelay);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(list.feedback(), QStringLiteral("Codice copiato"));
         device.time.advance(CompactListController::dismissDelay);
         QCOMPARE(dismissals.size(), 1);
-        device.clipboardTime->advance(SecretClipboard::clearDelay);
+        device.clipboardTime->advance(SecretClipboard::defaultClearDelay);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 

@@ -198,12 +198,20 @@ private slots:
         QCOMPARE(m_tray->icon().toolTip(), QStringLiteral("Velandra: vault bloccato"));
     }
 
+    // "Blocca ora" is offered while the vault is open, and locks it.
     void menuItems()
     {
         QStringList items;
         for (QAction *action : m_tray->menu().actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(items, (QStringList {"Apri Velandra", "-", "Esci"}));
+        QCOMPARE(items, (QStringList {"Apri Velandra", "Blocca ora", "-", "Esci"}));
+        QAction *lock = m_tray->menu().actions().at(1);
+        m_notifier->softLock();
+        QVERIFY(!lock->isEnabled());
+        runTask(m_notifier->setMasterPassword(QStringLiteral("Mp-tray-1")));
+        QVERIFY(lock->isEnabled());
+        lock->trigger();
+        QTRY_VERIFY(!m_notifier->unlocked() && !lock->isEnabled());
         m_tray->menu().actions().constLast()->trigger();
         QCOMPARE(m_quits, 1);
     }

@@ -108,6 +108,59 @@ private slots:
         QCOMPARE(stored(storedCopyKey).has_value(), !locks || biometric);
     }
 
+    // The limit chosen in the settings replaces the 300 s; a new limit counts from the change.
+    void chosenIdleLimit_data()
+    {
+        QTest::addColumn<int>("limitSeconds");
+        QTest::addColumn<int>("beforeChange");
+        QTest::addColumn<int>("idleSeconds");
+        QTest::addColumn<bool>("locks");
+        QTest::newRow("1 min, 59 s without input") << 60 << 0 << 59 << false;
+        QTest::newRow("1 min, 60 s without input") << 60 << 0 << 60 << true;
+        QTest::newRow("60 min, 300 s without input") << 3600 << 0 << 300 << false;
+        QTest::newRow("1 min chosen 250 s in, 59 s later") << 60 << 250 << 59 << false;
+        QTest::newRow("1 min chosen 250 s in, 60 s later") << 60 << 250 << 60 << true;
+    }
+
+    void chosenIdleLimit()
+    {
+        QFETCH(int, limitSeconds);
+        QFETCH(int, beforeChange);
+        QFETCH(int, idleSeconds);
+        QFETCH(bool, locks);
+
+        unlock();
+        m_timers->advance(std::chrono::seconds(beforeChange));
+        m_lock->setIdleTimeout(std::chrono::seconds(limitSeconds));
+        m_timers->advance(std::chrono::seconds(idleSeconds));
+        settle();
+        QCOMPARE(m_notifier->unlocked(), !locks);
+    }
+
+    // "Blocca ora" locks as the rules do: soft with biometric unlock on, fully otherwise;
+    // on a locked vault it does nothing.
+    void lockNow_data()
+    {
+        QTest::addColumn<bool>("biometric");
+        QTest::newRow("biometric unlock off") << false;
+        QTest::newRow("biometric unlock on") << true;
+    }
+
+    void lockNow()
+    {
+        QFETCH(bool, biometric);
+
+        unlock(biometric);
+        QSignalSpy locked(m_notifier.get(), &MasterPasswordNotifier::locked);
+        m_notifier->lockNow();
+        settle();
+        QVERIFY(!m_notifier->unlocked());
+        QCOMPARE(stored(storedCopyKey).has_value(), biometric);
+        m_notifier->lockNow();
+        settle();
+        QCOMPARE(locked.size(), 1);
+    }
+
     void inputRestartsTheIdleTimer_data()
     {
         QTest::addColumn<QEvent::Type>("type");

@@ -211,7 +211,7 @@ private slots:
         details.copyField(0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("4321"));
         QCOMPARE(vault.notices.lastText(), QStringLiteral("PIN copiato: verrà rimosso dagli appunti tra 30 secondi"));
-        vault.clock->advance(SecretClipboard::clearDelay);
+        vault.clock->advance(SecretClipboard::defaultClearDelay);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
 
         QCOMPARE(details.history().at(0).toMap().value("password").toString(), QStringLiteral("***********"));

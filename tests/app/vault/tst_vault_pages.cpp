@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <functional>
@@ -57,6 +58,45 @@ class TestVaultPages : public QObject
             return std::any_of(children.cbegin(), children.cend(), shows);
         };
         return details && shows(details);
+    }
+
+    // Every visible item under `root` in the drawn tree that `wanted` picks (a repeater's
+    // delegates are found here).
+    static QList<QQuickItem *> drawnWhere(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted)
+    {
+        QList<QQuickItem *> found;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            if (wanted(item))
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(root);
+        return found;
+    }
+
+    QList<QQuickItem *> drawnAll(const QString &objectName) const
+    {
+        return drawnWhere(window->contentItem(), [&](QQuickItem *item) { return item->objectName() == objectName; });
+    }
+
+    static QRectF sceneRect(QQuickItem *item) { return QRectF(item->mapToScene(QPointF(0, 0)), item->size()); }
+
+    // The nearest Flickable around the item.
+    static QQuickItem *flickableAround(QQuickItem *item)
+    {
+        for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+            if (up->inherits("QQuickFlickable"))
+                return up;
+        }
+        return nullptr;
+    }
+
+    void key(int keyCode, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(window, Qt::Key(keyCode), modifiers);
     }
 
     void openWindow()
@@ -307,6 +347,158 @@ private slots:
         QTRY_VERIFY(ui.item(QStringLiteral("passwordListMobile")));
         QTRY_VERIFY(ui.item(QStringLiteral("centerAddButton")));
         QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
+    }
+
+    // A new entry by keyboard alone: Ctrl+N opens the editor, Return in the notes starts a
+    // new line, Ctrl+Return saves. The seven categories wrap inside the panel, at either
+    // width, and Tab to the last one keeps it in view.
+    void editorByKeyboardWithMultiLineNotes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 800);
+        QTest::newRow("narrow") << QSize(420, 860);
+    }
+
+    void editorByKeyboardWithMultiLineNotes()
+    {
+        QFETCH(QSize, size);
+        openWindow();
+        window->resize(size);
+        QTRY_VERIFY_WITH_TIMEOUT(vault->masterPassword.unlocked() && ui.item(QStringLiteral("pageStack")), 20000);
+        QTest::qWait(200);
+        key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(
+            ui.input(QStringLiteral("providerField")) && ui.input(QStringLiteral("providerField"))->hasActiveFocus());
+        ui.type(QStringLiteral("Posta"));
+        key(Qt::Key_Tab);
+        ui.type(QStringLiteral("anna"));
+        key(Qt::Key_Tab);
+        ui.type(QStringLiteral("Abcdef1!xy"));
+
+        QQuickItem *panel = nullptr;
+        for (QQuickItem *up = ui.item(QStringLiteral("providerField")); up && !panel; up = up->parentItem()) {
+            if (up->property("glow").isValid())
+                panel = up;
+        }
+        QVERIFY(panel);
+        const QList<QQuickItem *> chips = drawnAll(QStringLiteral("categoryChip"));
+        QCOMPARE(chips.size(), 7);
+        // Side by side within the panel's width (the form scrolls up and down).
+        for (QQuickItem *chip : chips) {
+            QVERIFY2(sceneRect(chip).left() >= sceneRect(panel).left()
+                    && sceneRect(chip).right() <= sceneRect(panel).right(),
+                qPrintable(chip->property("label").toString()));
+        }
+        const QRectF inWindow(QPointF(0, 0), QSizeF(window->size()));
+        QQuickItem *last = chips.constLast();
+        last->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(inWindow.contains(sceneRect(last)));
+        // The save button stays in view, whatever the form scrolled to.
+        QVERIFY(inWindow.contains(sceneRect(ui.item(QStringLiteral("saveButton")))));
+
+        ui.fill(QStringLiteral("notesField"), QStringLiteral("PIN"));
+        key(Qt::Key_Return);
+        ui.type(QStringLiteral("1234"));
+        QCOMPARE(ui.input(QStringLiteral("notesField"))->property("text").toString(), QStringLiteral("PIN\n1234"));
+        key(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(vault->navigator.depth() == 1, 20000);
+        const QList<Passwords> stored
+            = decryptPasswords(runTask(vault->account.supa.allPasswords()), kVaultMaster, *vault->salt->salt());
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.constFirst().notes, QStringLiteral("PIN\n1234"));
+    }
+
+    // Escape on an untouched editor closes it; on a changed draft it asks, and only
+    // "Scarta" drops the draft.
+    void escapeAsksBeforeDroppingADraft()
+    {
+        openWindow();
+        QTRY_VERIFY(ui.item(QStringLiteral("addPasswordButton")));
+        ui.click(QStringLiteral("addPasswordButton"));
+        QTRY_VERIFY(
+            ui.input(QStringLiteral("providerField")) && ui.input(QStringLiteral("providerField"))->hasActiveFocus());
+        key(Qt::Key_Escape);
+        QTRY_COMPARE(vault->navigator.depth(), 1);
+        QTRY_VERIFY(!ui.item(QStringLiteral("passwordManagement")));
+
+        ui.click(QStringLiteral("addPasswordButton"));
+        QTRY_VERIFY(
+            ui.input(QStringLiteral("providerField")) && ui.input(QStringLiteral("providerField"))->hasActiveFocus());
+        ui.type(QStringLiteral("Posta"));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(ui.item(QStringLiteral("keepEditingButton")));
+        ui.click(QStringLiteral("keepEditingButton"));
+        QTRY_VERIFY(!ui.item(QStringLiteral("keepEditingButton")));
+        QCOMPARE(vault->navigator.depth(), 2);
+        ui.click(QStringLiteral("closeButton"));
+        QTRY_VERIFY(ui.item(QStringLiteral("discardDraftButton")));
+        ui.click(QStringLiteral("discardDraftButton"));
+        QTRY_COMPARE(vault->navigator.depth(), 1);
+        QVERIFY(runTask(vault->account.supa.allPasswords()).isEmpty());
+    }
+
+    // Ctrl+F finds the search box, Escape empties a filled one first; Ctrl+C and Ctrl+B copy
+    // the focused row's password and username; F1 lists the shortcuts; Ctrl+L locks.
+    void shortcutsOnTheList()
+    {
+        vault->add(vault->entry(QStringLiteral("Posta")));
+        vault->add(vault->entry(QStringLiteral("Conto"), QStringLiteral("Banca")));
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 2, 20000);
+        key(Qt::Key_F, Qt::ControlModifier);
+        QQuickItem *search = ui.item(QStringLiteral("searchInput"));
+        QTRY_VERIFY(search->hasActiveFocus());
+        ui.type(QStringLiteral("con"));
+        QTRY_COMPARE(rowsShown(), 1);
+        key(Qt::Key_Escape);
+        QTRY_COMPARE(rowsShown(), 2);
+        QCOMPARE(search->property("text").toString(), QString());
+
+        ui.item(QStringLiteral("passwordList"))->forceActiveFocus(Qt::TabFocusReason);
+        QMetaObject::invokeMethod(ui.item(QStringLiteral("passwordList")), "incrementCurrentIndex");
+        key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("s3cret!Pass"));
+        QCOMPARE(
+            vault->notices.lastText(), QStringLiteral("Password copiata: verrà rimossa dagli appunti tra 30 secondi"));
+        key(Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("anna"));
+
+        key(Qt::Key_F1);
+        QTRY_VERIFY(ui.item(QStringLiteral("shortcutSheet")));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!ui.item(QStringLiteral("shortcutSheet")));
+        key(Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(!vault->masterPassword.unlocked());
+    }
+
+    // The category cards past the right edge come into view by the mouse wheel and by Tab.
+    void categoryCardsScrollByWheelAndTab()
+    {
+        for (const char *category : {"Login", "Email", "Social", "Lavoro", "Banca", "Wifi", "Altro"})
+            vault->add(vault->entry(QString::fromLatin1(category), QString::fromLatin1(category)));
+        openWindow();
+        window->resize(1280, 800);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 7, 20000);
+        QQuickItem *first = ui.item(QStringLiteral("allCategoriesCard"));
+        QVERIFY(first);
+        QQuickItem *strip = flickableAround(first);
+        QVERIFY(strip);
+        QTRY_VERIFY(strip->property("contentWidth").toReal() > strip->width());
+        const QPointF over = strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2));
+        QWheelEvent wheel(over, window->mapToGlobal(over.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &wheel);
+        QTRY_VERIFY(strip->property("contentX").toReal() > 0);
+
+        strip->setProperty("contentX", 0);
+        QList<QQuickItem *> cards
+            = drawnWhere(strip, [](QQuickItem *item) { return item->property("countText").isValid(); });
+        std::sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
+        QCOMPARE(cards.size(), 8);
+        QQuickItem *last = cards.constLast();
+        QVERIFY(!sceneRect(strip).contains(sceneRect(last)));
+        last->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(sceneRect(strip).contains(sceneRect(last)));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "../../backend/client/support/memory_session_storage.h"
 #include "../support/cuttable_proxy.h"
+#include "app/shell/keyboard_shortcuts_controller.h"
 #include "app/vault/password_details_controller.h"
 #include "app/vault/password_editor_controller.h"
 #include "app/vault/password_list_model.h"
@@ -257,6 +258,123 @@ private slots:
         QCOMPARE(shown.at(1), QString());
         runTask(vault.iconPreferences.setEnabled(false));
         QCOMPARE(siteIcons(), QStringList({QString(), QString()}));
+    }
+
+    // Escape and the close button close an untouched editor at once; a changed draft asks
+    // first ("Continua" keeps it, "Scarta" closes). Undoing a change, or clearing the notes
+    // that a save would store as "Nessuna nota" anyway, is no change.
+    void editorAsksBeforeDroppingAChangedDraft_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("new, untouched") << false << QString() << QString() << false;
+        QTest::newRow("new, a provider typed")
+            << false << QStringLiteral("provider") << QStringLiteral("Posta") << true;
+        QTest::newRow("new, another category") << false << QStringLiteral("category") << QStringLiteral("Wifi") << true;
+        QTest::newRow("new, a one-time-code secret")
+            << false << QStringLiteral("totp") << QStringLiteral("JBSWY3DPEHPK3PXP") << true;
+        QTest::newRow("edit, untouched") << true << QString() << QString() << false;
+        QTest::newRow("edit, a new password")
+            << true << QStringLiteral("password") << QStringLiteral("N3w!pass-word") << true;
+        QTest::newRow("edit, a note on a second line")
+            << true << QStringLiteral("notes") << QStringLiteral("Nessuna nota\nPIN 1234") << true;
+        QTest::newRow("edit, made a favourite") << true << QStringLiteral("favorite") << QString() << true;
+        QTest::newRow("edit, the same provider again")
+            << true << QStringLiteral("provider") << QStringLiteral("Posta") << false;
+        QTest::newRow("edit, \"Nessuna nota\" cleared")
+            << true << QStringLiteral("notes") << QStringLiteral("") << false;
+    }
+
+    void editorAsksBeforeDroppingAChangedDraft()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, asks);
+        UnlockedVault vault;
+        Passwords stored = vault.entry(QStringLiteral("Posta"));
+        stored.id = 7;
+        auto editor = openEditor(vault, editing ? shownEntry(stored) : QVariantMap());
+        if (field == u"provider")
+            editor->setProvider(value);
+        else if (field == u"password")
+            editor->setPassword(value);
+        else if (field == u"notes")
+            editor->setNotes(value);
+        else if (field == u"category")
+            editor->chooseCategory(value);
+        else if (field == u"totp")
+            editor->totp()->setText(value);
+        else if (field == u"favorite")
+            editor->extras()->toggleFavorite();
+        QCOMPARE(editor->draftChanged(), asks);
+
+        editor->requestClose();
+        QCOMPARE(editor->discardAsked(), asks);
+        QCOMPARE(vault.navigator.depth(), asks ? 2 : 1);
+        if (!asks)
+            return;
+        editor->keepEditing();
+        QVERIFY(!editor->discardAsked());
+        QCOMPARE(vault.navigator.depth(), 2);
+        editor->requestClose();
+        editor->discardDraft();
+        QVERIFY(!editor->discardAsked());
+        QCOMPARE(vault.navigator.depth(), 1);
+    }
+
+    // Ctrl+C and Ctrl+B on the list copy the chosen row's password and username, and say
+    // when the clipboard is cleared: after the time chosen in the settings.
+    void listCopiesTheChosenRow()
+    {
+        UnlockedVault vault;
+        vault.add(vault.entry(QStringLiteral("Conto")));
+        Passwords bare = vault.entry(QStringLiteral("Wifi di casa"), QStringLiteral("Wifi"));
+        bare.username.clear();
+        vault.add(bare);
+        auto list = openList(vault, 2);
+        runTask(vault.timeouts.setClipboardClearSeconds(10));
+        vault.clipboard.setClearDelay(vault.timeouts.clipboardClear());
+
+        list->copyPassword(0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("s3cret!Pass"));
+        QCOMPARE(
+            vault.notices.lastText(), QStringLiteral("Password copiata: verrà rimossa dagli appunti tra 10 secondi"));
+        list->copyUsername(0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("anna"));
+        QCOMPARE(
+            vault.notices.lastText(), QStringLiteral("Username copiato: verrà rimosso dagli appunti tra 10 secondi"));
+        // Nothing to copy: the clipboard keeps what it held.
+        list->copyUsername(1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("anna"));
+        QCOMPARE(vault.notices.lastText(), QStringLiteral("Questa voce non ha uno username da copiare."));
+        vault.clock->advance(10s);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        runTask(vault.timeouts.setClipboardClearSeconds(30));
+    }
+
+    // Ctrl+N opens the editor only over the open vault with nothing presented on it;
+    // Ctrl+L locks.
+    void windowShortcuts()
+    {
+        UnlockedVault vault;
+        KeyboardShortcutsController keys(vault.services());
+        keys.newEntry();
+        QCOMPARE(vault.navigator.pages().constLast(), QStringLiteral("PasswordManagement"));
+        // Over the editor (or an open details sheet): nothing more.
+        keys.newEntry();
+        QCOMPARE(vault.navigator.depth(), 2);
+        vault.navigator.pop();
+        keys.toggleSheet();
+        QVERIFY(keys.sheetShown());
+        keys.lockNow();
+        QVERIFY(!keys.sheetShown());
+        QTRY_VERIFY(!vault.masterPassword.unlocked());
+        keys.newEntry();
+        QCOMPARE(vault.navigator.depth(), 1);
+        QCOMPARE(KeyboardShortcutsController::sheet().size(), 10);
     }
 
     void editorRefusesEmptyFields()

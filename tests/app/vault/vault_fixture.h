@@ -9,6 +9,7 @@
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "app/state/secure_session_storage.h"
+#include "app/state/timeout_preferences.h"
 #include "app/update/update_flow.h"
 #include "core/crypto/encryption_helper.h"
 #include "platform/secret_clipboard.h"
@@ -32,6 +33,7 @@ struct UnlockedVault
         [this] { return account.supa.hasLegacyRecords(); }};
     std::unique_ptr<SaltNotifier> salt;
     IconPreferencesNotifier iconPreferences {createStorageService()};
+    TimeoutPreferences timeouts {createStorageService()};
     Navigator navigator {nullptr};
     Notices notices {nullptr};
     std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
@@ -60,6 +62,7 @@ struct UnlockedVault
         services.salt = salt.get();
         services.breaches = &breaches;
         services.iconPreferences = &iconPreferences;
+        services.timeouts = &timeouts;
         services.clipboard = &clipboard;
         services.timers = clock.get(); // start-up always publishes the timers
         services.updates = &updates;
