@@ -113,7 +113,7 @@ QStringList PasswordGeneratorController::separatorNames()
 {
     QStringList names;
     for (const QString &separator : passphraseSeparators())
-        names << (separator == QLatin1String(" ") ? QStringLiteral("Spazio") : QStringLiteral("%1").arg(separator));
+        names << (separator == QLatin1String(" ") ? QStringLiteral("Spazio") : separator);
     return names;
 }
 

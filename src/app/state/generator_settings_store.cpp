@@ -5,8 +5,9 @@
 
 GeneratorSettingsStore::GeneratorSettingsStore(std::unique_ptr<SecureStorageService> storage, QObject *parent)
     : QObject(parent)
-    , m_storage(std::move(storage))
+    , m_writes(std::make_shared<Writes>())
 {
+    m_writes->storage = std::move(storage);
     load();
 }
 
@@ -14,7 +15,7 @@ QCoro::Task<void> GeneratorSettingsStore::load()
 {
     std::optional<QString> text;
     try {
-        text = co_await m_storage->read(key);
+        text = co_await m_writes->storage->read(key);
     } catch (const std::exception &error) {
         logFailure("Impostazioni del generatore non lette", error);
     }
@@ -30,16 +31,25 @@ void GeneratorSettingsStore::save(const GeneratorSettings &settings)
         return;
     m_settings = settings;
     m_saved = true;
-    write(settings.toStoredText());
+    m_writes->latest = settings.toStoredText();
+    if (m_writes->running)
+        m_writes->again = true;
+    else
+        writeLatest(m_writes);
 }
 
-QCoro::Task<void> GeneratorSettingsStore::write(QString text)
+QCoro::Task<void> GeneratorSettingsStore::writeLatest(std::shared_ptr<Writes> writes)
 {
-    try {
-        co_await m_storage->write(key, std::move(text));
-    } catch (const std::exception &error) {
-        logFailure("Impostazioni del generatore non salvate", error);
-    }
+    writes->running = true;
+    do {
+        writes->again = false;
+        try {
+            co_await writes->storage->write(key, writes->latest);
+        } catch (const std::exception &error) {
+            logFailure("Impostazioni del generatore non salvate", error);
+        }
+    } while (writes->again);
+    writes->running = false;
 }
 
 QCoro::Task<void> GeneratorSettingsStore::whenLoaded()

@@ -23,11 +23,14 @@ public:
     bool loaded() const { return m_loaded; }
     const GeneratorSettings &settings() const { return m_settings; }
     // Keeps `settings` at once and writes them; a failed write is only logged, the page
-    // goes on with what the user chose.
+    // goes on with what the user chose. A slider dragged across its range changes them at
+    // every step: while one write runs, the later changes make one more write, of the last.
     void save(const GeneratorSettings &settings);
 
     // Completes once the stored settings have been read (tests).
     QCoro::Task<void> whenLoaded();
+    // A write is still on its way to the store (tests).
+    bool writing() const { return m_writes->running; }
 
 signals:
     // The stored settings have been read (once).
@@ -35,9 +38,18 @@ signals:
 
 private:
     QCoro::Task<void> load();
-    QCoro::Task<void> write(QString text);
+    // The writes: the last settings asked for, and whether a write runs. Shared with the
+    // running write, which finishes with the last settings even when the store goes first.
+    struct Writes
+    {
+        std::unique_ptr<SecureStorageService> storage;
+        QString latest;
+        bool running = false;
+        bool again = false;
+    };
+    static QCoro::Task<void> writeLatest(std::shared_ptr<Writes> writes);
 
-    std::unique_ptr<SecureStorageService> m_storage;
+    std::shared_ptr<Writes> m_writes;
     GeneratorSettings m_settings;
     bool m_loaded = false;
     // A save before the read finished is newer than what the read will find.

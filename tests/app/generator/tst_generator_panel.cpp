@@ -43,6 +43,8 @@ struct Services
     // The store as a new start of the application finds it in the keyring.
     void restart()
     {
+        if (settings)
+            QTRY_VERIFY(!settings->writing());
         settings = std::make_unique<GeneratorSettingsStore>(createStorageService());
         runTask(settings->whenLoaded());
     }
