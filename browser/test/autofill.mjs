@@ -230,6 +230,13 @@ function browserWindows() {
   }
 }
 
+// Where a window of the X server is, and its size.
+function geometryOf(window) {
+  const shell = execFileSync('xdotool', ['getwindowgeometry', '--shell', window], { encoding: 'utf8' });
+  const value = key => Number(shell.match(new RegExp(`^${key}=(\\d+)`, 'm'))[1]);
+  return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+}
+
 // A key press as the X server delivers it to the browser's window, so that the browser's
 // own shortcuts see it (keys sent through DevTools go to the page only).
 function pressKeysInBrowser(keys) {
@@ -268,22 +275,24 @@ if (firefox) {
 
   await step('the extension pairs from its popup after the app confirms', async () => {
     await page.bringToFront();
+    // Away from the page's buttons, whose tooltips are windows of their own too.
+    execFileSync('xdotool', ['mousemove', '5', '600']);
     const before = browserWindows();
     willAnswer(0);
     pressKeysInBrowser('alt+shift+l');
-    let popup;
-    while (!(popup = browserWindows().find(window => !before.includes(window))))
-      await new Promise(resolve => setTimeout(resolve, 100));
     // "Collega a Velandra" fills the popup's width at its bottom, above the page's 14-pixel
-    // padding (popup.css). The popup may show before its page has loaded: clicked again
+    // padding (popup.css); the popup is the new window as wide as its page (280 pixels and
+    // more). It may show, and grow, before its page has loaded: looked for and clicked again
     // until the app has been asked (the button goes away at the first click).
-    const geometry = execFileSync('xdotool', ['getwindowgeometry', '--shell', popup], { encoding: 'utf8' });
-    const [x, y, width, height] = ['X', 'Y', 'WIDTH', 'HEIGHT'].map(key => Number(geometry.match(new RegExp(`^${key}=(\\d+)`, 'm'))[1]));
     let answered = false;
     const answer = untilAnswered().then(() => (answered = true));
     while (!answered) {
-      execFileSync('xdotool', ['mousemove', String(x + width / 2), String(y + height - 31), 'click', '1']);
-      await Promise.race([answer, new Promise(resolve => setTimeout(resolve, 1000))]);
+      const popup = browserWindows().filter(window => !before.includes(window)).map(geometryOf)
+        .find(box => box.width >= 280);
+      if (popup)
+        execFileSync('xdotool', ['mousemove', String(popup.x + popup.width / 2), String(popup.y + popup.height - 31),
+          'click', '1']);
+      await Promise.race([answer, new Promise(resolve => setTimeout(resolve, popup ? 1000 : 100))]);
     }
     execFileSync('xdotool', ['key', 'Escape']);
   });
