@@ -191,7 +191,7 @@ def run_velandra_unlock(build, state, trace_file):
     finally:
         stop(process)
     in_app = marks["vault-list-shown"] - marks.get("unlock-submitted", float("nan"))
-    return marks["vault-list-shown"], in_app, cpu, memory, frames, scroll_cpu
+    return marks["vault-list-shown"], in_app, cpu, memory, frames, scroll_cpu, marks
 
 
 def run_keepassxc_unlock(kdbx):
@@ -346,6 +346,8 @@ def main():
           f" (runs {' '.join(f'{r[0]:.0f}' for r in v_unlock)}; in the app, submitted to shown"
           f" {median([r[1] for r in v_unlock]):.0f}), keepassxc {k_shown:.0f}"
           f" (runs {' '.join(f'{r[0]:.0f}' for r in k_unlock)}), ratio {v_shown / k_shown:.2f}")
+    for mark in [m for m, at in v_unlock[0][6].items() if at >= 0]:
+        print(f"velandra  unlock mark {mark:<18} {median([r[6].get(mark, float('nan')) for r in v_unlock]):7.0f} ms after Return")
     print(f"unlock: CPU time in between (ms): velandra {v_cpu:.0f}, keepassxc {k_cpu:.0f}, ratio {v_cpu / k_cpu:.2f}")
     print(f"with the list shown, RSS / PSS (MiB): velandra {v_rss / 1024:.1f} / "
           f"{median([r[3][1] for r in v_unlock]) / 1024:.1f}, keepassxc {k_rss / 1024:.1f} / "

@@ -43,7 +43,9 @@ double roundedRectCoverage(const QRectF &rect, double radius, double x, double y
     const double r = std::clamp(radius, 0.0, std::min(halfWidth, halfHeight));
     const double qx = std::abs(x - rect.center().x()) - (halfWidth - r);
     const double qy = std::abs(y - rect.center().y()) - (halfHeight - r);
-    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    // Plain sqrt: hypot's guard against overflow costs several times more, per pixel.
+    const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
+    const double outside = std::sqrt(ox * ox + oy * oy);
     const double distance = outside + std::min(std::max(qx, qy), 0.0) - r;
     return std::clamp(0.5 - distance, 0.0, 1.0);
 }
@@ -66,6 +68,10 @@ QImage renderAt(QSize size, const SoftGlowShape &shape, const std::vector<int> &
     const QRgb color = shape.color.rgba();
     const double red = qRed(color), green = qGreen(color), blue = qBlue(color), alpha = qAlpha(color) / 255.0;
     const bool cut = !shape.cutout.isEmpty();
+    // Pixels whose centre is over a pixel away from the cut-out are not covered by it at all.
+    const QRectF nearCut = shape.cutout.adjusted(-1, -1, 1, 1);
+    // Rounds a non-negative value half up, as std::lround would, without its call.
+    const auto channel = [](double value) { return int(value + 0.5); };
 
     for (size_t row = 0; row < rows.size(); ++row) {
         const int y = rows[row];
@@ -74,10 +80,10 @@ QImage renderAt(QSize size, const SoftGlowShape &shape, const std::vector<int> &
             const int x = columns[column];
             const double strength = linearstep(halfSpread, 1 - halfSpread, across[size_t(x)] * down[size_t(y)]);
             double weight = strength * strength * alpha;
-            if (cut && weight > 0)
+            if (cut && weight > 0 && nearCut.contains(x + 0.5, y + 0.5))
                 weight *= 1 - roundedRectCoverage(shape.cutout, shape.cutoutRadius, x + 0.5, y + 0.5);
-            line[column] = qRgba(int(std::lround(red * weight)), int(std::lround(green * weight)),
-                int(std::lround(blue * weight)), int(std::lround(255 * weight)));
+            line[column]
+                = qRgba(channel(red * weight), channel(green * weight), channel(blue * weight), channel(255 * weight));
         }
     }
     return image;

@@ -3,6 +3,7 @@
 #include "backend/client/backend_exceptions.h"
 #include "backend/client/realtime_channel.h"
 #include "backend/client/realtime_client.h"
+#include "core/memory/freed_memory.h"
 
 #include <QPointer>
 
@@ -69,6 +70,8 @@ QCoro::Task<> LiveRows::fetchSnapshot()
     // A failure is only told when no retry is on its way.
     if (failure.isEmpty()) {
         emit rowsChanged();
+        // The answer's JSON is gone now, and with a large vault it was many times the rows.
+        freed_memory::returnSoon();
         if (!self) // a receiver may let go of the stream
             co_return;
     }
