@@ -23,6 +23,9 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
 {
     StartupTrace::mark("signed-in");
     m_startupProbe = new VaultProbe(*m_services.backend, this);
+    // The rows are fetched while the user types the master password: after the unlock, the
+    // list has only to decrypt them.
+    SupaBase(*m_services.backend).watchPasswordsAhead(this);
     // Handed to QML by takeStartupProbe(); this controller keeps it.
     QJSEngine::setObjectOwnership(m_startupProbe, QJSEngine::CppOwnership);
     m_preferences = SupaBase(*m_services.backend).getUser();

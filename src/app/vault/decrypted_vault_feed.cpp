@@ -29,6 +29,13 @@ DecryptedVaultFeed::DecryptedVaultFeed(const AppServices &services, QObject *par
     connect(m_services.salt, &SaltNotifier::changed, this, &DecryptedVaultFeed::refresh);
     if (m_services.keySweep)
         connect(m_services.keySweep, &StaleKeySweep::finished, this, &DecryptedVaultFeed::refresh);
+    // A stream followed ahead may have told its rows already.
+    if (m_stream->hasDelivered() || m_stream->lastError()) {
+        m_delivered = true;
+        m_rows = m_stream->rows();
+        m_streamError = m_stream->lastError();
+        refresh();
+    }
 }
 
 DecryptedVaultFeed::~DecryptedVaultFeed() = default;

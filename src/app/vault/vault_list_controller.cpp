@@ -65,6 +65,15 @@ void VaultListController::follow()
     m_stream = SupaBase(*m_services.backend).watchPasswords();
     connect(m_stream.get(), &PasswordsStream::passwordsChanged, this, &VaultListController::onDelivered);
     connect(m_stream.get(), &PasswordsStream::error, this, &VaultListController::onStreamError);
+    // A stream followed ahead, beside the unlock form, may have told its rows already (the
+    // constructor's refresh() shows them).
+    if (m_stream->lastError()) {
+        m_streamError = m_stream->lastError();
+    } else if (m_stream->hasDelivered()) {
+        StartupTrace::mark("vault-delivered");
+        m_rows = m_stream->rows();
+        m_delivered = true;
+    }
 }
 
 void VaultListController::onDelivered(const QList<Passwords> &rows)

@@ -10,7 +10,9 @@
 #include "backend/offline/local_copies.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <utility>
 #include <memory>
 
 class SessionStorage;
@@ -41,6 +43,12 @@ public:
     LocalCopies &localCopies() { return m_copies; }
     BackendReachability &reachability() { return m_reachability; }
 
+    // A live stream of the vault rows started before any screen asked for one (beside the
+    // unlock form), for the first screen that asks to take over; kept by whoever started it
+    // until then. SupaBase::watchPasswordsAhead() and watchPasswords() use it.
+    void setRowsAhead(QObject *stream) { m_rowsAhead = stream; }
+    QObject *takeRowsAhead() { return std::exchange(m_rowsAhead, nullptr).data(); }
+
 private:
     BackendEndpoints m_endpoints;
     HttpTransport m_http;
@@ -50,4 +58,5 @@ private:
     RealtimeClient m_realtime;
     LocalCopies m_copies;
     BackendReachability m_reachability;
+    QPointer<QObject> m_rowsAhead;
 };

@@ -22,22 +22,32 @@ void TeeKeeper::remove(const QJsonValue &key)
 }
 
 PasswordsStream::PasswordsStream(
-    std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy, QObject *parent)
+    std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy, QString userId, QObject *parent)
     : QObject(parent)
+    , m_userId(std::move(userId))
     , m_tee(m_kept, std::move(copy))
     , m_rows(std::move(rows))
 {
     m_rows->keepIn(m_tee);
-    connect(m_rows.get(), &LiveRows::failed, this, &PasswordsStream::error);
+    connect(m_rows.get(), &LiveRows::failed, this, &PasswordsStream::tellError);
     connect(m_rows.get(), &LiveRows::rowsChanged, this, [this] {
-        if (const std::optional<QString> failure = m_kept.failure())
-            emit error(*failure);
-        else
-            emit passwordsChanged(m_kept.rows());
+        if (const std::optional<QString> failure = m_kept.failure()) {
+            tellError(*failure);
+            return;
+        }
+        m_delivered = true;
+        m_lastError.reset();
+        emit passwordsChanged(m_kept.rows());
     });
 }
 
 PasswordsStream::~PasswordsStream() = default;
+
+void PasswordsStream::tellError(const QString &text)
+{
+    m_lastError = text;
+    emit error(text);
+}
 
 UserStream::UserStream(std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy, QObject *parent)
     : QObject(parent)

@@ -30,24 +30,38 @@ private:
 
 // The user's vault rows as a live list: the whole list after every change. A row that
 // cannot be converted (a column of the wrong type) becomes an error event instead of
-// a list; the stream goes on. `copy`, when given, receives every change too.
+// a list; the stream goes on. `copy`, when given, receives every change too. What it told
+// last stays readable, for a receiver that takes over a stream already running.
 class PasswordsStream : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PasswordsStream(
-        std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy = {}, QObject *parent = nullptr);
+    explicit PasswordsStream(std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy = {},
+        QString userId = {}, QObject *parent = nullptr);
     ~PasswordsStream() override;
+
+    // Whose rows these are (empty when not told).
+    const QString &userId() const { return m_userId; }
+    // A list was delivered and no error came after it; rows() is that list.
+    bool hasDelivered() const { return m_delivered && !m_lastError; }
+    const QList<Passwords> &rows() const { return m_kept.rows(); }
+    // The last event was an error: its text.
+    const std::optional<QString> &lastError() const { return m_lastError; }
 
 signals:
     void passwordsChanged(const QList<Passwords> &passwords);
     void error(const QString &text);
 
 private:
+    void tellError(const QString &text);
+
+    QString m_userId;
     KeptRows<Passwords> m_kept {&Passwords::fromJson};
     TeeKeeper m_tee;
     std::unique_ptr<LiveRows> m_rows;
+    bool m_delivered = false;
+    std::optional<QString> m_lastError;
 };
 
 // The user's preferences row as a live value: none while the user has no row.

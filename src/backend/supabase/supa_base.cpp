@@ -410,8 +410,23 @@ std::unique_ptr<UserStream> SupaBase::getUser()
 
 std::unique_ptr<PasswordsStream> SupaBase::watchPasswords()
 {
-    LiveList list = liveListOf(m_client, kPasswords, currentUserId());
-    return std::make_unique<PasswordsStream>(std::move(list.rows), std::move(list.copy));
+    const QString uid = currentUserId();
+    auto *ahead = qobject_cast<PasswordsStream *>(m_client.takeRowsAhead());
+    if (ahead && ahead->userId() == uid) {
+        ahead->setParent(nullptr);
+        return std::unique_ptr<PasswordsStream>(ahead);
+    }
+    LiveList list = liveListOf(m_client, kPasswords, uid);
+    return std::make_unique<PasswordsStream>(std::move(list.rows), std::move(list.copy), uid);
+}
+
+void SupaBase::watchPasswordsAhead(QObject *owner)
+{
+    const QString uid = currentUserId();
+    LiveList list = liveListOf(m_client, kPasswords, uid);
+    auto stream = std::make_unique<PasswordsStream>(std::move(list.rows), std::move(list.copy), uid);
+    stream->setParent(owner);
+    m_client.setRowsAhead(stream.release());
 }
 
 QCoro::Task<QList<Passwords>> SupaBase::allPasswords()

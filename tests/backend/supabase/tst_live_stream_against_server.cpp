@@ -2,6 +2,7 @@
 #include "core/crypto/encryption_helper.h"
 #include "two_devices.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 
@@ -96,6 +97,43 @@ private slots:
             {QStringLiteral("banca"), QStringLiteral("due")}, {QStringLiteral("lavoro"), QStringLiteral("quattro")}};
         QTRY_COMPARE_WITH_TIMEOUT(follower.latest, afterRestart, 30000);
         QVERIFY(follower.errors.isEmpty());
+    }
+
+    // Rows followed ahead (beside the unlock form) go to the first list that asks, already
+    // fetched and still live; the next list gets a stream of its own; a stream nobody took
+    // goes with its owner.
+    void rowsFollowedAheadGoToTheFirstListThatAsks()
+    {
+        TwoDevices devices(masterPassword);
+        runTask(devices.writer.supa.insertPassword(
+            entry(QStringLiteral("posta"), QStringLiteral("uno")), masterPassword, devices.salt));
+        auto owner = std::make_unique<QObject>();
+        devices.reader.supa.watchPasswordsAhead(owner.get());
+        auto *ahead = owner->findChild<PasswordsStream *>();
+        QVERIFY(ahead);
+        QTRY_VERIFY_WITH_TIMEOUT(ahead->hasDelivered(), 10000);
+
+        std::unique_ptr<PasswordsStream> taken = devices.reader.supa.watchPasswords();
+        QCOMPARE(taken.get(), ahead);
+        QVERIFY(!owner->findChild<PasswordsStream *>());
+        QCOMPARE(taken->rows().size(), 1);
+        int lists = 0;
+        connect(taken.get(), &PasswordsStream::passwordsChanged, this, [&] { ++lists; });
+        runTask(devices.writer.supa.insertPassword(
+            entry(QStringLiteral("banca"), QStringLiteral("due")), masterPassword, devices.salt));
+        QTRY_VERIFY_WITH_TIMEOUT(lists > 0 && taken->rows().size() == 2, 10000);
+
+        std::unique_ptr<PasswordsStream> another = devices.reader.supa.watchPasswords();
+        QVERIFY(another.get() != taken.get());
+        QVERIFY(!another->hasDelivered());
+
+        devices.reader.supa.watchPasswordsAhead(owner.get());
+        QPointer<PasswordsStream> untaken = owner->findChild<PasswordsStream *>();
+        QVERIFY(untaken);
+        owner.reset();
+        QVERIFY(!untaken);
+        std::unique_ptr<PasswordsStream> afterOwner = devices.reader.supa.watchPasswords();
+        QVERIFY(!afterOwner->hasDelivered());
     }
 };
 
