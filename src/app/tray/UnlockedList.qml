@@ -35,7 +35,8 @@ Item {
 
             objectName: "compactSearchField"
             anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.right: lockNow.left
+            anchors.rightMargin: 8
             icon: "search"
             label: "Cerca..."
             autofocus: searchRow.visible
@@ -43,9 +44,12 @@ Item {
             onSubmitted: entries.copyCurrent(false)
         }
         IconButton {
+            id: lockNow
+
             objectName: "compactLockNow"
-            Layout.alignment: Qt.AlignTop
-            Layout.topMargin: 8
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.topMargin: 8
             iconName: "lock"
             label: "Blocca ora"
             onClicked: MasterPasswordNotifier.lockNow()
