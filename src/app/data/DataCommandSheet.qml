@@ -3,8 +3,8 @@ import QtQuick.Layouts
 import Velandra
 
 // What a command-line import or export shows in the window before anything happens: the
-// file, and "Continua", which opens the import preview or the export dialog on it. The
-// sheet closes with the dialog.
+// file, and "Continua", which opens the import preview or the export dialog on it in its
+// place. The sheet closes with the dialog.
 Item {
     id: sheet
 
@@ -44,8 +44,10 @@ Item {
     }
 
     // Opaque: the sheet stands over the screen the command found open, whose text would
-    // show through a glass panel.
+    // show through a glass panel. Gone once "Continua" opened the dialog, which would
+    // otherwise stand over a second, stale card.
     Rectangle {
+        visible: !sheet.started
         anchors.top: parent.top
         anchors.topMargin: 28
         anchors.horizontalCenter: parent.horizontalCenter

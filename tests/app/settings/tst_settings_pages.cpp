@@ -212,6 +212,8 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY(m_ui.input(QStringLiteral("backupPasswordField")));
         QTRY_VERIFY(m_ui.input(QStringLiteral("backupPasswordField"))->hasActiveFocus());
+        // The dialog stands in the sheet's place, not over it.
+        QVERIFY(!m_ui.item(QStringLiteral("commandContinueButton")));
         m_ui.type(QStringLiteral("una frase lunga"));
         // Tab reaches the repeated password, not the first field's visibility toggle.
         QTest::keyClick(m_window, Qt::Key_Tab);
