@@ -15,9 +15,18 @@ DataDialogFrame {
     visible: dialog.controller.opened
     locked: dialog.stage === ImportController.Running
     onClosed: dialog.controller.close()
+    // A backup asks for its password (as the dialog opens, or once the file has been read):
+    // typing goes there at once.
     onOpened: {
         backupPassword.text = "";
-        content.forceActiveFocus();
+        if (dialog.stage === ImportController.BackupPassword)
+            backupPassword.focusInput();
+        else
+            content.forceActiveFocus();
+    }
+    onStageChanged: {
+        if (dialog.opened && dialog.stage === ImportController.BackupPassword)
+            backupPassword.focusInput();
     }
     // "2.000": with the Italian thousands separator.
     function italianCount(count: int): string {

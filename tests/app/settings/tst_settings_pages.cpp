@@ -227,6 +227,18 @@ private slots:
         const QList<Passwords> read = backup_file::read(file.readAll(), QStringLiteral("una frase lunga"));
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().password, entry.password);
+
+        // And back: the backup's password is typed as soon as it is asked for.
+        m_device->navigator.presentDialog(QStringLiteral("DataCommandSheet"),
+            DataCommandInbox::sheetProperties(DataCommand {DataCommand::Import, path, QString()}));
+        QTRY_VERIFY(m_ui.item(QStringLiteral("commandContinueButton")));
+        QTRY_VERIFY(m_ui.item(QStringLiteral("commandContinueButton"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(m_ui.input(QStringLiteral("backupPasswordField")));
+        QTRY_VERIFY(m_ui.input(QStringLiteral("backupPasswordField"))->hasActiveFocus());
+        m_ui.type(QStringLiteral("una frase lunga"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.item(QStringLiteral("importSummary")), 15000);
     }
 
     // "Esporta in CSV" by keyboard: the save dialog offers a name, a new one typed over it is
