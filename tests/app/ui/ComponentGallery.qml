@@ -121,7 +121,7 @@ AuroraBackground {
                         title: "Sblocco biometrico"
                         subtitle: "Usa Windows Hello per sbloccare il vault"
                         accent: true
-                        trailing: Component { Switch { checked: true } }
+                        trailing: Component { AppSwitch { on: true } }
                     }
                     SettingsRow {
                         icon: "timer"
