@@ -38,6 +38,9 @@ Column {
     // section only hides itself while its parent is shown.
     visible: !section.parent || !section.parent.visible || section.visibleRowCount > 0
     spacing: 8
+    // Rows that changed while the page was covered read as hidden then: their dividers are
+    // laid again once the section shows.
+    onVisibleChanged: section.updateDividers()
 
     Text {
         visible: section.title !== ""

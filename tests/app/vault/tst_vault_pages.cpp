@@ -45,19 +45,27 @@ class TestVaultPages : public QObject
             window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint());
     }
 
-    // Whether the details page shows the text in one of its items (delegates included).
+    // The first shown item of the details page (delegates included) that `matches`.
+    QQuickItem *detailsItem(const std::function<bool(QQuickItem *)> &matches) const
+    {
+        const std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+            if (!item || !item->isVisible())
+                return nullptr;
+            if (matches(item))
+                return item;
+            for (QQuickItem *child : item->childItems()) {
+                if (QQuickItem *found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return find(ui.item(QStringLiteral("passwordDetails")));
+    }
+
+    // Whether the details page shows the text in one of its items.
     bool detailsShow(const QString &text) const
     {
-        QQuickItem *details = ui.item(QStringLiteral("passwordDetails"));
-        const std::function<bool(QQuickItem *)> shows = [&](QQuickItem *item) {
-            if (!item->isVisible())
-                return false;
-            if (item->property("text").toString() == text)
-                return true;
-            const QList<QQuickItem *> children = item->childItems();
-            return std::any_of(children.cbegin(), children.cend(), shows);
-        };
-        return details && shows(details);
+        return detailsItem([&](QQuickItem *item) { return item->property("text").toString() == text; });
     }
 
     // Every visible item under `root` in the drawn tree that `wanted` picks (a repeater's
@@ -276,7 +284,9 @@ private slots:
     // and "Nascosto", the star; "Aggiorna Password" saves them with the entry.
     void editorAddsAnAddressAFieldAndTheStar()
     {
-        vault->add(vault->entry(QStringLiteral("Posta")));
+        Passwords posta = vault->entry(QStringLiteral("Posta"));
+        posta.extras.urls = {QStringLiteral("old.example.org")};
+        vault->add(posta);
         openWindow();
         window->resize(420, 860);
         QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 1, 20000);
@@ -289,7 +299,7 @@ private slots:
         ui.click(QStringLiteral("addAddressButton"));
         // A row just added takes the keyboard.
         QTRY_VERIFY(
-            ui.input(QStringLiteral("addressField0")) && ui.input(QStringLiteral("addressField0"))->hasActiveFocus());
+            ui.input(QStringLiteral("addressField1")) && ui.input(QStringLiteral("addressField1"))->hasActiveFocus());
         ui.type(QStringLiteral("mail.example.org"));
         ui.click(QStringLiteral("addFieldButton"));
         QTRY_VERIFY(ui.input(QStringLiteral("fieldName0")) && ui.input(QStringLiteral("fieldName0"))->hasActiveFocus());
@@ -303,7 +313,7 @@ private slots:
         const QList<Passwords> stored
             = decryptPasswords(runTask(vault->account.supa.allPasswords()), kVaultMaster, *vault->salt->salt());
         QCOMPARE(stored.size(), 1);
-        QCOMPARE(stored.constFirst().extras.urls, QStringList {QStringLiteral("mail.example.org")});
+        QCOMPARE(stored.constFirst().extras.urls, (QStringList {"old.example.org", "mail.example.org"}));
         const QList<CustomField> pin {{QStringLiteral("PIN"), QStringLiteral("1234"), true}};
         QCOMPARE(stored.constFirst().extras.fields, pin);
         QVERIFY(stored.constFirst().extras.favorite);
@@ -311,6 +321,11 @@ private slots:
         QTRY_VERIFY(!ui.item(QStringLiteral("passwordManagement")));
         QTRY_VERIFY_WITH_TIMEOUT(detailsShow(QStringLiteral("mail.example.org")), 20000);
         QVERIFY(detailsShow(QStringLiteral("PIN")));
+        // The rows that came while the editor covered the details are divided as usual.
+        QQuickItem *first
+            = detailsItem([](QQuickItem *item) { return item->property("value").toString() == u"old.example.org"; });
+        QVERIFY(first);
+        QTRY_VERIFY(first->property("dividerBelow").toBool());
     }
 
     // The unlocked home follows the window's width live: the dashboard with the bottom bar
