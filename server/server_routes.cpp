@@ -11,7 +11,8 @@
 namespace {
 HttpResponse serverHealth(ServerContext &, const HttpRequest &, const Caller &)
 {
-    return HttpResponse::json(200, nlohmann::json {{"status", "ok"}, {"version", VELANDRA_SERVER_VERSION}}.dump());
+    static const std::string body = nlohmann::json {{"status", "ok"}, {"version", VELANDRA_SERVER_VERSION}}.dump();
+    return HttpResponse::json(200, body);
 }
 } // namespace
 

@@ -42,8 +42,14 @@ wrk.body = '{"username":"u","provider":"v3:p","password":"v3:x","notes":"v3:n","
 wrk.headers["Content-Type"] = "application/json"
 LUA
 
-# The server's CPU time (user + system, in clock ticks) so far.
-server_ticks() { awk '{print $14 + $15}' "/proc/$server_pid/stat"; }
+# The measured process's CPU time (user + system, in clock ticks) so far; with nginx, its
+# master and workers together.
+measured_pids() { echo "$server_pid"; }
+server_ticks() {
+  local total=0 pid
+  for pid in $(measured_pids); do total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat"))); done
+  echo "$total"
+}
 
 # Besides wrk's figures, the server's CPU time per answered request: on a machine shared
 # with other work it moves far less than requests/s and latency do.
@@ -53,6 +59,7 @@ run() {
   local before after output requests
   before=$(server_ticks)
   output=$(wrk -t2 -c64 -d"$duration" --latency "$@")
+  last_output=$output
   after=$(server_ticks)
   grep -E "Latency|50%|90%|99%|Requests/sec|Non-2xx|Socket errors" <<<"$output"
   requests=$(grep -oE '^ *[0-9]+ requests in' <<<"$output" | grep -oE '[0-9]+')
@@ -61,6 +68,8 @@ run() {
   echo "Server CPU per request: $last_cpu_us us"
 }
 run "static: GET /health" "$base/health"
+health_cpu_us=$last_cpu_us
+health_rps=$(grep -oE 'Requests/sec: *[0-9.]+' <<<"$last_output" | grep -oE '[0-9.]+$')
 run "select 100 rows" -H "apikey: $key" -H "Authorization: Bearer $token" \
   "$base/rest/v1/passwords?select=*&uid=eq.$uid"
 select_cpu_us=$last_cpu_us
@@ -76,4 +85,45 @@ if [ -x "$raw" ] && [ ${#database[@]} -eq 0 ]; then
   raw_cpu() { grep "$1" <<<"$raw_lines" | grep -oE '[0-9.]+ us CPU' | grep -oE '^[0-9.]+'; }
   awk -v s="$select_cpu_us" -v r="$(raw_cpu select)" 'BEGIN { printf "Select CPU vs raw SQLite: %.2fx\n", s / r }'
   awk -v s="$insert_cpu_us" -v r="$(raw_cpu insert)" 'BEGIN { printf "Insert CPU vs raw SQLite: %.2fx\n", s / r }'
+fi
+
+# The static reference outside: nginx with as many workers as the server has threads,
+# answering the same bytes at /health (NGINX=path/to/nginx, or one on the PATH; Debian's
+# nginx-light also runs unpacked with `dpkg-deb -x`, no install needed).
+nginx="${NGINX:-$(command -v nginx || true)}"
+if [ -n "$nginx" ]; then
+  mkdir -p "$data/nginx/logs"
+  nginx_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  body=$(curl -fsS "$base/health")
+  cat >"$data/nginx/nginx.conf" <<NGINX
+worker_processes 2;
+pid $data/nginx/nginx.pid;
+error_log $data/nginx/logs/error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  server_tokens off;
+  keepalive_requests 1000000;
+  client_body_temp_path $data/nginx/body;
+  proxy_temp_path $data/nginx/proxy;
+  fastcgi_temp_path $data/nginx/fastcgi;
+  uwsgi_temp_path $data/nginx/uwsgi;
+  scgi_temp_path $data/nginx/scgi;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    location = /health { default_type "application/json; charset=utf-8"; return 200 '$body'; }
+  }
+}
+NGINX
+  "$nginx" -p "$data/nginx" -c "$data/nginx/nginx.conf" -g 'daemon off;' &
+  nginx_pid=$!
+  for _ in $(seq 50); do curl -fsS "http://127.0.0.1:$nginx_port/health" >/dev/null 2>&1 && break; sleep 0.1; done
+  measured_pids() { echo "$nginx_pid"; pgrep -P "$nginx_pid"; }
+  run "nginx: the same /health" "http://127.0.0.1:$nginx_port/health"
+  nginx_rps=$(grep -oE 'Requests/sec: *[0-9.]+' <<<"$last_output" | grep -oE '[0-9.]+$')
+  kill "$nginx_pid"; wait "$nginx_pid" 2>/dev/null || true
+  awk -v a="$health_rps" -v b="$nginx_rps" -v c="$health_cpu_us" -v d="$last_cpu_us" \
+    'BEGIN { printf "/health vs nginx: %.2fx its throughput, %.2fx its CPU per request\n", a / b, c / d }'
+else
+  echo "(no nginx: set NGINX=path/to/nginx for the static reference)"
 fi

@@ -38,15 +38,13 @@ public:
         , m_limits(limits)
         , m_connectionSlot(std::move(connectionSlot))
         , m_ticker(ticker)
-    {
-        if (ServerMetrics *metrics = serverMetrics())
-            metrics->addRealtimeSockets(1);
-    }
+    { }
 
     ~WebSocketSession() override
     {
         if (ServerMetrics *metrics = serverMetrics()) {
-            metrics->addRealtimeSockets(-1);
+            if (m_counted)
+                metrics->addRealtimeSockets(-1);
             metrics->addRealtimeQueuedBytes(-static_cast<long>(m_queuedBytes));
         }
     }
@@ -187,6 +185,11 @@ private:
         if (ec)
             return finish();
         touch();
+        // Counted once the handshake is done: a refused upgrade is no realtime socket.
+        if (ServerMetrics *metrics = serverMetrics()) {
+            metrics->addRealtimeSockets(1);
+            m_counted = true;
+        }
         {
             std::lock_guard lock(m_mutex);
             m_open = true;
@@ -283,6 +286,7 @@ private:
     http::request<http::string_body> m_upgrade;
     beast::flat_buffer m_input;
     std::atomic<SteadyClock::rep> m_lastHeard {0}; // when the client last sent anything
+    bool m_counted = false; // in the metrics' open realtime sockets
 
     std::mutex m_mutex; // guards what follows; send() and tick() come from any thread
     std::shared_ptr<WebSocketHandler> m_handler; // set before the ticker knows the socket; read on the strand
