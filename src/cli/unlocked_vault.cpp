@@ -114,8 +114,13 @@ QCoro::Task<QList<Passwords>> decryptedEntries(CliBackend &backend, const Unlock
         // A row a client wrote under the keys before the last change of the master
         // password, before it learnt of the change: re-encrypted, then read again.
     }
-    const std::optional<MasterPasswordChange::Finished> swept = co_await finishSwitchedChange(
-        backend.client(), vault.masterPassword, vault.salt, KeyChangeSweep::Always, completionNotice());
+    std::optional<MasterPasswordChange::Finished> swept;
+    try {
+        swept = co_await finishSwitchedChange(
+            backend.client(), vault.masterPassword, vault.salt, KeyChangeSweep::Always, completionNotice());
+    } catch (const std::exception &) {
+        // Offline or refused: what the user learns is that the rows do not open.
+    }
     if (!swept || swept->moved + swept->rewritten == 0)
         throw WrongMasterPasswordException();
     co_return decryptedRows(co_await backend.supaBase().allPasswords(), vault);
