@@ -7,6 +7,9 @@ const statusLine = document.getElementById('status');
 const codeLine = document.getElementById('code');
 const pairButton = document.getElementById('pair');
 const fillButton = document.getElementById('fill');
+// Why the last pairing did not start ("open the app first"), kept until the next try: the
+// status shown every second must not wipe it before it is read.
+let problem = '';
 
 function show(status) {
   const focused = document.activeElement;
@@ -25,7 +28,8 @@ function show(status) {
     statusLine.textContent = 'Questo browser è collegato a Velandra.';
     fillButton.hidden = false;
   } else {
-    statusLine.textContent = 'Questo browser non è ancora collegato a Velandra. Apri l\'app, poi collega il browser.';
+    statusLine.textContent = problem
+      || 'Questo browser non è ancora collegato a Velandra. Apri l\'app, poi collega il browser.';
     pairButton.hidden = false;
   }
   // The action at hand has the keyboard, so the popup works without a mouse (it opens with
@@ -38,14 +42,11 @@ async function refresh() {
 }
 
 pairButton.addEventListener('click', async () => {
+  problem = '';
   statusLine.textContent = 'Collegamento in corso…';
   pairButton.hidden = true;
   const answer = await ext.runtime.sendMessage({ type: 'pair' });
-  if (answer?.error) {
-    statusLine.textContent = answer.error;
-    pairButton.hidden = false;
-    return;
-  }
+  problem = answer?.error ?? '';
   refresh();
 });
 

@@ -42,10 +42,7 @@ SettingsSection {
         objectName: "installBrowserHostRow"
         icon: "extension"
         title: "Collega i browser di questo computer"
-        subtitle: controller.installMessage !== "" ? controller.installMessage
-            : controller.extensionFolder !== ""
-                ? "Poi carica l'estensione dalla cartella " + controller.extensionFolder
-                : "Poi installa l'estensione Velandra nel browser"
+        subtitle: controller.installLine
         accent: true
         tappable: true
         onTapped: controller.installHosts()

@@ -51,6 +51,14 @@ QString BrowserSettingsController::extensionFolder() const
     return {};
 }
 
+QString BrowserSettingsController::installLine() const
+{
+    const QString folder = extensionFolder();
+    const QString next = folder.isEmpty() ? QStringLiteral("Poi installa l'estensione Velandra nel browser.")
+                                          : QStringLiteral("Poi carica l'estensione dalla cartella %1").arg(folder);
+    return m_installMessage.isEmpty() ? next : m_installMessage + QLatin1Char(' ') + next;
+}
+
 QString BrowserSettingsController::hostProgram() const
 {
 #ifdef Q_OS_WIN

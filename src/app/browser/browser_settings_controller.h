@@ -16,6 +16,9 @@ class BrowserSettingsController : public QObject
     Q_PROPERTY(QVariantList browsers READ browsers NOTIFY browsersChanged)
     Q_PROPERTY(QString installMessage READ installMessage NOTIFY installMessageChanged)
     Q_PROPERTY(QString extensionFolder READ extensionFolder CONSTANT)
+    // The registration row's second line: what the last registration did, then where the
+    // extension is still to be loaded from.
+    Q_PROPERTY(QString installLine READ installLine NOTIFY installMessageChanged)
 
 public:
     explicit BrowserSettingsController(QObject *parent = nullptr);
@@ -26,6 +29,7 @@ public:
     const QString &installMessage() const { return m_installMessage; }
     // Where the built extension is, to be loaded into the browser.
     QString extensionFolder() const;
+    QString installLine() const;
 
     Q_INVOKABLE void revoke(const QString &id);
     Q_INVOKABLE void installHosts();

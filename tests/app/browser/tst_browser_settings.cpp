@@ -81,6 +81,10 @@ private slots:
             host.fileName());
         QCOMPARE(
             packaged.extensionFolder(), installed.filePath(QStringLiteral("usr/share/velandra/browser-extension")));
+        // After the registration the row still says where the extension is.
+        QCOMPARE(packaged.installLine(),
+            QStringLiteral("Velandra è pronto per Chromium, Firefox. Poi carica l'estensione dalla cartella ")
+                + packaged.extensionFolder());
 
         QTemporaryDir empty;
         BrowserSettingsController nothing(services, empty.path(), QStringLiteral("/opt/velandra/bin"));
