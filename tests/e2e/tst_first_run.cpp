@@ -170,6 +170,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app_steps::rowsShown(ui) == 0 && !ui.item(QStringLiteral("passwordDetails")), 20000);
         QVERIFY(ui.item(QStringLiteral("passwordListDesktop")));
 
+        // A later visit of the vault greets the user back. Each click waits for the pages to
+        // stop sliding: the page going still holds a rail of its own.
+        const auto pagesAtRest = [&ui] {
+            const QList<QQuickItem *> items = ui.window()->findChildren<QQuickItem *>();
+            return std::none_of(items.cbegin(), items.cend(),
+                [](QQuickItem *item) { return item->inherits("QQuickStackView") && item->property("busy").toBool(); });
+        };
+        ui.click(QStringLiteral("railGenerate"));
+        QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("generatedPassword")) && pagesAtRest(), 10000);
+        ui.click(QStringLiteral("railVault"));
+        QTRY_VERIFY_WITH_TIMEOUT(ui.item(QStringLiteral("greeting")) && pagesAtRest(), 10000);
+        QCOMPARE(ui.item(QStringLiteral("greeting"))->property("text").toString().section(u',', 0, 0),
+            QStringLiteral("Bentornato"));
+
         // Let the stores and streams of the run settle before the shell goes.
         QTRY_VERIFY_WITH_TIMEOUT(AppServices::current().salt->isLoaded(), 10000);
         QTest::qWait(300);
