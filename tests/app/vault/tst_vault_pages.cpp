@@ -411,7 +411,14 @@ private slots:
         // The save button stays in view, whatever the form scrolled to.
         QVERIFY(inWindow.contains(sceneRect(ui.item(QStringLiteral("saveButton")))));
 
-        ui.fill(QStringLiteral("notesField"), QStringLiteral("PIN"));
+        // Pasted lines stay lines (a Windows text's CR LF too); typed ones as well.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Sportello\r\nvia Roma"));
+        ui.fill(QStringLiteral("notesField"), QString());
+        key(Qt::Key_V, Qt::ControlModifier);
+        QTRY_COMPARE(
+            ui.input(QStringLiteral("notesField"))->property("text").toString(), QStringLiteral("Sportello\nvia Roma"));
+        key(Qt::Key_A, Qt::ControlModifier);
+        ui.type(QStringLiteral("PIN"));
         key(Qt::Key_Return);
         ui.type(QStringLiteral("1234"));
         QCOMPARE(ui.input(QStringLiteral("notesField"))->property("text").toString(), QStringLiteral("PIN\n1234"));
