@@ -72,6 +72,10 @@ Rectangle {
 
             objectName: "notesInput"
             padding: 0
+            leftPadding: 0
+            rightPadding: 0
+            leftInset: 0
+            textMargin: 0
             topPadding: 0
             bottomPadding: 0
             background: null
