@@ -1,6 +1,14 @@
 #include "core/update/posix_handoff.h"
 
+#include <QDir>
 #include <QStringList>
+
+bool packageManagerFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    const auto within = [&clean](const QString &top) { return clean == top || clean.startsWith(top + u'/'); };
+    return within(QStringLiteral("/usr")) && !within(QStringLiteral("/usr/local"));
+}
 
 QString shQuote(const QString &text)
 {

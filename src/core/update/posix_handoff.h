@@ -7,6 +7,11 @@
 // The Linux hand-off: a POSIX sh script, started detached in a session of its own, that
 // does what the Windows script does with the tools every system has.
 
+// Whether `folder` holds the package manager's files: /usr and what is under it, but for
+// /usr/local, the administrator's own. Root can write there, but replacing a package's
+// files behind the package manager's back would leave it with files it no longer knows.
+bool packageManagerFolder(const QString &folder);
+
 // A single-quoted sh word: every single quote inside becomes '\''.
 QString shQuote(const QString &text);
 

@@ -13,11 +13,13 @@ namespace {
 class PosixUpdateHandoff final : public UpdateHandoff
 {
 public:
-    // A folder this user cannot write belongs to the system (a distribution package under
-    // /usr): its files are the package manager's to replace.
+    // A folder under /usr, or one this user cannot write, belongs to the system (a
+    // distribution package): its files are the package manager's to replace, also when
+    // root runs the application.
     std::optional<QString> refusal(const QString &installationFolder) const override
     {
-        if (::access(QFile::encodeName(installationFolder).constData(), W_OK) == 0)
+        if (!packageManagerFolder(installationFolder)
+            && ::access(QFile::encodeName(installationFolder).constData(), W_OK) == 0)
             return std::nullopt;
         return QStringLiteral("Questa installazione di Velandra (%1) è gestita dal sistema: aggiornala con il gestore "
                               "di pacchetti.")

@@ -163,6 +163,24 @@ private slots:
                 "-Force -ErrorAction SilentlyContinue"}));
     }
 
+    void packageManagerFolders_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("managed");
+        QTest::newRow("a package's binaries") << "/usr/bin" << true;
+        QTest::newRow("a package's own folder") << "/usr/lib/velandra" << true;
+        QTest::newRow("written unclean") << "/usr//bin/" << true;
+        QTest::newRow("the administrator's") << "/usr/local/velandra" << false;
+        QTest::newRow("a user's archive") << "/home/anna/Velandra" << false;
+        QTest::newRow("a look-alike name") << "/usrlocal/velandra" << false;
+        QTest::newRow("an optional package") << "/opt/velandra" << false;
+    }
+    void packageManagerFolders()
+    {
+        QFETCH(QString, folder);
+        QTEST(packageManagerFolder(folder), "managed");
+    }
+
     // What sh makes of the quoted word is the text itself, whatever it holds.
     void shQuoteSurvivesTheShell_data()
     {
