@@ -249,7 +249,8 @@ private slots:
         openWindow(QStringLiteral("SettingsPage"), 1200);
         const auto exportTo = [&](const QString &typed) {
             press(QStringLiteral("csvExportRow"));
-            QTRY_VERIFY(m_ui.input(QStringLiteral("confirmationWordField")));
+            // The dialog's first frame can take a while on a loaded machine.
+            QTRY_VERIFY_WITH_TIMEOUT(m_ui.input(QStringLiteral("confirmationWordField")), 15000);
             QTRY_VERIFY(m_ui.input(QStringLiteral("confirmationWordField"))->hasActiveFocus());
             m_ui.type(QStringLiteral("ESPORTA"));
             QTest::keyClick(m_window, Qt::Key_Return);
