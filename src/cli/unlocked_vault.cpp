@@ -3,6 +3,7 @@
 #include "backend/client/backend_exceptions.h"
 #include "backend/supabase/key_change_completion.h"
 #include "backend/supabase/master_password_check.h"
+#include "backend/supabase/outbox_sender.h"
 #include "cli/cli_backend.h"
 #include "cli/cli_failure.h"
 #include "cli/command_line.h"
@@ -64,6 +65,22 @@ UnlockedVault::~UnlockedVault()
     wipeBytes(salt);
 }
 
+namespace {
+// Changes made while the backend did not answer (here or in the app) reach it before the
+// command looks at the vault, so what follows sees them; they wait on when it still does not.
+QCoro::Task<> sendWaitingChanges(CliBackend &backend, const UnlockedVault &vault)
+{
+    outbox_sender::Report report;
+    try {
+        report = co_await outbox_sender::send(backend.client(), vault.masterPassword, vault.salt);
+    } catch (const std::exception &) {
+        co_return;
+    }
+    for (const QString &notice : std::as_const(report.notices))
+        terminal::writeError(QStringLiteral("velandra-cli: ") + notice + QLatin1Char('\n'));
+}
+} // namespace
+
 QCoro::Task<UnlockedVault> unlockVault(CliBackend &backend, const Invocation &invocation)
 {
     const AuthUser user = co_await backend.requireUser();
@@ -102,6 +119,7 @@ QCoro::Task<UnlockedVault> unlockVault(CliBackend &backend, const Invocation &in
         // Offline (the vault opened from the device's copy): the next unlock that reaches
         // the backend does it.
     }
+    co_await sendWaitingChanges(backend, vault);
     co_return vault;
 }
 

@@ -264,6 +264,7 @@ AuroraBackground {
                             required category
                             required categoryIcon
                             required siteIcon
+                            required pending
 
                             width: latestColumn.width
                             divider: index < home.latestCount - 1

@@ -20,6 +20,7 @@
 #include "app/ui/theme_palette.h"
 #include "app/unlock/stale_key_sweep.h"
 #include "app/update/update_flow.h"
+#include "app/vault/offline_sync.h"
 #include "app/vault/trash_purge.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
@@ -80,6 +81,7 @@ void OwnedServices::makeStoredState()
     m_accountChange = std::make_unique<AccountChangeGuard>(*m_masterPassword, [&salt] { return salt.reload(); });
     m_trashPurge
         = std::make_unique<TrashPurge>(backend, *m_masterPassword, [] { return QDateTime::currentDateTimeUtc(); });
+    m_offlineSync = std::make_unique<OfflineSync>(backend, *m_masterPassword, *m_salt, *m_notices);
     // A copied secret leaves the clipboard with the lock, not only after its 30 seconds.
     QObject::connect(
         m_masterPassword.get(), &MasterPasswordNotifier::locked, &secretClipboard(), &SecretClipboard::clearSecretNow);

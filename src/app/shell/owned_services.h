@@ -11,6 +11,7 @@
 class AutostartService;
 class SecureStorageService;
 class SessionStorage;
+class OfflineSync;
 class StaleKeySweep;
 class TrashPurge;
 
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<AccountChangeGuard> m_accountChange;
     std::unique_ptr<TrashPurge> m_trashPurge;
     std::unique_ptr<StaleKeySweep> m_keySweep;
+    std::unique_ptr<OfflineSync> m_offlineSync;
     std::unique_ptr<Navigator> m_navigator;
     std::unique_ptr<Notices> m_notices;
     std::shared_ptr<Scheduler> m_timers;

@@ -66,6 +66,7 @@ Item {
             required category
             required categoryIcon
             required siteIcon
+            required pending
             // Reached through the row: Qt 6.4's qmllint flags outer ids inside delegate
             // handlers (and, wrongly, here, where QML resolves it).
             // qmllint disable unqualified

@@ -14,6 +14,8 @@ FocusScope {
     property string categoryIcon
     property string siteIcon
     property bool deletable: false
+    // Changed on this device while the backend did not answer, not sent yet.
+    property bool pending: false
     property bool divider: false
 
     signal tapped()
@@ -79,6 +81,15 @@ FocusScope {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
+        }
+        Icon {
+            objectName: "pendingMark"
+            visible: row.pending
+            name: "cloud_upload"
+            size: 18
+            color: Qt.alpha(ThemePalette.onSurface, 0.6)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Non ancora sincronizzata"
         }
         CategoryPill {
             text: row.category

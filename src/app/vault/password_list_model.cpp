@@ -25,6 +25,8 @@ QVariant PasswordListModel::data(const QModelIndex &index, int role) const
         return notesWithoutSecrets(entry.notes);
     case TotpRole:
         return entry.extras.totp;
+    case PendingRole:
+        return entry.pending;
     case UsernameRole:
         return entry.username;
     case CategoryRole:
@@ -50,6 +52,7 @@ QHash<int, QByteArray> PasswordListModel::roleNames() const
         {SiteIconRole, "siteIcon"},
         {UsernameRole, "username"},
         {TotpRole, "totp"},
+        {PendingRole, "pending"},
     };
 }
 

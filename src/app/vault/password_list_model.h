@@ -23,6 +23,7 @@ public:
         SiteIconRole, // the site icon's address, or empty: no request is made then
         UsernameRole,
         TotpRole, // the one-time-code secret as stored; empty: none
+        PendingRole, // a change of it made offline waits to be sent
     };
     Q_ENUM(Role)
 

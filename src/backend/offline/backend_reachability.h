@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 
 #include <optional>
@@ -24,9 +25,16 @@ public:
     void markUnreachable(const std::optional<QDateTime> &lastSync);
     void markReachable();
     void setNextAttempt(const std::optional<QDateTime> &at);
+    // A change was queued in or sent from a copy's outbox: the lists show it afresh.
+    void notifyOutboxChanged() { emit outboxChanged(); }
+    // The backend stored a change sent from an outbox and answered with the row: the lists
+    // take it before the live stream brings it, so the change never flickers away.
+    void notifyStored(const QJsonObject &row) { emit rowStored(row); }
 
 signals:
     void changed();
+    void outboxChanged();
+    void rowStored(const QJsonObject &row);
 
 private:
     bool m_offline = false;

@@ -91,6 +91,7 @@ void LocalVaultCopy::create(const QString &userId)
         m_file->execute("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
                         "CREATE TABLE rows (id INTEGER PRIMARY KEY, row TEXT NOT NULL);"
                         "CREATE TABLE preferences (only INTEGER PRIMARY KEY CHECK (only = 1), row TEXT NOT NULL);"
+                        "CREATE TABLE outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, change TEXT NOT NULL);"
                         "PRAGMA user_version = 1;");
         m_file->prepare("INSERT INTO meta (key, value) VALUES ('user', ?1)").bind(1, userId).run();
     });
@@ -145,6 +146,16 @@ void LocalVaultCopy::load(const QString &userId)
     if (preferences.step()) {
         // Its columns are checked where they are read, as the backend's answers are.
         m_preferences = objectFrom(preferences.text(0), "preferences");
+    }
+    // Copies written before the outbox existed get it now.
+    m_file->execute("CREATE TABLE IF NOT EXISTS outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, change TEXT NOT NULL)");
+    SqliteStatement outbox = m_file->prepare("SELECT seq, change FROM outbox ORDER BY seq");
+    while (outbox.step()) {
+        std::optional<PendingChange> change
+            = PendingChange::fromJson(outbox.integer(0), objectFrom(outbox.text(1), "pending change"));
+        if (!change || change->seq <= 0)
+            throw LocalCopyError("pending change of the wrong shape");
+        m_outbox.append(*change);
     }
 }
 
@@ -251,4 +262,118 @@ void LocalVaultCopy::storePreferences(const QJsonObject &received, const QDateTi
     });
     m_preferences = row;
     m_lastSync = at;
+}
+
+PendingChange LocalVaultCopy::queue(PendingChange change)
+{
+    if (!m_file)
+        throw SqliteFileError("the copy was removed", SQLITE_MISUSE);
+    m_file->transaction([&] {
+        m_file->prepare("INSERT INTO outbox (change) VALUES (?1)").bind(1, compact(change.toJson())).run();
+        SqliteStatement last = m_file->prepare("SELECT last_insert_rowid()");
+        last.step();
+        change.seq = last.integer(0);
+    });
+    m_outbox.append(change);
+    return change;
+}
+
+namespace {
+void rewrite(SqliteFile &file, const PendingChange &change)
+{
+    file.prepare("UPDATE outbox SET change = ?2 WHERE seq = ?1")
+        .bind(1, change.seq)
+        .bind(2, compact(change.toJson()))
+        .run();
+}
+} // namespace
+
+void LocalVaultCopy::markSent(qint64 seq)
+{
+    for (PendingChange &change : m_outbox) {
+        if (change.seq != seq || change.sent)
+            continue;
+        change.sent = true;
+        if (m_file)
+            rewrite(*m_file, change);
+    }
+}
+
+void LocalVaultCopy::settle(qint64 seq)
+{
+    m_outbox.removeIf([seq](const PendingChange &change) { return change.seq == seq; });
+    if (m_file)
+        m_file->prepare("DELETE FROM outbox WHERE seq = ?1").bind(1, seq).run();
+}
+
+void LocalVaultCopy::resolveEntry(qint64 pendingId, qint64 id)
+{
+    const auto later = [pendingId](const PendingChange &change) { return change.entry == pendingId; };
+    if (std::none_of(m_outbox.cbegin(), m_outbox.cend(), later))
+        return;
+    const auto apply = [&] {
+        for (PendingChange &change : m_outbox) {
+            if (!later(change))
+                continue;
+            change.entry = id;
+            if (m_file)
+                rewrite(*m_file, change);
+        }
+    };
+    if (m_file)
+        m_file->transaction(apply);
+    else
+        apply();
+}
+
+QList<Passwords> LocalVaultCopy::withOutbox(const QList<Passwords> &rows) const
+{
+    if (m_outbox.isEmpty())
+        return rows;
+    QList<Passwords> shown = rows;
+    const auto find = [&shown](qint64 id) -> Passwords * {
+        for (Passwords &row : shown) {
+            if (row.id == id)
+                return &row;
+        }
+        return nullptr;
+    };
+    for (const PendingChange &change : m_outbox) {
+        Passwords *row = nullptr;
+        if (change.kind == PendingChange::Add) {
+            QJsonObject added = change.values;
+            added.insert(u"id"_s, pendingId(change.seq));
+            try {
+                shown.append(Passwords::fromJson(added));
+            } catch (const RecordTypeError &) {
+                continue; // checked when queued; a file changed by hand shows without it
+            }
+            row = &shown.last();
+        } else if ((row = find(*change.entry))) {
+            if (change.kind == PendingChange::Edit) {
+                const auto text = [&](const char *column, QString &field) {
+                    const QJsonValue value = change.values.value(QLatin1StringView(column));
+                    if (value.isString())
+                        field = value.toString();
+                };
+                text("provider", row->provider);
+                text("username", row->username);
+                text("password", row->password);
+                text("notes", row->notes);
+                text("category", row->category);
+                const QJsonValue extra = change.values.value(u"extra"_s);
+                if (extra.isString())
+                    row->extra = extra.toString();
+                else if (extra.isNull())
+                    row->extra.reset();
+            } else if (change.kind == PendingChange::Trash) {
+                row->eliminato = change.when;
+            } else {
+                row->eliminato.reset();
+            }
+        }
+        if (row)
+            row->pending = true;
+    }
+    return shown;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "backend/offline/pending_change.h"
+#include "core/vault/passwords.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
@@ -23,7 +26,8 @@ public:
 // One user's copy of the vault on this device, so that it opens without the backend: the
 // `passwords` rows exactly as the backend stores them (their secret fields are already
 // field texts), the user's preferences row (its salt and the master password's check
-// value) and when they were last received. Nothing is decrypted here: no key, no plain
+// value), when they were last received, and the outbox: the changes made while the
+// backend did not answer, in order, waiting to be sent (pending_change.h). Nothing is decrypted here: no key, no plain
 // text and no master password ever reach the file.
 //
 // One SQLite file, owner-only; every store is one transaction, so a crash leaves either
@@ -57,6 +61,23 @@ public:
     // The preferences row as the backend delivered it at `at`.
     void storePreferences(const QJsonObject &row, const QDateTime &at);
 
+    // The changes waiting to be sent, oldest first.
+    const QList<PendingChange> &outbox() const { return m_outbox; }
+    // Appends `change` (its seq assigned) and gives it back as queued.
+    PendingChange queue(PendingChange change);
+    // A send of the change is about to leave: from now on it may have reached the backend.
+    void markSent(qint64 seq);
+    // The change reached the backend (or never will): it leaves the outbox.
+    void settle(qint64 seq);
+    // The pending addition shown under `pendingId` is stored as `id`: the changes queued
+    // after it name that row from now on.
+    void resolveEntry(qint64 pendingId, qint64 id);
+    // `rows` as they will be once the outbox is sent: each pending addition under the id
+    // -seq, each edit and trash change applied, and every row touched marked pending.
+    QList<Passwords> withOutbox(const QList<Passwords> &rows) const;
+    // The id a pending addition is shown under.
+    static qint64 pendingId(qint64 seq) { return -seq; }
+
     // Lets go of the file (it is about to be deleted): later stores change nothing.
     void close();
 
@@ -73,4 +94,5 @@ private:
     QHash<qint64, QByteArray> m_digests; // of each row's text as stored, by id
     std::optional<QJsonObject> m_preferences;
     std::optional<QDateTime> m_lastSync;
+    QList<PendingChange> m_outbox;
 };

@@ -21,27 +21,43 @@ void TeeKeeper::remove(const QJsonValue &key)
         m_second->remove(key);
 }
 
-PasswordsStream::PasswordsStream(
-    std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy, QString userId, QObject *parent)
+PasswordsStream::PasswordsStream(std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy, QString userId,
+    Overlay overlay, QObject *parent)
     : QObject(parent)
     , m_userId(std::move(userId))
     , m_tee(m_kept, std::move(copy))
     , m_rows(std::move(rows))
+    , m_overlay(std::move(overlay))
 {
     m_rows->keepIn(m_tee);
     connect(m_rows.get(), &LiveRows::failed, this, &PasswordsStream::tellError);
-    connect(m_rows.get(), &LiveRows::rowsChanged, this, [this] {
-        if (const std::optional<QString> failure = m_kept.failure()) {
-            tellError(*failure);
-            return;
-        }
-        m_delivered = true;
-        m_lastError.reset();
-        emit passwordsChanged(m_kept.rows());
-    });
+    connect(m_rows.get(), &LiveRows::rowsChanged, this, &PasswordsStream::deliver);
 }
 
 PasswordsStream::~PasswordsStream() = default;
+
+void PasswordsStream::showAgain()
+{
+    if (hasDelivered())
+        deliver();
+}
+
+void PasswordsStream::take(const QJsonObject &row)
+{
+    m_tee.put(row.value(QStringLiteral("id")), row);
+}
+
+void PasswordsStream::deliver()
+{
+    if (const std::optional<QString> failure = m_kept.failure()) {
+        tellError(*failure);
+        return;
+    }
+    m_delivered = true;
+    m_lastError.reset();
+    m_shown = m_overlay ? m_overlay(m_kept.rows()) : m_kept.rows();
+    emit passwordsChanged(m_shown);
+}
 
 void PasswordsStream::tellError(const QString &text)
 {

@@ -4,8 +4,10 @@
 #include "core/vault/passwords.h"
 #include "core/vault/users.h"
 
+#include <QJsonObject>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,15 +39,23 @@ class PasswordsStream : public QObject
     Q_OBJECT
 
 public:
+    // What is shown over each delivered list (the changes not yet sent); none: the list.
+    using Overlay = std::function<QList<Passwords>(const QList<Passwords> &)>;
+
     explicit PasswordsStream(std::unique_ptr<LiveRows> rows, std::unique_ptr<LiveRows::Keeper> copy = {},
-        QString userId = {}, QObject *parent = nullptr);
+        QString userId = {}, Overlay overlay = {}, QObject *parent = nullptr);
     ~PasswordsStream() override;
+
+    // Delivers the last list again, through the overlay as it is now.
+    void showAgain();
+    // Takes `row` into the list as a change from the stream would, without delivering.
+    void take(const QJsonObject &row);
 
     // Whose rows these are (empty when not told).
     const QString &userId() const { return m_userId; }
     // A list was delivered and no error came after it; rows() is that list.
     bool hasDelivered() const { return m_delivered && !m_lastError; }
-    const QList<Passwords> &rows() const { return m_kept.rows(); }
+    const QList<Passwords> &rows() const { return m_shown; }
     // The last event was an error: its text.
     const std::optional<QString> &lastError() const { return m_lastError; }
 
@@ -54,12 +64,15 @@ signals:
     void error(const QString &text);
 
 private:
+    void deliver();
     void tellError(const QString &text);
 
     QString m_userId;
     KeptRows<Passwords> m_kept {&Passwords::fromJson};
     TeeKeeper m_tee;
     std::unique_ptr<LiveRows> m_rows;
+    Overlay m_overlay;
+    QList<Passwords> m_shown;
     bool m_delivered = false;
     std::optional<QString> m_lastError;
 };

@@ -5,6 +5,7 @@
 #include "backend/client/live_rows.h"
 #include "backend/offline/local_vault_copy.h"
 #include "backend/supabase/offline_reads.h"
+#include "backend/supabase/offline_writes.h"
 #include "core/accounts/display_name.h"
 #include "core/crypto/encryption_helper.h"
 #include "core/logging/log_categories.h"
@@ -14,6 +15,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 
 #include <stdexcept>
 
@@ -408,6 +410,29 @@ std::unique_ptr<UserStream> SupaBase::getUser()
 
 // --- Vault rows ------------------------------------------------------------------------
 
+namespace {
+// The user's rows as a live stream, the device's copy kept from it, and the changes still
+// waiting in the outbox shown over whatever list comes, so an offline change never
+// flickers away and back while the backend catches up.
+std::unique_ptr<PasswordsStream> passwordsStreamOf(BackendClient &client, const QString &uid)
+{
+    LiveList list = liveListOf(client, kPasswords, uid);
+    auto stream = std::make_unique<PasswordsStream>(
+        std::move(list.rows), std::move(list.copy), uid, [&client, uid](const QList<Passwords> &rows) {
+            const std::shared_ptr<LocalVaultCopy> copy = client.localCopies().existing(uid);
+            return copy ? copy->withOutbox(rows) : rows;
+        });
+    QObject::connect(
+        &client.reachability(), &BackendReachability::outboxChanged, stream.get(), &PasswordsStream::showAgain);
+    QObject::connect(&client.reachability(), &BackendReachability::rowStored, stream.get(),
+        [raw = stream.get(), uid](const QJsonObject &row) {
+            if (row.value(u"uid"_s).toString() == uid)
+                raw->take(row);
+        });
+    return stream;
+}
+} // namespace
+
 std::unique_ptr<PasswordsStream> SupaBase::watchPasswords()
 {
     const QString uid = currentUserId();
@@ -416,15 +441,12 @@ std::unique_ptr<PasswordsStream> SupaBase::watchPasswords()
         ahead->setParent(nullptr);
         return std::unique_ptr<PasswordsStream>(ahead);
     }
-    LiveList list = liveListOf(m_client, kPasswords, uid);
-    return std::make_unique<PasswordsStream>(std::move(list.rows), std::move(list.copy), uid);
+    return passwordsStreamOf(m_client, uid);
 }
 
 void SupaBase::watchPasswordsAhead(QObject *owner)
 {
-    const QString uid = currentUserId();
-    LiveList list = liveListOf(m_client, kPasswords, uid);
-    auto stream = std::make_unique<PasswordsStream>(std::move(list.rows), std::move(list.copy), uid);
+    std::unique_ptr<PasswordsStream> stream = passwordsStreamOf(m_client, currentUserId());
     stream->setParent(owner);
     m_client.setRowsAhead(stream.release());
 }
@@ -456,10 +478,37 @@ QCoro::Task<qsizetype> SupaBase::countPasswords()
 QCoro::Task<> SupaBase::insertPassword(Passwords entry, QString masterPassword, QByteArray salt)
 {
     const QString uid = currentUserId();
-    QJsonObject row = encryptPassword(entry, masterPassword, salt).toJsonWithExtra();
+    PendingChange change;
+    change.kind = PendingChange::Add;
+    // Any insert may end without an answer and so be queued: each carries its own id.
+    if (m_client.localCopies().enabled() && entry.extras.origin.isEmpty())
+        entry.extras.origin = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    change.ref = entry.extras.origin;
+    change.values = encryptPassword(entry, masterPassword, salt).toJsonWithExtra();
+    if (queuedOffline(uid, change))
+        co_return;
+    QJsonObject row = change.values;
     row.insert(kUid, uid);
-    co_await m_client.rest().insert(kPasswords, row);
+    std::optional<NetworkException> unreachable;
+    try {
+        co_await m_client.rest().insert(kPasswords, row);
+    } catch (const NetworkException &failure) {
+        unreachable = failure;
+    }
+    if (unreachable) {
+        change.sent = unreachable->timedOut();
+        if (!offline_writes::queue(m_client, uid, change))
+            throw *unreachable;
+        co_return;
+    }
     co_await _writeLog(u"Inserimento nuova password"_s);
+}
+
+bool SupaBase::queuedOffline(const QString &uid, const PendingChange &change)
+{
+    // Behind changes already waiting, or for an entry the backend has not stored yet.
+    const bool behind = offline_writes::waiting(m_client, uid) || (change.entry && *change.entry < 0);
+    return behind && offline_writes::queue(m_client, uid, change);
 }
 
 QCoro::Task<> SupaBase::insertEncryptedPasswords(QList<Passwords> rows)
@@ -481,8 +530,26 @@ QCoro::Task<> SupaBase::updatePassword(Passwords stored, Passwords edited, QStri
 {
     const qint64 id = requireId(stored);
     const QString uid = currentUserId();
-    const QJsonObject values = encryptPassword(edited, masterPassword, salt).toJsonWithExtra();
-    const QJsonArray changed = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
+    PendingChange change;
+    change.kind = PendingChange::Edit;
+    change.entry = id;
+    change.base = offline_writes::shownRow(m_client, uid, id);
+    change.values = encryptPassword(edited, masterPassword, salt).toJsonWithExtra();
+    if (queuedOffline(uid, change))
+        co_return;
+    std::optional<NetworkException> unreachable;
+    QJsonArray changed;
+    try {
+        changed = co_await m_client.rest().update(kPasswords, change.values, byRow(id, uid), true);
+    } catch (const NetworkException &failure) {
+        unreachable = failure;
+    }
+    if (unreachable) {
+        change.sent = unreachable->timedOut();
+        if (change.base.isEmpty() || !offline_writes::queue(m_client, uid, change))
+            throw *unreachable;
+        co_return;
+    }
     if (changed.isEmpty())
         throw BackendException(u"Password non trovata o non modificabile."_s);
     co_await _writeLog(u"Aggiornamento password"_s);
@@ -510,9 +577,26 @@ QCoro::Task<> SupaBase::setDeletionTime(Passwords entry, QJsonValue time, QStrin
 {
     const qint64 id = requireId(entry);
     const QString uid = currentUserId();
+    PendingChange change;
+    change.kind = time.isNull() ? PendingChange::Restore : PendingChange::Trash;
+    change.entry = id;
+    change.when = time.toString();
+    if (queuedOffline(uid, change))
+        co_return;
     QJsonObject values;
     values.insert(u"eliminato"_s, time);
-    const QJsonArray changed = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
+    std::optional<NetworkException> unreachable;
+    QJsonArray changed;
+    try {
+        changed = co_await m_client.rest().update(kPasswords, values, byRow(id, uid), true);
+    } catch (const NetworkException &failure) {
+        unreachable = failure;
+    }
+    if (unreachable) {
+        if (!offline_writes::queue(m_client, uid, change))
+            throw *unreachable;
+        co_return;
+    }
     if (changed.isEmpty())
         throw BackendException(notFound);
     co_await _writeLog(description);

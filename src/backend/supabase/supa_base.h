@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/client/auth_session.h"
+#include "backend/offline/pending_change.h"
 #include "backend/supabase/record_streams.h"
 #include "core/vault/passwords.h"
 
@@ -15,6 +16,9 @@ class BackendClient;
 
 // Every call the application makes to the backend: account, preferences, vault rows and
 // the audit log. Stateless over the client it is given: create one where needed.
+// With a device copy kept (BackendClient::localCopies), the reads answer from it while the
+// backend does not answer, and adding, editing, trashing and restoring an entry queue the
+// change in it (sent later by outbox_sender.h) instead of failing.
 // Every table request is filtered on the signed-in user's id (`uid`); failures of the
 // backend pass through unchanged ("Exception: {message}").
 class SupaBase
@@ -100,6 +104,8 @@ private:
     QCoro::Task<QJsonArray> preferencesRows();
     QCoro::Task<QJsonArray> preferencesColumn(QString column);
     QCoro::Task<QJsonArray> vaultRows(QString columns);
+    // Queues `change` when it must wait behind changes already queued; true when it did.
+    bool queuedOffline(const QString &uid, const PendingChange &change);
     QString currentUserId() const;
     // Sets the row's deletion time (a text, or null) and writes the line on success; fails
     // with `notFound` when no row changed.

@@ -27,6 +27,7 @@ Passwords decryptRow(FieldDecryptor &decryptor, const Passwords &row)
     entry.creato = row.creato;
     entry.modificato = row.modificato;
     entry.eliminato = row.eliminato;
+    entry.pending = row.pending;
     return entry;
 }
 
@@ -119,7 +120,7 @@ size_t DecryptCache::digestOf(const Passwords &row) const
     // Each optional column adds its text, or a marker of its absence.
     for (const std::optional<QString> *column : {&row.creato, &row.extra, &row.modificato, &row.eliminato})
         digest = *column ? qHash(QStringView(**column), digest) : qHash(digest, m_digestSeed);
-    return digest;
+    return qHash(row.pending, digest);
 }
 
 void DecryptCache::decryptAll(const QList<Passwords> &rows, const QString &masterPassword, const QByteArray &salt)

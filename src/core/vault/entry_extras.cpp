@@ -16,6 +16,7 @@ const QString kFavorite = u"favorite"_s;
 const QString kHistory = u"history"_s;
 const QString kCreated = u"created"_s;
 const QString kModified = u"modified"_s;
+const QString kOrigin = u"origin"_s;
 const QString kName = u"name"_s;
 const QString kValue = u"value"_s;
 const QString kHidden = u"hidden"_s;
@@ -63,7 +64,7 @@ QJsonObject objectOf(const QJsonValue &value)
 bool EntryExtras::isEmpty() const
 {
     return urls.isEmpty() && totp.isEmpty() && fields.isEmpty() && !favorite && history.isEmpty() && created.isEmpty()
-        && modified.isEmpty() && unknown.isEmpty();
+        && modified.isEmpty() && origin.isEmpty() && unknown.isEmpty();
 }
 
 void EntryExtras::keepReplacedPassword(const QString &previous, const QString &when)
@@ -114,6 +115,8 @@ QString write(const EntryExtras &extras)
         document.insert(kCreated, extras.created);
     if (!extras.modified.isEmpty())
         document.insert(kModified, extras.modified);
+    if (!extras.origin.isEmpty())
+        document.insert(kOrigin, extras.origin);
     return QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact));
 }
 
@@ -151,12 +154,13 @@ EntryExtras read(QStringView text)
     }
     extras.created = optionalTextOf(document, kCreated);
     extras.modified = optionalTextOf(document, kModified);
+    extras.origin = optionalTextOf(document, kOrigin);
 
     // A newer version only adds members: its number stays with them, so writing the
     // document back does not claim it holds less than it does.
     if (version.toInteger() <= EntryExtras::kDocumentVersion)
         document.remove(kVersion);
-    for (const QString &known : {kUrls, kTotp, kFields, kFavorite, kHistory, kCreated, kModified})
+    for (const QString &known : {kUrls, kTotp, kFields, kFavorite, kHistory, kCreated, kModified, kOrigin})
         document.remove(known);
     extras.unknown = document;
     return extras;

@@ -44,6 +44,9 @@ struct EntryExtras
     // because the backend stamps its own on arrival. Empty: none.
     QString created;
     QString modified;
+    // The client-made id of an entry added while the backend did not answer: a send of it
+    // whose answer was lost is found stored by it, never stored twice. Empty: none.
+    QString origin;
     // Members a newer version of the document holds and this one does not know: written
     // back unchanged, so an older client never drops what a newer one stored.
     QJsonObject unknown;

@@ -17,6 +17,8 @@ Passwords Passwords::fromJson(const QJsonObject &row)
     entry.extra = optionalText(row, QLatin1StringView("extra"));
     entry.modificato = optionalText(row, QLatin1StringView("modificato"));
     entry.eliminato = optionalText(row, QLatin1StringView("eliminato"));
+    // Set only by this device's outbox (LocalVaultCopy::withOutbox), never by a backend.
+    entry.pending = row.value(QLatin1StringView("_pending")).toBool();
     return entry;
 }
 

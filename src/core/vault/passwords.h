@@ -28,6 +28,8 @@ struct Passwords
     EntryExtras extras {};
     std::optional<QString> modificato {}; // the row's last change, set by the backend
     std::optional<QString> eliminato {}; // when the entry went to the trash; none: not in it
+    // A change of it made on this device waits to be sent: it is not on the backend yet.
+    bool pending = false;
 
     bool inTrash() const { return eliminato.has_value(); }
 

@@ -4,9 +4,13 @@
 #include "app/gate/signed_in_controller.h"
 #include "app/shell/offline_banner_controller.h"
 #include "app/unlock/master_password_gate_controller.h"
+#include "app/vault/offline_sync.h"
+#include "app/vault/password_list_model.h"
 #include "app/vault/vault_list_controller.h"
+#include "backend/offline/local_vault_copy.h"
 #include "backend/supabase/master_password_check.h"
 #include "core/crypto/encryption_helper.h"
+#include "core/vault/decrypt_passwords.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,14 +107,35 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(list.view(), VaultListController::Ready, 15000);
         QCOMPARE(list.totalCount(), 2);
 
+        // Changes made offline show at once, marked, and wait.
+        OfflineSync sync(device.account.client, device.masterPassword, device.salt, device.notices);
+        SupaBase &supa = device.account.supa;
+        const QList<Passwords> stored = decryptPasswords(runTask(supa.allPasswords()), kMaster, salt);
+        runTask(supa.insertPassword(Passwords {std::nullopt, u"anna"_s, u"Biblioteca"_s, u"Libri-Antichi-5"_s,
+                                        QString(), u"Altro"_s, std::nullopt},
+            kMaster, salt));
+        Passwords edited = stored.first();
+        edited.notes = u"cambiata senza rete"_s;
+        runTask(supa.updatePassword(stored.first(), edited, kMaster, salt));
+        QTRY_COMPARE_WITH_TIMEOUT(list.totalCount(), 3, 5000);
+        int pending = 0;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            pending += list.model()->index(row).data(PasswordListModel::PendingRole).toBool() ? 1 : 0;
+        QCOMPARE(pending, 2);
+
         QVERIFY(proxy.start());
         QTRY_VERIFY_WITH_TIMEOUT(!banner.shown(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(device.account.client.localCopies().existing(userId)->outbox().isEmpty(), 20000);
         ServerAccount other;
         runTask(other.supa.signInWithEmailPassword(email, accountPassword));
+        const QList<Passwords> onServer = decryptPasswords(runTask(other.supa.allPasswords()), kMaster, salt);
+        QCOMPARE(onServer.size(), 3);
+        QVERIFY(std::any_of(
+            onServer.begin(), onServer.end(), [](const Passwords &e) { return e.notes == u"cambiata senza rete"_s; }));
         runTask(other.supa.insertPassword(
             Passwords {std::nullopt, u"anna"_s, u"Palestra"_s, u"Manubri-9"_s, QString(), u"Sport"_s, std::nullopt},
             kMaster, salt));
-        QTRY_COMPARE_WITH_TIMEOUT(list.totalCount(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(list.totalCount(), 4, 20000);
     }
 };
 
