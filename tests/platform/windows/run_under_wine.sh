@@ -21,3 +21,6 @@ files="Z:$(tr / '\\' <<<"$work/files")"
 # loader is not ours.
 xvfb-run -a -s "-screen 0 640x480x24" "$wine" "$programs/wine_platform_tests.exe" "$files" \
   2> >(grep -v -e 'syswow64' -e 'has been updated' >&2)
+# The browser host as a browser starts it, around a stand-in for the app and the browser.
+"$wine" "$programs/browser_host_under_wine.exe" "Z:$(tr / '\\' <<<"$programs/velandra-browser-host-win32.exe")" \
+  2> >(grep -v -e 'syswow64' -e 'has been updated' >&2)
