@@ -23,8 +23,7 @@ std::string frame(const std::string &json)
 bool writeAll(HANDLE to, const std::string &bytes)
 {
     DWORD written = 0;
-    return WriteFile(to, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)
-        && written == bytes.size();
+    return WriteFile(to, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
 }
 
 // Exactly `size` bytes, or what came before the other end closed.
@@ -65,8 +64,8 @@ struct Host
         startup.hStdOutput = childOut;
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
         std::wstring command = L"\"" + path + L"\" chrome-extension://lkoimpidfjapjakeoedeambegcaeefih/";
-        const BOOL started = CreateProcessW(
-            nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+        const BOOL started
+            = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
         CloseHandle(childIn);
         CloseHandle(childOut);
         return started;
