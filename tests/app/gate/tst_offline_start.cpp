@@ -137,6 +137,25 @@ private slots:
             kMaster, salt));
         QTRY_COMPARE_WITH_TIMEOUT(list.totalCount(), 4, 20000);
     }
+
+    // A device that never reached the server for this user has nothing to open: it says so.
+    void withoutACopyTheGateSaysSo()
+    {
+        QTemporaryDir copies;
+        CuttableProxy proxy(BackendServer::fromFixture().url);
+        ServerAccount registered(std::make_unique<MemorySessionStorage>(), proxy.url());
+        registered.register_();
+        proxy.stop();
+        SignedInDevice device(proxy.url(), keptSessionOf(registered), copies.path());
+        AuthGateController gate(device.services());
+        SignedInController *signedIn = gate.signedIn();
+        QVERIFY(signedIn);
+        QTRY_COMPARE_WITH_TIMEOUT(signedIn->view(), SignedInController::Message, 15000);
+        QVERIFY2(signedIn->message().contains(u"non è raggiungibile"_s), qPrintable(signedIn->message()));
+        QVERIFY2(
+            signedIn->message().contains(u"non c'è ancora una copia del vault"_s), qPrintable(signedIn->message()));
+        QVERIFY(signedIn->canRetry());
+    }
 };
 
 QTEST_MAIN(TestOfflineStart)
