@@ -30,8 +30,35 @@ FunctionException::FunctionException(QString message, int status, QJsonValue det
     , m_reasonPhrase(std::move(reasonPhrase))
 { }
 
+namespace {
+// The gateway's answers (velandra-server's and a hosted project's) to a missing or wrong
+// publishable key: 401 with one of these messages and no error code.
+bool refusesTheApiKey(int status, const QString &message)
+{
+    return status == 401
+        && (message == QLatin1String("Invalid API key") || message == QLatin1String("No API key found in request"));
+}
+
+int statusOf(const BackendException &error)
+{
+    if (const auto *auth = dynamic_cast<const AuthException *>(&error))
+        return auth->status();
+    if (const auto *rest = dynamic_cast<const RestException *>(&error))
+        return rest->status();
+    if (const auto *function = dynamic_cast<const FunctionException *>(&error))
+        return function->status();
+    return 0;
+}
+} // namespace
+
 FailureInfo failureInfoOf(const std::exception &error)
 {
+    if (const auto *backend = dynamic_cast<const BackendException *>(&error);
+        backend && refusesTheApiKey(statusOf(*backend), backend->message())) {
+        FailureInfo refused = FailureInfo::other(backend->text());
+        refused.apiKeyRefused = true;
+        return refused;
+    }
     if (const auto *auth = dynamic_cast<const AuthException *>(&error))
         return FailureInfo::auth(auth->code(), auth->text());
     if (const auto *backend = dynamic_cast<const BackendException *>(&error))
@@ -60,6 +87,8 @@ QString failureSentence(std::exception_ptr error)
     } catch (const NetworkException &) {
         return error_messages::kConnectionError;
     } catch (const BackendException &backend) {
+        if (refusesTheApiKey(statusOf(backend), backend.message()))
+            return error_messages::kApiKeyRefused;
         text = backend.message();
     } catch (const std::exception &other) {
         text = QString::fromUtf8(other.what());

@@ -77,6 +77,8 @@ QString authMessageFor(const FailureInfo &failure, std::span<const CodeRow> rows
 {
     if (failure.isDeviceStore)
         return failure.text;
+    if (failure.apiKeyRefused)
+        return kApiKeyRefused;
     return failure.isAuthError ? messageFor(failure, rows, otherwise) : kConnectionError;
 }
 
@@ -104,6 +106,8 @@ QString recoveryErrorMessage(const FailureInfo &failure)
 
 QString friendlyError(const FailureInfo &failure)
 {
+    if (failure.apiKeyRefused)
+        return kApiKeyRefused;
     if (failure.isAuthError)
         return messageFor(failure, kSettingsRows, QStringLiteral("Operazione non riuscita. Riprova."));
     return shownFailureText(failure.text);

@@ -11,6 +11,11 @@ namespace error_messages {
 
 inline const QString kConnectionError = QStringLiteral("Errore di connessione. Controlla la rete e riprova.");
 inline const QString kSignInFallback = QStringLiteral("Accesso non riuscito. Controlla email e password e riprova.");
+// Said by every table when the backend refuses the publishable key, which only the
+// installation's settings can mend.
+inline const QString kApiKeyRefused
+    = QStringLiteral("Il server non accetta la chiave pubblica di questa installazione di Velandra: controlla "
+                     "VELANDRA_PUBLISHABLE_KEY in ~/.config/velandra/backend.conf o nell'ambiente.");
 inline const QString kResetRequestFallback
     = QStringLiteral("Invio non riuscito. Controlla l'indirizzo email e riprova.");
 

@@ -13,6 +13,9 @@ struct FailureInfo
     QString text;
     // The device's secure store failed (no keyring), not the network: `text` says how.
     bool isDeviceStore = false;
+    // The backend refused this installation's publishable key: no request can succeed
+    // until the settings name the right one.
+    bool apiKeyRefused = false;
 
     static FailureInfo auth(const QString &code, const QString &text = QString()) { return {true, code, text}; }
     static FailureInfo other(const QString &text) { return {false, QString(), text}; }

@@ -1,6 +1,7 @@
 #include "../../support/wait_for.h"
 #include "backend/client/backend_client.h"
 #include "backend/client/backend_exceptions.h"
+#include "core/errors/error_messages.h"
 #include "support/backend_server.h"
 #include "support/memory_session_storage.h"
 
@@ -109,6 +110,31 @@ private slots:
         QCOMPARE(codeOf([&] { runTask(client.auth().setSession(QStringLiteral("not-a-refresh-token-at-all"))); }),
             QStringLiteral("refresh_token_not_found"));
         QVERIFY(!client.auth().currentSession());
+    }
+
+    // A wrong publishable key is the installation's settings, not the network or the
+    // user's input: every screen's text says which setting to mend, auth and tables alike.
+    void aRefusedPublishableKeyIsNamed()
+    {
+        BackendServer wrongKey = server;
+        wrongKey.key = QStringLiteral("sb_publishable_not_this_servers_key");
+        Client client(wrongKey);
+        const auto failureOf = [](auto &&call) {
+            try {
+                call();
+            } catch (const std::exception &error) {
+                return failureInfoOf(error);
+            }
+            return FailureInfo::other(QStringLiteral("no failure"));
+        };
+        const FailureInfo signUp
+            = failureOf([&] { runTask(client.auth().signUp(newEmail(), QStringLiteral("a long one 7"), {})); });
+        QVERIFY(signUp.apiKeyRefused);
+        QCOMPARE(error_messages::registerErrorMessage(signUp), error_messages::kApiKeyRefused);
+        QCOMPARE(error_messages::authErrorMessage(signUp), error_messages::kApiKeyRefused);
+        const FailureInfo rows = failureOf(
+            [&] { runTask(client.backend.rest().select(QStringLiteral("passwords"), QStringLiteral("*"), {})); });
+        QCOMPARE(error_messages::friendlyError(rows), error_messages::kApiKeyRefused);
     }
 
     // The confirmation code must really be sent again: type "signup", not "email".
