@@ -116,10 +116,15 @@ class VelandraChannel {
     return port;
   }
 
+  // Ends the connection from this side (the browser then reports no disconnection): the
+  // requests still waiting are told, so that no page waits for an answer for ever.
   close() {
     if (this.port) this.port.disconnect();
     this.port = null;
     this.session = null;
+    for (const { reject } of this.pending.values())
+      reject(new ChannelError('closed', 'Il collegamento con Velandra si è interrotto: riprova.'));
+    this.pending.clear();
   }
 
   // Asks the app to pair; resolves with the code to show while the user decides in the app.

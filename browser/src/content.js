@@ -93,6 +93,9 @@
     lastField = field;
     ext.runtime.sendMessage({ type: 'fill-request' }).then(answer => {
       if (answer && !answer.ok && answer.message) showNote(field, answer.message);
+    }, () => {
+      // The extension's background went away before it answered (the browser restarts it).
+      showNote(field, 'L\'estensione Velandra non ha risposto: riprova.');
     });
   }
 

@@ -438,6 +438,8 @@ await step('a question the browser no longer waits for is withdrawn in the app',
   // The extension's connection ends, as when the browser is closed.
   await worker.evaluate(() => channel.close());
   await until('WITHDRAWN');
+  // The page's request is answered too, with a note, and nothing is filled.
+  await noteShown(page.mainFrame());
   assert.deepEqual(await fieldValues(page.mainFrame()), ['', '']);
 });
 
