@@ -24,9 +24,17 @@ DataDialogFrame {
         else
             content.forceActiveFocus();
     }
+    // Then the step's own button: Return imports what the preview shows, and closes the
+    // report.
     onStageChanged: {
-        if (dialog.opened && dialog.stage === ImportController.BackupPassword)
+        if (!dialog.opened)
+            return;
+        if (dialog.stage === ImportController.BackupPassword)
             backupPassword.focusInput();
+        else if (dialog.stage === ImportController.Preview)
+            runButton.forceActiveFocus();
+        else if (dialog.stage === ImportController.Finished)
+            closeButton.forceActiveFocus();
     }
     // "2.000": with the Italian thousands separator.
     function italianCount(count: int): string {
@@ -329,14 +337,23 @@ DataDialogFrame {
                     onClicked: dialog.controller.openBackup(backupPassword.text)
                 }
                 CustomButton {
+                    id: runButton
+
                     objectName: "importRunButton"
                     visible: dialog.stage === ImportController.Preview
                     enabled: dialog.controller.error === "" && dialog.controller.toAddCount > 0
                     Layout.preferredWidth: 140
                     text: "Importa"
                     onClicked: dialog.controller.startImport()
+                    // The counts may come after the stage: the focus comes with them.
+                    onEnabledChanged: {
+                        if (runButton.enabled && runButton.visible && dialog.opened)
+                            runButton.forceActiveFocus();
+                    }
                 }
                 CustomButton {
+                    id: closeButton
+
                     objectName: "importCloseButton"
                     visible: dialog.stage === ImportController.Finished
                     Layout.preferredWidth: 140

@@ -228,7 +228,9 @@ private slots:
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().password, entry.password);
 
-        // And back: the backup's password is typed as soon as it is asked for.
+        // And back, into a vault that lost the entry: the backup's password is typed as soon
+        // as it is asked for.
+        runTask(m_device->account.supa.deletePassword(runTask(m_device->account.supa.allPasswords()).constFirst()));
         m_device->navigator.presentDialog(QStringLiteral("DataCommandSheet"),
             DataCommandInbox::sheetProperties(DataCommand {DataCommand::Import, path, QString()}));
         QTRY_VERIFY(m_ui.item(QStringLiteral("commandContinueButton")));
@@ -239,6 +241,13 @@ private slots:
         m_ui.type(QStringLiteral("una frase lunga"));
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(m_ui.item(QStringLiteral("importSummary")), 15000);
+        // Return imports what the preview shows, then closes the report.
+        QTRY_VERIFY(m_ui.item(QStringLiteral("importRunButton"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.item(QStringLiteral("importCloseButton")), 15000);
+        QTRY_VERIFY(m_ui.item(QStringLiteral("importCloseButton"))->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!m_device->navigator.dialogShown());
     }
 
     // "Esporta in CSV" by keyboard: the save dialog offers a name, a new one typed over it is
