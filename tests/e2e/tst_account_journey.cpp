@@ -11,9 +11,11 @@
 #include "app/state/master_password_notifier.h"
 #include "app/state/salt_notifier.h"
 #include "app/state/saved_accounts_notifier.h"
+#include "app/state/timeout_preferences.h"
 #include "app_steps.h"
 #include "backend/client/backend_client.h"
 #include "core/vault/decrypt_passwords.h"
+#include "platform/secret_clipboard.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -37,7 +39,8 @@ const QString shared = QStringLiteral("Tr0ub4dor&3-Velandra-condivisa");
 // the breach check against a range server on loopback, a second account added and switched
 // to and back by saved session only, sign-out and sign-in, an entry edited while a second
 // device changes it, the narrow window by keyboard and its "Blocca", and the idle lock on a
-// clock the test moves. Each step starts where the one before left the application.
+// clock the test moves, also after a shorter limit was chosen. Each step starts where the one before left the
+// application.
 class TestAccountJourney : public QObject
 {
     Q_OBJECT
@@ -355,6 +358,23 @@ private slots:
         app_steps::submitMasterPassword(ui(), MasterPasswordScreen::Unlock, m_master);
         QTRY_COMPARE_WITH_TIMEOUT(app_steps::rowsShown(ui()), 3, 20000);
         QVERIFY(app().masterPassword->unlocked());
+    }
+
+    // The limits chosen in the settings reach the running lock and clipboard: a minute
+    // without input locks, and copies leave the clipboard after the chosen seconds.
+    void chosenLimitsTakeEffect()
+    {
+        runTask(app().timeouts->setIdleLockSeconds(60));
+        runTask(app().timeouts->setClipboardClearSeconds(10));
+        QCOMPARE(secretClipboard().clearDelay(), 10s);
+        advanceLockClock(59s);
+        QVERIFY(app().masterPassword->unlocked());
+        advanceLockClock(1s);
+        QTRY_VERIFY_WITH_TIMEOUT(!app().masterPassword->unlocked(), 10000);
+        runTask(app().timeouts->setIdleLockSeconds(300));
+        runTask(app().timeouts->setClipboardClearSeconds(30));
+        app_steps::submitMasterPassword(ui(), MasterPasswordScreen::Unlock, m_master);
+        QTRY_COMPARE_WITH_TIMEOUT(app_steps::rowsShown(ui()), 3, 20000);
     }
 
     void cleanupTestCase()
