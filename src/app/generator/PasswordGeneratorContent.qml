@@ -111,6 +111,16 @@ ColumnLayout {
         }
     }
 
+    // First in selection mode (opened from the editor): in reach without scrolling, also on
+    // a window only 800 high.
+    CustomButton {
+        objectName: "usePasswordButton"
+        visible: generator.selectionMode
+        Layout.fillWidth: true
+        text: "Usa questa password"
+        iconName: "check"
+        onClicked: generator.usePassword()
+    }
     GlassSegmented {
         objectName: "generatorMode"
         Layout.fillWidth: true
@@ -222,14 +232,6 @@ ColumnLayout {
         }
     }
 
-    CustomButton {
-        objectName: "usePasswordButton"
-        visible: generator.selectionMode
-        Layout.fillWidth: true
-        text: "Usa questa password"
-        iconName: "check"
-        onClicked: generator.usePassword()
-    }
     CustomButton {
         objectName: "regenerateButton"
         Layout.fillWidth: true

@@ -202,7 +202,7 @@ void PasswordGeneratorController::regenerate()
 
 void PasswordGeneratorController::copy()
 {
-    m_copy->copy(kCopyButton, m_output, QStringLiteral("Password copiata: verrà rimossa dagli appunti tra 30 secondi"));
+    m_copy->copy(kCopyButton, m_output, passwordCopiedNotice(m_services));
 }
 
 void PasswordGeneratorController::usePassword()
