@@ -1,6 +1,7 @@
 #include "change_master_password_controller.h"
 
 #include "app/auth/field_validation.h"
+#include "app/auth/new_password_breach_check.h"
 #include "app/shell/failure_log.h"
 #include "app/shell/notices.h"
 #include "app/state/master_password_notifier.h"
@@ -9,6 +10,7 @@
 #include "app/unlock/master_password_check.h"
 #include "backend/client/backend_exceptions.h"
 #include "core/async/next_emission.h"
+#include "core/config/build_config.h"
 #include "core/crypto/secure_memory.h"
 
 #include <QPointer>
@@ -20,6 +22,7 @@ ChangeMasterPasswordController::ChangeMasterPasswordController(QObject *parent)
 ChangeMasterPasswordController::ChangeMasterPasswordController(const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_services(services)
+    , m_breachRangeBase(BuildConfig::instance().pwnedRangeUrl)
 { }
 
 ChangeMasterPasswordController::~ChangeMasterPasswordController()
@@ -133,6 +136,22 @@ QCoro::Task<void> ChangeMasterPasswordController::run()
     m_detail = QStringLiteral("Non chiudere l'app finché non è finito.");
     m_done = m_total = 0;
     emit changed();
+    // A new password known to be breached is refused under its field; when the lookup
+    // cannot be made the change goes on and its outcome says so.
+    const NewPasswordBreachCheck breach = co_await checkNewPasswordBreach(m_next, m_breachRangeBase);
+    if (!self)
+        co_return;
+    if (breach.outcome == NewPasswordBreachCheck::Breached) {
+        m_stage = Form;
+        m_message.clear();
+        m_detail.clear();
+        m_nextError = breach.refusal();
+        emit textsChanged();
+        emit changed();
+        emit runEnded();
+        co_return;
+    }
+    const bool unchecked = breach.outcome == NewPasswordBreachCheck::Unchecked;
     KeyChangeDevice device {*m_services.backend, *m_services.masterPassword, *m_services.salt,
         [self](MasterPasswordChange::Phase phase, qsizetype done, qsizetype total) {
             if (!self)
@@ -170,6 +189,8 @@ QCoro::Task<void> ChangeMasterPasswordController::run()
             : QStringLiteral("%1 voci non si leggono né con la nuova né con la vecchia master password e sono "
                              "rimaste com'erano.")
                   .arg(finished->failed);
+        if (unchecked)
+            m_detail += QLatin1Char(' ') + uncheckedBreachNote();
     } else {
         m_stage = Failed;
         m_message = QStringLiteral("Cambio della master password non riuscito: ") + failure;

@@ -68,6 +68,9 @@ public:
     QCoro::Task<void> settled();
     // Tests stop the change at a named point, as a crash would (MasterPasswordChange).
     void setCheckpoint(MasterPasswordChange::Checkpoint checkpoint) { m_checkpoint = std::move(checkpoint); }
+    // Where the new password is looked up in the breach corpus: the configured range
+    // address, or a test's own server.
+    void setBreachRangeBase(QString base) { m_breachRangeBase = std::move(base); }
 
 signals:
     void changed();
@@ -94,4 +97,5 @@ private:
     int m_done = 0;
     int m_total = 0;
     MasterPasswordChange::Checkpoint m_checkpoint;
+    QString m_breachRangeBase;
 };

@@ -1,5 +1,7 @@
 #include "../support/cuttable_proxy.h"
+#include "../support/range_server.h"
 #include "../support/server_account.h"
+#include "app/auth/new_password_breach_check.h"
 #include "app/gate/signed_in_controller.h"
 #include "app/settings/change_master_password_controller.h"
 #include "app/state/breach_check_cache.h"
@@ -241,6 +243,53 @@ private slots:
         QTEST(controller.currentError(), "currentError");
         QTEST(controller.nextError(), "nextError");
         QTEST(controller.confirmationError(), "confirmationError");
+    }
+
+    // The new password is looked up in the breach corpus before anything changes: a
+    // breached one is refused under its field and the vault stays under the old one; when
+    // the service does not answer the change goes on and its outcome says it was unchecked.
+    void breachLookupOfTheNewPassword_data()
+    {
+        QTest::addColumn<int>("breaches"); // -1: the service does not answer
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("nextError");
+        QTest::addColumn<bool>("saysUnchecked");
+        QTest::newRow("breached") << 3 << int(ChangeMasterPasswordController::Form)
+                                  << NewPasswordBreachCheck {NewPasswordBreachCheck::Breached, 3}.refusal() << false;
+        QTest::newRow("clean") << 0 << int(ChangeMasterPasswordController::Finished) << "" << false;
+        QTest::newRow("no answer") << -1 << int(ChangeMasterPasswordController::Finished) << "" << true;
+    }
+    void breachLookupOfTheNewPassword()
+    {
+        QFETCH(int, breaches);
+        QFETCH(int, stage);
+        ChangeFixture fixture(3);
+        RangeServer range(breaches < 0 ? QMap<QString, int> {} : QMap<QString, int> {{kNew, breaches}});
+        AppServices services;
+        services.backend = &fixture.device->client;
+        services.masterPassword = fixture.device->notifier.get();
+        services.salt = fixture.device->salt.get();
+        ChangeMasterPasswordController controller(services);
+        controller.setBreachRangeBase(range.rangeBase());
+        controller.open();
+        controller.setCurrent(kOld);
+        controller.setNext(kNew);
+        controller.setConfirmation(kNew);
+        controller.submit();
+        runTask(controller.settled());
+        QCOMPARE(int(controller.stage()), stage);
+        QTEST(controller.nextError(), "nextError");
+        QTEST(controller.detail().contains(uncheckedBreachNote()), "saysUnchecked");
+        QCOMPARE(range.requests().size(), 1);
+        QVERIFY(!range.requests().first().target.contains(RangeServer::sha1Hex(kNew).mid(5)));
+        const QString underNow = stage == ChangeMasterPasswordController::Form ? kOld : kNew;
+        QCOMPARE(fixture.device->notifier->masterPassword(), underNow);
+        QCOMPARE(fixture.device->rowsUnder(underNow).size(), 3);
+        if (stage == ChangeMasterPasswordController::Form) {
+            // The form keeps what was typed, so another new password is all it takes.
+            QCOMPARE(controller.current(), kOld);
+            QVERIFY(controller.opened());
+        }
     }
 
     // Stopped at each point, as by a crash: a device that never saw the change opens the
