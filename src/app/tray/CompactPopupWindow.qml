@@ -14,8 +14,21 @@ Window {
     height: 480
     color: ThemePalette.backgroundBase
 
+    // The same line as the main window's while the vault shown is the device's copy.
+    OfflineBanner {
+        id: offlineBanner
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: offlineBanner.implicitHeight
+    }
+
     Loader {
-        anchors.fill: parent
+        anchors.top: offlineBanner.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         active: popup.visible
         focus: true
         sourceComponent: CompactVaultView {
