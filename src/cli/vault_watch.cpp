@@ -12,7 +12,7 @@
 QCoro::Task<> watchVault(
     CliBackend &backend, const UnlockedVault &vault, std::function<void(const QList<Passwords> &)> show)
 {
-    std::unique_ptr<PasswordsStream> stream = backend.supaBase().watchPasswords();
+    std::shared_ptr<PasswordsStream> stream = backend.supaBase().watchPasswords();
     DecryptCache cache;
     QEventLoop loop;
     std::exception_ptr failure;

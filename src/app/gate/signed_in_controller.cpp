@@ -25,7 +25,7 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
     m_startupProbe = new VaultProbe(*m_services.backend, this);
     // The rows are fetched while the user types the master password: after the unlock, the
     // list has only to decrypt them.
-    SupaBase(*m_services.backend).watchPasswordsAhead(this);
+    m_vaultRows = SupaBase(*m_services.backend).watchPasswords();
     // Handed to QML by takeStartupProbe(); this controller keeps it.
     QJSEngine::setObjectOwnership(m_startupProbe, QJSEngine::CppOwnership);
     m_preferences = SupaBase(*m_services.backend).getUser();

@@ -15,6 +15,7 @@
 #include <optional>
 
 class KeyWarmUp;
+class PasswordsStream;
 class UserStream;
 
 // Walks one signed-in user from a session to a usable vault. Its step is the first that
@@ -97,6 +98,9 @@ private:
     QString m_userId;
     AppServices m_services;
     std::unique_ptr<UserStream> m_preferences;
+    // The vault rows, followed from sign-in on (the screens share this stream), so the list
+    // after the unlock has only to decrypt them.
+    std::shared_ptr<PasswordsStream> m_vaultRows;
     PreferencesFollower m_following;
     bool m_delivered = false;
     std::optional<Users> m_user;

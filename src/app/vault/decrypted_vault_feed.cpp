@@ -29,13 +29,22 @@ DecryptedVaultFeed::DecryptedVaultFeed(const AppServices &services, QObject *par
     connect(m_services.salt, &SaltNotifier::changed, this, &DecryptedVaultFeed::refresh);
     if (m_services.keySweep)
         connect(m_services.keySweep, &StaleKeySweep::finished, this, &DecryptedVaultFeed::refresh);
-    // A stream followed ahead may have told its rows already.
-    if (m_stream->hasDelivered() || m_stream->lastError()) {
-        m_delivered = true;
-        m_rows = m_stream->rows();
-        m_streamError = m_stream->lastError();
-        refresh();
-    }
+    // The shared stream may have told its rows already (to another screen, or followed from
+    // sign-in on): told the same way, once the owner has connected.
+    if (m_stream->hasDelivered() || m_stream->lastError())
+        QMetaObject::invokeMethod(this, &DecryptedVaultFeed::takeWhatWasTold, Qt::QueuedConnection);
+}
+
+void DecryptedVaultFeed::takeWhatWasTold()
+{
+    if (m_delivered)
+        return; // the stream told something newer meanwhile
+    m_delivered = m_stream->hasDelivered() || m_stream->lastError();
+    if (!m_delivered)
+        return;
+    m_rows = m_stream->rows();
+    m_streamError = m_stream->lastError();
+    refresh();
 }
 
 DecryptedVaultFeed::~DecryptedVaultFeed() = default;

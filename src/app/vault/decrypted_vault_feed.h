@@ -40,10 +40,11 @@ signals:
     void changed();
 
 private:
+    void takeWhatWasTold();
     void refresh();
 
     AppServices m_services;
-    std::unique_ptr<PasswordsStream> m_stream;
+    std::shared_ptr<PasswordsStream> m_stream;
     bool m_delivered = false;
     QList<Passwords> m_rows;
     std::optional<QString> m_streamError;

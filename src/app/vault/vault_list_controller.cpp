@@ -65,8 +65,8 @@ void VaultListController::follow()
     m_stream = SupaBase(*m_services.backend).watchPasswords();
     connect(m_stream.get(), &PasswordsStream::passwordsChanged, this, &VaultListController::onDelivered);
     connect(m_stream.get(), &PasswordsStream::error, this, &VaultListController::onStreamError);
-    // A stream followed ahead, beside the unlock form, may have told its rows already (the
-    // constructor's refresh() shows them).
+    // The shared stream may have told its rows already, to another screen or followed from
+    // sign-in on (the constructor's refresh() shows them).
     if (m_stream->lastError()) {
         m_streamError = m_stream->lastError();
     } else if (m_stream->hasDelivered()) {

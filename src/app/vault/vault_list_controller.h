@@ -149,7 +149,7 @@ private:
     void copyOf(int row, QString Passwords::*field, const QString &nothingToCopy, const QString &copiedNotice);
 
     AppServices m_services;
-    std::unique_ptr<PasswordsStream> m_stream;
+    std::shared_ptr<PasswordsStream> m_stream;
     bool m_delivered = false;
     QList<Passwords> m_rows;
     std::optional<QString> m_streamError;

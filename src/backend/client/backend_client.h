@@ -10,9 +10,7 @@
 #include "backend/offline/local_copies.h"
 
 #include <QObject>
-#include <QPointer>
 
-#include <utility>
 #include <memory>
 
 class SessionStorage;
@@ -43,11 +41,17 @@ public:
     LocalCopies &localCopies() { return m_copies; }
     BackendReachability &reachability() { return m_reachability; }
 
-    // A live stream of the vault rows started before any screen asked for one (beside the
-    // unlock form), for the first screen that asks to take over; kept by whoever started it
-    // until then. SupaBase::watchPasswordsAhead() and watchPasswords() use it.
-    void setRowsAhead(QObject *stream) { m_rowsAhead = stream; }
-    QObject *takeRowsAhead() { return std::exchange(m_rowsAhead, nullptr).data(); }
+    // The live stream of a user's vault rows that every screen shares (one fetch and one
+    // copy of the rows for all), alive while anyone holds it: SupaBase::watchPasswords().
+    std::shared_ptr<QObject> sharedRows(const QString &uid) const
+    {
+        return uid == m_sharedRowsUser ? m_sharedRows.lock() : nullptr;
+    }
+    void setSharedRows(const QString &uid, const std::shared_ptr<QObject> &stream)
+    {
+        m_sharedRowsUser = uid;
+        m_sharedRows = stream;
+    }
 
 private:
     BackendEndpoints m_endpoints;
@@ -58,5 +62,6 @@ private:
     RealtimeClient m_realtime;
     LocalCopies m_copies;
     BackendReachability m_reachability;
-    QPointer<QObject> m_rowsAhead;
+    QString m_sharedRowsUser;
+    std::weak_ptr<QObject> m_sharedRows;
 };

@@ -414,10 +414,10 @@ namespace {
 // The user's rows as a live stream, the device's copy kept from it, and the changes still
 // waiting in the outbox shown over whatever list comes, so an offline change never
 // flickers away and back while the backend catches up.
-std::unique_ptr<PasswordsStream> passwordsStreamOf(BackendClient &client, const QString &uid)
+std::shared_ptr<PasswordsStream> passwordsStreamOf(BackendClient &client, const QString &uid)
 {
     LiveList list = liveListOf(client, kPasswords, uid);
-    auto stream = std::make_unique<PasswordsStream>(
+    auto stream = std::make_shared<PasswordsStream>(
         std::move(list.rows), std::move(list.copy), uid, [&client, uid](const QList<Passwords> &rows) {
             const std::shared_ptr<LocalVaultCopy> copy = client.localCopies().existing(uid);
             return copy ? copy->withOutbox(rows) : rows;
@@ -433,22 +433,14 @@ std::unique_ptr<PasswordsStream> passwordsStreamOf(BackendClient &client, const 
 }
 } // namespace
 
-std::unique_ptr<PasswordsStream> SupaBase::watchPasswords()
+std::shared_ptr<PasswordsStream> SupaBase::watchPasswords()
 {
     const QString uid = currentUserId();
-    auto *ahead = qobject_cast<PasswordsStream *>(m_client.takeRowsAhead());
-    if (ahead && ahead->userId() == uid) {
-        ahead->setParent(nullptr);
-        return std::unique_ptr<PasswordsStream>(ahead);
-    }
-    return passwordsStreamOf(m_client, uid);
-}
-
-void SupaBase::watchPasswordsAhead(QObject *owner)
-{
-    std::unique_ptr<PasswordsStream> stream = passwordsStreamOf(m_client, currentUserId());
-    stream->setParent(owner);
-    m_client.setRowsAhead(stream.release());
+    if (std::shared_ptr<QObject> shared = m_client.sharedRows(uid))
+        return std::static_pointer_cast<PasswordsStream>(shared);
+    std::shared_ptr<PasswordsStream> stream = passwordsStreamOf(m_client, uid);
+    m_client.setSharedRows(uid, stream);
+    return stream;
 }
 
 QCoro::Task<QList<Passwords>> SupaBase::allPasswords()

@@ -60,13 +60,9 @@ public:
     std::unique_ptr<UserStream> getUser();
 
     // Vault rows
-    // The current user's rows, live. Takes over the stream watchPasswordsAhead() started for
-    // this user, if one is waiting (it may have delivered already: PasswordsStream::hasDelivered).
-    std::unique_ptr<PasswordsStream> watchPasswords();
-    // Starts following the current user's rows before any screen asks, so that the first
-    // list after the unlock finds them fetched; `owner` keeps the stream until a screen takes
-    // it over (and drops it, if none ever does, when it goes).
-    void watchPasswordsAhead(QObject *owner);
+    // The current user's rows, live: one stream shared by every holder, so a new holder may
+    // find it delivered already (PasswordsStream::hasDelivered, rows).
+    std::shared_ptr<PasswordsStream> watchPasswords();
     QCoro::Task<QList<Passwords>> allPasswords();
     // How many entries the vault holds outside the trash, without fetching their fields.
     QCoro::Task<qsizetype> countPasswords();

@@ -2,7 +2,6 @@
 #include "core/crypto/encryption_helper.h"
 #include "two_devices.h"
 
-#include <QPointer>
 #include <QProcess>
 #include <QTest>
 
@@ -18,7 +17,7 @@ class TestLiveStreamAgainstServer : public QObject
     // The latest list a stream delivered, decrypted to provider -> password.
     struct Follower
     {
-        std::unique_ptr<PasswordsStream> stream;
+        std::shared_ptr<PasswordsStream> stream;
         QMap<QString, QString> latest;
         int lists = 0;
         QStringList errors;
@@ -99,41 +98,29 @@ private slots:
         QVERIFY(follower.errors.isEmpty());
     }
 
-    // Rows followed ahead (beside the unlock form) go to the first list that asks, already
-    // fetched and still live; the next list gets a stream of its own; a stream nobody took
-    // goes with its owner.
-    void rowsFollowedAheadGoToTheFirstListThatAsks()
+    // Every holder of the vault rows shares one stream: a later holder finds the rows
+    // delivered and follows the same changes; once nobody holds it, the next one is new.
+    void holdersShareOneStream()
     {
         TwoDevices devices(masterPassword);
         runTask(devices.writer.supa.insertPassword(
             entry(QStringLiteral("posta"), QStringLiteral("uno")), masterPassword, devices.salt));
-        auto owner = std::make_unique<QObject>();
-        devices.reader.supa.watchPasswordsAhead(owner.get());
-        auto *ahead = owner->findChild<PasswordsStream *>();
-        QVERIFY(ahead);
-        QTRY_VERIFY_WITH_TIMEOUT(ahead->hasDelivered(), 10000);
+        std::shared_ptr<PasswordsStream> first = devices.reader.supa.watchPasswords();
+        QTRY_VERIFY_WITH_TIMEOUT(first->hasDelivered(), 10000);
 
-        std::unique_ptr<PasswordsStream> taken = devices.reader.supa.watchPasswords();
-        QCOMPARE(taken.get(), ahead);
-        QVERIFY(!owner->findChild<PasswordsStream *>());
-        QCOMPARE(taken->rows().size(), 1);
+        std::shared_ptr<PasswordsStream> second = devices.reader.supa.watchPasswords();
+        QCOMPARE(second.get(), first.get());
+        QCOMPARE(second->rows().size(), 1);
         int lists = 0;
-        connect(taken.get(), &PasswordsStream::passwordsChanged, this, [&] { ++lists; });
+        connect(second.get(), &PasswordsStream::passwordsChanged, this, [&] { ++lists; });
         runTask(devices.writer.supa.insertPassword(
             entry(QStringLiteral("banca"), QStringLiteral("due")), masterPassword, devices.salt));
-        QTRY_VERIFY_WITH_TIMEOUT(lists > 0 && taken->rows().size() == 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(lists > 0 && second->rows().size() == 2, 10000);
 
-        std::unique_ptr<PasswordsStream> another = devices.reader.supa.watchPasswords();
-        QVERIFY(another.get() != taken.get());
-        QVERIFY(!another->hasDelivered());
-
-        devices.reader.supa.watchPasswordsAhead(owner.get());
-        QPointer<PasswordsStream> untaken = owner->findChild<PasswordsStream *>();
-        QVERIFY(untaken);
-        owner.reset();
-        QVERIFY(!untaken);
-        std::unique_ptr<PasswordsStream> afterOwner = devices.reader.supa.watchPasswords();
-        QVERIFY(!afterOwner->hasDelivered());
+        first.reset();
+        second.reset();
+        std::shared_ptr<PasswordsStream> fresh = devices.reader.supa.watchPasswords();
+        QVERIFY(!fresh->hasDelivered());
     }
 };
 
