@@ -250,6 +250,10 @@ const Setting kSettings[] = {
     {"--max-rows-per-request", "VELANDRA_SERVER_MAX_ROWS_PER_REQUEST",
         "rows one insert may carry; more are refused with 413 (default 1000)",
         applyUnsigned<&ServerConfig::maxRowsPerRequest, 1, 1000000>},
+    {"--max-rows-per-user", "VELANDRA_SERVER_MAX_ROWS_PER_USER",
+        "entries one account may store, the trash included; more are refused with 403 (a master-password change "
+        "may stage twice as many copies; default 100000)",
+        applyUnsigned<&ServerConfig::maxRowsPerUser, 1, 100000000>},
     {"--smtp-url", "VELANDRA_SERVER_SMTP_URL",
         "send mail through this server, e.g. smtps://mail.example.org:465 (default: write .eml files to "
         "DATA_DIR/outbox)",

@@ -46,6 +46,7 @@ struct ServerConfig
     unsigned realtimeSocketsPerAddress = 100;
     unsigned maxConnections = 4096; // open HTTP and realtime connections; more are closed at once
     unsigned maxRowsPerRequest = 1000; // rows one insert may carry
+    unsigned maxRowsPerUser = 100000; // entries one account may store (its staging table: twice as many)
     std::string smtpUrl; // empty: mails go to the outbox folder
     std::string smtpUser;
     std::string smtpPassword;

@@ -51,6 +51,16 @@ RestError constraintError(const TableSchema &table, const StorageConstraintError
         std::nullopt};
 }
 
+// A hosted project's quota would be a trigger raising program_limit_exceeded; 403, not
+// PostgREST's 500 for that code, so that clients read it as a refusal that a retry will not
+// change (413 with the same code is the bound on one request).
+RestError accountFull(const RestRequest &request, std::int64_t most)
+{
+    return {403, "54000",
+        "too many rows for one account in table \"" + request.table.name + "\": at most " + std::to_string(most),
+        std::nullopt, "Delete rows this account no longer needs, or ask the operator to raise --max-rows-per-user."};
+}
+
 RestError invalidJson()
 {
     return {400, "PGRST102", "Empty or invalid json", std::nullopt, std::nullopt};
@@ -145,7 +155,15 @@ HttpResponse insertRows(ServerContext &context, const RestRequest &request)
         rows.push_back(std::move(row));
     }
     try {
-        return writeResponse(request, 201, context.storage.rows.insert(request.table, rows, context.clock.nowMicros()));
+        const std::int64_t now = context.clock.nowMicros();
+        if (request.table.accountRowsFactor == 0)
+            return writeResponse(request, 201, context.storage.rows.insert(request.table, rows, now));
+        const std::int64_t most
+            = std::int64_t {request.table.accountRowsFactor} * std::int64_t {context.config.maxRowsPerUser};
+        auto stored = context.storage.rows.insertWithin(request.table, rows, now, {request.caller.userId, most});
+        if (!stored)
+            return accountFull(request, most).toResponse();
+        return writeResponse(request, 201, *stored);
     } catch (const StorageConstraintError &error) {
         return constraintError(request.table, error, request).toResponse();
     }

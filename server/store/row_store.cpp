@@ -45,9 +45,23 @@ std::vector<RowValues> RowStore::select(const RowSelect &select, const std::stri
 
 std::vector<RowValues> RowStore::insert(const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now)
 {
+    return *insertRows(table, rows, now, nullptr);
+}
+
+std::optional<std::vector<RowValues>> RowStore::insertWithin(
+    const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now, const OwnerBound &bound)
+{
+    return insertRows(table, rows, now, &bound);
+}
+
+std::optional<std::vector<RowValues>> RowStore::insertRows(
+    const TableSchema &table, const std::vector<RowValues> &rows, std::int64_t now, const OwnerBound *bound)
+{
     const std::string stamp = isoTimestamp(now);
     const auto connection = m_db.connect();
-    auto inserted = connection->transaction([&] {
+    auto inserted = connection->transaction([&]() -> std::optional<std::vector<RowValues>> {
+        if (bound && !hasRoom(*connection, table, *bound, static_cast<std::int64_t>(rows.size())))
+            return std::nullopt;
         std::vector<RowValues> stored;
         for (const RowValues &row : rows) {
             auto one = run(*connection, m_sql.insert(table, row, stamp), allColumns(table));
@@ -55,8 +69,22 @@ std::vector<RowValues> RowStore::insert(const TableSchema &table, const std::vec
         }
         return stored;
     });
-    m_db.announce(ChangeType::Insert, table, inserted);
+    if (inserted)
+        m_db.announce(ChangeType::Insert, table, *inserted);
     return inserted;
+}
+
+bool RowStore::hasRoom(
+    SqlConnection &connection, const TableSchema &table, const OwnerBound &bound, std::int64_t adding) const
+{
+    if (adding > bound.most)
+        return false;
+    connection.holdUntilCommit(table.name + " " + bound.ownerUid);
+    // Counting to one past the room left is enough to know whether it is taken.
+    const std::int64_t room = bound.most - adding;
+    const SqlStatement count = m_sql.countOwned(table, bound.ownerUid, room + 1);
+    const SqlResult counted = connection.run(count.text, count.params, {ColumnType::Integer});
+    return integerOf(counted.rows.front().front()) <= room;
 }
 
 std::vector<RowValues> RowStore::update(const TableSchema &table, const std::vector<RowFilter> &filters,

@@ -150,3 +150,13 @@ SqlStatement SqlBuilder::remove(
     statement.text += ownerAndFilters(statement, filters, ownerUid) + " RETURNING " + columnList(table);
     return statement;
 }
+
+SqlStatement SqlBuilder::countOwned(const TableSchema &table, const std::string &ownerUid, std::int64_t atMost) const
+{
+    // The LIMIT keeps the count's cost at the bound however many rows the owner has.
+    SqlStatement statement;
+    statement.text = "SELECT count(*) FROM (SELECT 1 FROM " + quoted(table.name) + " WHERE \"uid\" = ";
+    statement.text += placeholder(statement, ownerUid); // one at a time: parameters go in text order
+    statement.text += " LIMIT " + placeholder(statement, atMost) + ") AS owned";
+    return statement;
+}

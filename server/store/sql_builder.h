@@ -2,6 +2,7 @@
 
 #include "store/records.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     SqlStatement insert(const TableSchema &table, const RowValues &row, const std::string &now) const;
     SqlStatement update(const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid,
         const RowValues &changes, const std::string &now) const;
+    // How many rows `ownerUid` holds in the table, counted no further than `atMost`.
+    SqlStatement countOwned(const TableSchema &table, const std::string &ownerUid, std::int64_t atMost) const;
     SqlStatement remove(
         const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid) const;
 

@@ -42,6 +42,10 @@ public:
         const std::vector<ColumnType> &resultTypes = {})
         = 0;
 
+    // Inside a transaction: waits while another transaction holds `key`, then holds it until
+    // this one ends, so a count read after it stays true until the commit.
+    virtual void holdUntilCommit(const std::string &key) = 0;
+
     // Runs fn between BEGIN and COMMIT; rolls back when fn or the commit throws.
     template<typename Fn> auto transaction(Fn &&fn)
     {

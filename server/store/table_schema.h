@@ -30,6 +30,8 @@ struct TableSchema
     std::string name;
     std::vector<ColumnSchema> columns; // in table order; "id" first, "uid" the owner
     bool appendOnly = false; // its owner adds and reads rows but never changes or deletes them (audit lines)
+    // How many times the per-account row limit one owner may hold here; 0: not bounded by it.
+    unsigned accountRowsFactor = 0;
 
     const ColumnSchema *column(std::string_view name) const;
 };

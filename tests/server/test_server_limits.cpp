@@ -4,6 +4,7 @@
 #include "support/phoenix_client.h"
 #include "support/server_process.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <filesystem>
@@ -142,6 +143,85 @@ TEST(Limits, RowsPerInsertAreCapped)
     EXPECT_EQ(jsonOf(api.call("GET", "/rest/v1/log", std::string(), user.accessToken)), json::array());
     EXPECT_EQ(api.call("POST", "/rest/v1/log", rows(10), user.accessToken).status, 201);
     EXPECT_EQ(jsonOf(api.call("GET", "/rest/v1/log", std::string(), user.accessToken)).size(), 10u);
+}
+
+// One account's rows are bounded: refused with 403 54000 past the bound, nothing of the
+// request written, other accounts untouched; the staging table holds twice as many.
+TEST(Limits, RowsPerAccountAreCapped)
+{
+    ServerProcess server({"--max-rows-per-user", "5"});
+    const ApiClient api(server);
+    const TestUser user = signUpConfirmed(server, "full@example.org");
+    const TestUser other = signUpConfirmed(server, "other@example.org");
+    const auto entries = [](std::size_t count) { return json(std::vector<json>(count, json {{"username", "u"}})); };
+    const auto copies = [](std::size_t count) {
+        return json(
+            std::vector<json>(count, json {{"entry", 1}, {"salt", "c2FsdA=="}, {"source", "s"}, {"fields", "{}"}}));
+    };
+    const auto held = [&](const TestUser &owner, const std::string &table) {
+        return jsonOf(api.call("GET", "/rest/v1/" + table + "?select=id", std::string(), owner.accessToken)).size();
+    };
+    struct Case
+    {
+        const char *what;
+        const TestUser &owner;
+        std::string table;
+        json rows;
+        int status;
+        std::size_t heldAfter;
+    };
+    const Case cases[] = {
+        {"under the bound", user, "passwords", entries(3), 201, 3},
+        {"up to the bound", user, "passwords", entries(2), 201, 5},
+        {"one past it", user, "passwords", entries(1), 403, 5},
+        {"one row, not in a list", user, "passwords", json {{"username", "u"}}, 403, 5},
+        {"another account", other, "passwords", entries(5), 201, 5},
+        {"staging: twice the bound", user, "rekey_rows", copies(10), 201, 10},
+        {"staging: past it", user, "rekey_rows", copies(1), 403, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpResult answer = api.call("POST", "/rest/v1/" + c.table, c.rows, c.owner.accessToken);
+        EXPECT_EQ(answer.status, c.status) << answer.body;
+        if (c.status == 403) {
+            EXPECT_EQ(jsonOf(answer)["code"], "54000");
+            EXPECT_TRUE(jsonOf(answer)["hint"].is_string());
+        }
+        EXPECT_EQ(held(c.owner, c.table), c.heldAfter);
+    }
+
+    // A batch that crosses the bound is refused whole; the room a deletion makes is usable.
+    const json firstTwo
+        = jsonOf(api.call("GET", "/rest/v1/passwords?select=id&order=id&limit=2", std::string(), user.accessToken));
+    ASSERT_EQ(firstTwo.size(), 2u);
+    for (const json &row : firstTwo)
+        EXPECT_EQ(api.call("DELETE", "/rest/v1/passwords?id=eq." + std::to_string(row["id"].get<std::int64_t>()),
+                         std::string(), user.accessToken)
+                      .status,
+            204);
+    EXPECT_EQ(api.call("POST", "/rest/v1/passwords", entries(3), user.accessToken).status, 403);
+    EXPECT_EQ(held(user, "passwords"), 3u);
+    EXPECT_EQ(api.call("POST", "/rest/v1/passwords", entries(2), user.accessToken).status, 201);
+    EXPECT_EQ(held(user, "passwords"), 5u);
+}
+
+// Inserts racing for the last room: exactly as many win as there is room.
+TEST(Limits, RacingInsertsDoNotOverdrawTheAccountBound)
+{
+    ServerProcess server({"--max-rows-per-user", "3", "--threads", "8"});
+    const ApiClient api(server);
+    const TestUser user = signUpConfirmed(server, "race@example.org");
+    std::vector<std::thread> racers;
+    std::vector<int> statuses(12);
+    for (std::size_t i = 0; i < statuses.size(); ++i)
+        racers.emplace_back([&, i] {
+            statuses[i] = api.call("POST", "/rest/v1/passwords", json {{"username", "u"}}, user.accessToken).status;
+        });
+    for (std::thread &racer : racers)
+        racer.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 201), 3);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 403), 9);
+    EXPECT_EQ(jsonOf(api.call("GET", "/rest/v1/passwords?select=id", std::string(), user.accessToken)).size(), 3u);
 }
 
 // Past the cap a connection is closed at once; once one ends, a new one is served.

@@ -82,6 +82,8 @@ std::string numberedPlaceholders(const std::string &sql)
 
 class PostgresDatabase;
 
+constexpr int kHeldKeyClass = 615141; // the class of holdUntilCommit's advisory locks
+
 // A pooled connection, given back when the unit of work ends.
 class PgLease final : public SqlConnection
 {
@@ -107,6 +109,13 @@ public:
         }
         result.affected = rows.affected();
         return result;
+    }
+
+    // The two-key form: a space of its own, apart from the change log's one-key lock.
+    void holdUntilCommit(const std::string &key) override
+    {
+        m_connection->execute(
+            "SELECT pg_advisory_xact_lock(" + std::to_string(kHeldKeyClass) + ", hashtext($1))", {key});
     }
 
 protected:

@@ -35,6 +35,9 @@ public:
         return result;
     }
 
+    // BEGIN IMMEDIATE already makes this the only writer until it commits.
+    void holdUntilCommit(const std::string &) override { }
+
 protected:
     void begin() override { m_db.kept("BEGIN IMMEDIATE").run(); }
     void commit() override { m_db.kept("COMMIT").run(); }

@@ -4,6 +4,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 namespace {
 
 QString firstString(const QJsonObject &body, std::initializer_list<const char *> keys)
@@ -37,6 +39,20 @@ QString fallbackMessage(const HttpResponse &response)
     return QStringLiteral("HTTP %1").arg(response.status);
 }
 
+// program_limit_exceeded: a bound of the server on what one request (413) or one account
+// (any other status) may store. Screens show a refusal's message as it is, and the
+// server's is English.
+std::optional<QString> limitMessage(const HttpResponse &response, const QString &code)
+{
+    if (code != QLatin1String("54000"))
+        return std::nullopt;
+    if (response.status == 413)
+        return QStringLiteral("Il server non accetta così tante voci in una sola volta: riprova con meno voci.");
+    return QStringLiteral("Il server non accetta altre voci per questo account: ne conserva già quante ne "
+                          "consente. Elimina definitivamente le voci che non ti servono (svuota anche il "
+                          "cestino) o chiedi a chi gestisce il server di alzare il limite.");
+}
+
 } // namespace
 
 AuthException authExceptionFrom(const HttpResponse &response)
@@ -68,11 +84,11 @@ RestException restExceptionFrom(const HttpResponse &response)
         return RestException(text.isEmpty() ? fallbackMessage(response) : text, response.status, {}, {}, {});
     }
     const QJsonObject body = document.object();
-    QString message = firstString(body, {"message", "msg", "error"});
+    const QString code = firstString(body, {"code"});
+    QString message = limitMessage(response, code).value_or(firstString(body, {"message", "msg", "error"}));
     if (message.isEmpty())
         message = fallbackMessage(response);
-    return RestException(message, response.status, firstString(body, {"code"}), firstString(body, {"details"}),
-        firstString(body, {"hint"}));
+    return RestException(message, response.status, code, firstString(body, {"details"}), firstString(body, {"hint"}));
 }
 
 NetworkException networkExceptionFrom(const HttpResponse &response)

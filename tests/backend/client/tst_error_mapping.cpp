@@ -120,6 +120,20 @@ private slots:
             << "PGRST303"
             << "JWT expired"
             << "";
+        // The server's bounds are told in Italian: screens show the message as it is.
+        QTest::newRow("account full")
+            << 403
+            << QByteArray(
+                   R"({"code":"54000","details":null,"hint":"Delete rows","message":"too many rows for one account"})")
+            << "54000"
+            << "Il server non accetta altre voci per questo account: ne conserva già quante ne consente. Elimina "
+               "definitivamente le voci che non ti servono (svuota anche il cestino) o chiedi a chi gestisce il "
+               "server di alzare il limite."
+            << "";
+        QTest::newRow("request too large")
+            << 413 << QByteArray(R"({"code":"54000","details":null,"hint":null,"message":"too many rows"})") << "54000"
+            << "Il server non accetta così tante voci in una sola volta: riprova con meno voci."
+            << "";
         QTest::newRow("plain text") << 503 << QByteArray("upstream down\n") << ""
                                     << "upstream down"
                                     << "";
