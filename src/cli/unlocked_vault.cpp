@@ -57,6 +57,30 @@ QList<Passwords> decryptedRows(const QList<Passwords> &rows, const UnlockedVault
     return decryptPasswords(rows, vault.masterPassword, vault.salt);
 }
 
+// The rows do not open because the master password was changed on another device after
+// this vault was opened: said as that, with what to do, instead of an unreadable vault.
+QCoro::Task<> refuseKeysFromBeforeAChange(CliBackend &backend, const UnlockedVault &vault)
+{
+    std::optional<QByteArray> salt;
+    try {
+        salt = co_await backend.supaBase().getSalt();
+    } catch (const NetworkException &) {
+        co_return; // offline: the copy on this device holds the salt the vault opened with
+    }
+    if (!salt || *salt == vault.salt)
+        co_return;
+    if (!vault.fromAgent)
+        throw CliFailure(ExitCode::Locked,
+            QStringLiteral("La master password è stata cambiata su un altro dispositivo mentre il comando era in "
+                           "corso: riprova con la nuova master password."));
+    // Its keys open nothing any more: the next command asks for the new password.
+    unlock_agent::lock();
+    throw CliFailure(ExitCode::Locked,
+        QStringLiteral("La master password è stata cambiata su un altro dispositivo: il vault tenuto aperto da "
+                       "«unlock --keep-unlocked» usava quella di prima ed è stato bloccato. Sblocca di nuovo con la "
+                       "nuova master password («velandra-cli unlock»)."));
+}
+
 } // namespace
 
 UnlockedVault::~UnlockedVault()
@@ -87,8 +111,10 @@ QCoro::Task<UnlockedVault> unlockVault(CliBackend &backend, const Invocation &in
     // An agent of unlock --keep-unlocked opens the vault without a derivation; a master
     // password on standard input is always the one checked.
     if (!invocation.has(QStringLiteral("password-stdin"))) {
-        if (std::optional<UnlockedVault> kept = unlock_agent::ask(user.id))
+        if (std::optional<UnlockedVault> kept = unlock_agent::ask(user.id)) {
+            kept->fromAgent = true;
             co_return std::move(*kept);
+        }
     }
     UnlockedVault vault;
     vault.masterPassword = readMasterPassword(invocation);
@@ -132,6 +158,7 @@ QCoro::Task<QList<Passwords>> decryptedEntries(CliBackend &backend, const Unlock
         // A row a client wrote under the keys before the last change of the master
         // password, before it learnt of the change: re-encrypted, then read again.
     }
+    co_await refuseKeysFromBeforeAChange(backend, vault);
     std::optional<MasterPasswordChange::Finished> swept;
     try {
         swept = co_await finishSwitchedChange(

@@ -15,6 +15,7 @@ struct UnlockedVault
 {
     QString masterPassword;
     QByteArray salt;
+    bool fromAgent = false; // handed over by the agent of unlock --keep-unlocked
 
     UnlockedVault() = default;
     UnlockedVault(UnlockedVault &&) = default;

@@ -1,6 +1,7 @@
 // velandra-cli opening a vault whose master password was changed on another device: the
 // built binary against the real server and the real keyring of a private session.
 #include "../app/support/server_account.h"
+#include "backend/supabase/key_change_completion.h"
 #include "backend/supabase/master_password_change.h"
 #include "cli_process.h"
 #include "core/crypto/encryption_helper.h"
@@ -122,6 +123,42 @@ private slots:
         const CliRun refused = list(kNew);
         QCOMPARE(refused.exitCode, 3);
         QVERIFY2(refused.err.contains(QStringLiteral("non può essere decifrato")), qPrintable(refused.err));
+    }
+
+    // An agent of unlock --keep-unlocked holding the keys from before a change made on
+    // another device: the command says what happened and what to do, the agent is locked,
+    // and the new password opens the vault.
+    void anAgentWithTheKeysFromBeforeAChangeIsLocked()
+    {
+        runTask(m_account->client.rest().remove(
+            QStringLiteral("passwords"), {{QStringLiteral("uid"), m_account->userId()}}, false));
+        const QByteArray salt = m_account->salt();
+        runTask(m_account->supa.insertPassword(Passwords {std::nullopt, QStringLiteral("anna"), QStringLiteral("Posta"),
+                                                   QStringLiteral("x1!Y"), {}, {}, {}},
+            kNew, salt));
+        const CliRun unlocked = m_cli.run({QStringLiteral("unlock"), QStringLiteral("--keep-unlocked"),
+                                              QStringLiteral("120"), QStringLiteral("--password-stdin")},
+            line(kNew));
+        QVERIFY2(unlocked.exitCode == 0, qPrintable(unlocked.err));
+        QVERIFY2(m_cli.run({QStringLiteral("list")}).out.contains(QStringLiteral("Posta")), "the agent opens it");
+
+        const QString third = QStringLiteral("Terza-Chiave-2029#");
+        MasterPasswordChange change(m_account->client);
+        runTask(change.begin(salt, third));
+        runTask(change.stage(kNew, salt));
+        QVERIFY(runTask(change.switchOver(kNew, salt)));
+        QVERIFY(runTask(finishSwitchedChange(m_account->client, third, m_account->salt(), KeyChangeSweep::Always)));
+
+        const CliRun stale = m_cli.run({QStringLiteral("list")});
+        QCOMPARE(stale.exitCode, 3);
+        QVERIFY2(stale.err.contains(QStringLiteral("La master password è stata cambiata su un altro dispositivo"))
+                && stale.err.contains(QStringLiteral("Sblocca di nuovo con la nuova master password")),
+            qPrintable(stale.err));
+        QVERIFY2(!stale.err.contains(QStringLiteral("decifrato")), qPrintable(stale.err));
+        QVERIFY(m_cli.run({QStringLiteral("status"), QStringLiteral("--json")})
+                    .out.contains(QStringLiteral("\"unlocked\":false")));
+        const CliRun reopened = list(third);
+        QVERIFY2(reopened.exitCode == 0 && reopened.out.contains(QStringLiteral("Posta")), qPrintable(reopened.err));
     }
 
     void cleanupTestCase()
