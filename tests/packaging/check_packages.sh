@@ -54,5 +54,18 @@ systemd-analyze verify --man=no "$work/velandra-server.service" || fail "systemd
 echo "== systemd-analyze security (offline)"
 systemd-analyze security --offline=true --root="$root" "$unit" 2>&1 | tail -1 || true
 
+# The browsers find the host through their system-wide registrations, each naming the
+# installed host; Chromium's is a conffile (the administrator's edits survive upgrades).
+for manifest in usr/lib/mozilla/native-messaging-hosts etc/chromium/native-messaging-hosts; do
+  host=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["path"])' \
+    "$root/$manifest/velandra_browser_host.json" 2>/dev/null) || { fail "no $manifest registration"; continue; }
+  [ "$host" = /usr/libexec/velandra/velandra-browser-host ] && [ -x "$root$host" ] || fail "$manifest names $host"
+done
+for deb in "${debs[@]}"; do
+  [ "$(dpkg-deb -f "$deb" Package)" = velandra ] || continue
+  dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles 2>/dev/null |
+    grep -qx /etc/chromium/native-messaging-hosts/velandra_browser_host.json || fail "Chromium's registration is no conffile"
+done
+
 [ "$status" -eq 0 ] && echo "packages: all checks passed"
 exit "$status"
