@@ -17,9 +17,18 @@ OfflineSync::OfflineSync(BackendClient &backend, MasterPasswordNotifier &masterP
     , m_salt(salt)
     , m_notices(notices)
 {
-    connect(&m_backend.reachability(), &BackendReachability::changed, this, &OfflineSync::consider);
-    connect(&m_backend.reachability(), &BackendReachability::outboxChanged, this, &OfflineSync::consider);
-    connect(&m_masterPassword, &MasterPasswordNotifier::changed, this, &OfflineSync::consider);
+    // A change that could not be sent waits for another unlock or another return of the
+    // backend, not for the next change queued behind it.
+    const auto freshly = [this] {
+        m_blocked = false;
+        consider();
+    };
+    connect(&m_backend.reachability(), &BackendReachability::changed, this, freshly);
+    connect(&m_masterPassword, &MasterPasswordNotifier::changed, this, freshly);
+    connect(&m_backend.reachability(), &BackendReachability::outboxChanged, this, [this] {
+        if (!m_blocked)
+            consider();
+    });
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this, [this] {
             if (m_backend.reachability().offline())
@@ -55,6 +64,9 @@ void OfflineSync::run()
         for (const QString &notice : std::as_const(report.notices))
             self->m_notices.show(notice, 6000);
         self->m_running = false;
+        self->m_blocked = report.blocked;
+        if (report.blocked)
+            self->m_again = false;
         ++self->m_finished;
         if (self->m_again)
             self->consider();

@@ -32,5 +32,6 @@ private:
     Notices &m_notices;
     bool m_running = false;
     bool m_again = false;
+    bool m_blocked = false;
     int m_finished = 0;
 };

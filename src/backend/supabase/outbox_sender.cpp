@@ -62,20 +62,33 @@ public:
             const PendingChange change = m_copy->outbox().first();
             m_stored.clear();
             std::optional<NetworkException> unreachable;
+            bool kept = false;
             try {
                 co_await sendOne(change);
             } catch (const NetworkException &failure) {
                 unreachable = failure;
-            } catch (const std::exception &refused) {
+            } catch (const RestException &refused) {
                 // Never accepted however often sent: told, and out of the way of the rest.
-                qCWarning(lcBackend).noquote()
-                    << u"Modifica senza connessione rifiutata: "_s + QString::fromUtf8(refused.what());
+                qCWarning(lcBackend).noquote() << u"Modifica senza connessione rifiutata: "_s + refused.text();
                 report.notices.append(u"Una modifica fatta senza connessione è stata rifiutata dal server."_s);
                 m_copy->settle(change.seq);
                 continue;
+            } catch (const std::exception &failure) {
+                // Its fields do not open with the keys held now (the master password changed
+                // on another device meanwhile) or the session is gone: it stays on the device,
+                // and so do those after it, in order.
+                qCWarning(lcBackend).noquote()
+                    << u"Modifica senza connessione non inviata: "_s + QString::fromUtf8(failure.what());
+                kept = true;
             }
             if (unreachable) {
                 report.finished = false;
+                co_return;
+            }
+            if (kept) {
+                report.blocked = true;
+                report.notices.append(u"Alcune modifiche fatte senza connessione non si possono ancora inviare: "
+                                      u"restano su questo dispositivo."_s);
                 co_return;
             }
             for (const QJsonObject &row : std::as_const(m_stored)) {

@@ -24,6 +24,9 @@ struct Report
     QStringList notices;
     // Everything waiting was sent; false when the backend stopped answering meanwhile.
     bool finished = true;
+    // A change could not be sent for a reason of this device (its fields do not open with
+    // the keys held now): it and those after it wait on, nothing is dropped.
+    bool blocked = false;
 };
 
 QCoro::Task<Report> send(BackendClient &client, QString masterPassword, QByteArray salt);

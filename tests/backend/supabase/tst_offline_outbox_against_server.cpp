@@ -211,6 +211,35 @@ private slots:
         }
     }
 
+    // The fields of a waiting edit do not open with the keys given (as after a change of the
+    // master password elsewhere): it stays, nothing is dropped, and goes once they do.
+    void aChangeThatCannotBeMergedNowWaits()
+    {
+        Device offline;
+        const QByteArray salt = prepare(offline, {plain(u"Banca"_s, u"anna"_s, u"Vecchia-1"_s)});
+        ServerAccount online;
+        runTask(online.supa.signInWithEmailPassword(offline.account->email, offline.account->password));
+        const Passwords base = serverEntries(online, salt).first();
+        offline.proxy.stop();
+        Passwords mine = base;
+        mine.notes = u"pin nuovo"_s;
+        runTask(offline.supa().updatePassword(base, mine, master, salt));
+        Passwords theirs = base;
+        theirs.username = u"anna.rossi"_s;
+        runTask(online.supa.updatePassword(base, theirs, master, salt));
+        QVERIFY(offline.proxy.start());
+
+        const outbox_sender::Report blocked
+            = runTask(outbox_sender::send(offline.client(), u"Un'altra-Password-1"_s, salt));
+        QVERIFY(blocked.blocked);
+        QCOMPARE(blocked.sent, 0);
+        QCOMPARE(offline.client().localCopies().existing(offline.account->userId())->outbox().size(), 1);
+        QCOMPARE(runTask(outbox_sender::send(offline.client(), master, salt)).sent, 1);
+        const Passwords merged = serverEntries(online, salt).first();
+        QCOMPARE(merged.notes, u"pin nuovo"_s);
+        QCOMPARE(merged.username, u"anna.rossi"_s);
+    }
+
     void anEntryTrashedElsewhereComesBackWithTheEdit()
     {
         Device offline;
