@@ -71,9 +71,15 @@ Item {
             verticalAlignment: Text.AlignVCenter
         }
 
+        // A press puts the notice away without taking the click: the press goes on to the
+        // control under the card (a save button it happens to cover), so a notice never
+        // blocks what it lies over.
         MouseArea {
             anchors.fill: parent
-            onClicked: card.opacity = 0
+            onPressed: mouse => {
+                card.opacity = 0;
+                mouse.accepted = false;
+            }
         }
     }
 }

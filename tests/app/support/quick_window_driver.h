@@ -78,8 +78,8 @@ public:
         return QRectF(0, 0, m_window->width(), m_window->height()).contains(centre);
     }
 
-    // As a user would: a target below the fold is scrolled to first, and a notice lying over
-    // it is clicked away (a click dismisses a notice) before the target is clicked.
+    // As a user would: a target below the fold is scrolled to first. A notice lying over it
+    // lets the click through (and goes).
     void click(const QString &objectName) const
     {
         QQuickItem *target = item(objectName);
@@ -95,10 +95,6 @@ public:
                 break;
             centre = now;
             waitForFrame();
-        }
-        if (noticeOver(centre)) {
-            QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-            QTRY_VERIFY(!noticeOver(centre));
         }
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     }
