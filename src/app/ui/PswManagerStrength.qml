@@ -20,12 +20,17 @@ Row {
     Accessible.name: (requirement.met ? "Soddisfatto: " : "Non soddisfatto: ") + requirement.text
 
     Icon {
+        id: mark
+
         name: requirement.icon
         size: 16
         color: requirement.tint
         anchors.verticalCenter: parent.verticalCenter
     }
+    // A long line (the reason a password is refused) wraps inside the width it was given.
     Text {
+        width: Math.min(implicitWidth, Math.max(0, requirement.width - mark.width - requirement.spacing))
+        wrapMode: Text.Wrap
         text: requirement.text
         color: requirement.tint
         font.pixelSize: 13

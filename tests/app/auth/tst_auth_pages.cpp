@@ -203,6 +203,30 @@ private slots:
         QTRY_VERIFY(ui.item(QStringLiteral("loginButton")));
     }
 
+    // The reason a guessable password is refused is the longest requirement line: it wraps
+    // inside the form instead of running past the panel's edge.
+    void refusalReasonStaysInsideTheForm()
+    {
+        ui.click(QStringLiteral("switchButton"));
+        QTRY_VERIFY(ui.item(QStringLiteral("registerButton")));
+        ui.click(QStringLiteral("passwordField"));
+        ui.type(QStringLiteral("Password1!"));
+        QTRY_VERIFY(ui.item(QStringLiteral("strengthLine")));
+        QQuickItem *line = ui.item(QStringLiteral("strengthLine"));
+        QTRY_VERIFY(line->property("text").toString().contains(u"facili da indovinare"_s));
+        QQuickItem *button = ui.item(QStringLiteral("registerButton"));
+        const auto rightEdge
+            = [](QQuickItem *item) { return item->mapToScene(QPointF(item->childrenRect().right(), 0)).x(); };
+        QTRY_VERIFY2(rightEdge(line) <= rightEdge(button) + 0.5,
+            qPrintable(u"the line ends at %1, the form at %2"_s.arg(rightEdge(line)).arg(rightEdge(button))));
+        // Wrapped to two lines, it takes their height, and the button stays below it.
+        const qreal oneLine = ui.item(QStringLiteral("matchLine"))->height();
+        QTRY_VERIFY2(line->height() > oneLine,
+            qPrintable(
+                u"%1 high, one line is %2, text %3"_s.arg(line->height()).arg(oneLine).arg(line->implicitHeight())));
+        QVERIFY(line->mapToScene(QPointF(0, line->height())).y() <= button->mapToScene(QPointF(0, 0)).y());
+    }
+
     // The code is typed on the recovery page, which comes up with the address it went to.
     void resetDialogSendsAndOpensRecovery()
     {
