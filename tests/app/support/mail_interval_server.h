@@ -1,9 +1,6 @@
 #pragma once
 
-#include "support/backend_server.h"
-#include "support/server_process.h"
-
-#include <QDir>
+#include "../../backend/client/support/own_backend_server.h"
 
 // A velandra-server of its own that keeps the one-mail-a-minute rule the shared fixture
 // turns off, for the screens that meet a refused resend.
@@ -11,12 +8,5 @@ struct MailIntervalServer
 {
     ServerProcess process {{"--email-interval-seconds", "60"}};
 
-    BackendServer server() const
-    {
-        BackendServer server;
-        server.url = QUrl(QString::fromStdString(process.baseUrl()));
-        server.key = QString::fromStdString(process.publishableKey());
-        server.outbox = QDir(QString::fromStdString(process.dataDir())).filePath(QStringLiteral("outbox"));
-        return server;
-    }
+    BackendServer server() const { return backendServerOf(process); }
 };

@@ -12,6 +12,7 @@
 #include "support/backend_server.h"
 #include "support/failure_text.h"
 #include "support/memory_session_storage.h"
+#include "support/own_backend_server.h"
 
 #include <QFile>
 #include <QJsonObject>
@@ -55,13 +56,14 @@ class TestSupaBaseAgainstServer : public QObject
     };
 
     // Signed up, confirmed and provisioned, as the registration screens leave a user.
-    void registered(User &user)
+    void registered(User &user) { registered(user, server); }
+    void registered(User &user, const BackendServer &at)
     {
         const AuthResponse signedUp
             = runTask(user.supa.signUpNewUser(user.email, user.password, QStringLiteral("Anna")));
         QVERIFY(signedUp.user && !signedUp.session);
         const AuthResponse verified
-            = runTask(user.supa.verifyValidOTPRegistration(user.email, server.latestCode(user.email)));
+            = runTask(user.supa.verifyValidOTPRegistration(user.email, at.latestCode(user.email)));
         QVERIFY(verified.session);
         runTask(user.supa.ensureUserPreferencies());
     }
@@ -295,6 +297,29 @@ private slots:
                 "Aggiornamento password", "Password spostata nel cestino", "Password ripristinata dal cestino",
                 "Password spostata nel cestino", "Pulizia automatica del cestino", "Inserimento nuova password",
                 "Password spostata nel cestino", "Cestino svuotato"}));
+    }
+
+    // An account the server keeps no more entries for: the refusal reads in Italian on the
+    // screens (nothing of the server's English), and nothing more is stored.
+    void aFullAccountIsToldInItalian()
+    {
+        const ServerProcess bounded({"--max-rows-per-user", "2"});
+        const BackendServer small = backendServerOf(bounded);
+        User user(small);
+        registered(user, small);
+        const QByteArray salt = runTask(user.supa.getSalt()).value();
+        for (const QString &provider : {QStringLiteral("Prima"), QStringLiteral("Seconda")})
+            runTask(user.supa.insertPassword(entry(provider), masterPassword, salt));
+        try {
+            runTask(user.supa.insertPassword(entry(QStringLiteral("Terza")), masterPassword, salt));
+            QFAIL("a third entry was stored");
+        } catch (const RestException &refused) {
+            QCOMPARE(refused.code(), QStringLiteral("54000"));
+            const QString sentence = failureSentence(std::current_exception());
+            QVERIFY2(sentence.startsWith(QStringLiteral("Il server non accetta altre voci per questo account")),
+                qPrintable(sentence));
+        }
+        QCOMPARE(runTask(user.supa.allPasswords()).size(), 2);
     }
 
     void anotherUsersRowIsOutOfReach()
