@@ -11,7 +11,7 @@ DataDialogFrame {
 
     required property FileChooserController controller
     readonly property bool saving: chooser.controller.mode === FileChooserController.Save
-    property string title: chooser.saving ? "Salva come" : "Scegli il file da importare"
+    readonly property string title: chooser.controller.title
 
     objectName: "fileChooser"
     visible: chooser.controller.active

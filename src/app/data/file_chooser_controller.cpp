@@ -1,9 +1,14 @@
 #include "app/data/file_chooser_controller.h"
 
+#include "platform/desktop_file_dialog.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 namespace {
@@ -35,6 +40,23 @@ FileChooserController::FileChooserController(QObject *parent)
     : QObject(parent)
 { }
 
+FileChooserController::~FileChooserController() = default;
+
+QString FileChooserController::title() const
+{
+    if (!m_title.isEmpty())
+        return m_title;
+    return m_mode == Save ? QStringLiteral("Salva come") : QStringLiteral("Scegli il file da importare");
+}
+
+void FileChooserController::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    emit changed();
+}
+
 void FileChooserController::setFileName(const QString &name)
 {
     if (name == m_fileName)
@@ -47,12 +69,84 @@ void FileChooserController::setFileName(const QString &name)
 
 void FileChooserController::openToRead(const QStringList &suffixes)
 {
-    start(Open, suffixes, QString());
+    launch(Open, suffixes, QString());
 }
 
 void FileChooserController::openToSave(const QStringList &suffixes, const QString &suggestedName)
 {
-    start(Save, suffixes, suggestedName);
+    launch(Save, suffixes, suggestedName);
+}
+
+void FileChooserController::launch(Mode mode, const QStringList &suffixes, const QString &name)
+{
+    if (m_waitingForDesktop)
+        return;
+    m_mode = mode;
+    m_suffixes = suffixes;
+    m_fileName = name;
+    if (!askDesktop())
+        start(mode, suffixes, name);
+}
+
+bool FileChooserController::askDesktop()
+{
+    if (!m_desktopAsked) {
+        m_desktopAsked = true;
+        m_desktop = createDesktopFileDialog();
+        if (m_desktop) {
+            connect(m_desktop.get(), &DesktopFileDialog::chosen, this, [this](const QString &chosenPath) {
+                m_waitingForDesktop = false;
+                QString path = chosenPath;
+                // Like a name typed here: a save without an extension gets the format's own,
+                // unless that would replace a file the desktop's dialog did not ask about.
+                if (m_mode == Save && QFileInfo(path).suffix().isEmpty() && !m_suffixes.isEmpty()
+                    && !QFileInfo::exists(path + QLatin1Char('.') + m_suffixes.constFirst()))
+                    path += QLatin1Char('.') + m_suffixes.constFirst();
+                choose(path);
+            });
+            connect(m_desktop.get(), &DesktopFileDialog::cancelled, this, [this] {
+                m_waitingForDesktop = false;
+                emit cancelled();
+            });
+            connect(m_desktop.get(), &DesktopFileDialog::failed, this, [this] {
+                m_waitingForDesktop = false;
+                start(m_mode, m_suffixes, m_fileName);
+            });
+        }
+    }
+    if (!m_desktop)
+        return false;
+    QStringList patterns;
+    for (const QString &suffix : std::as_const(m_suffixes))
+        patterns.append(suffix.toUpper());
+    DesktopFileDialog::Request request;
+    request.save = m_mode == Save;
+    request.title = title();
+    request.suffixes = m_suffixes;
+    request.filterName = QStringLiteral("File %1").arg(patterns.join(QStringLiteral(", ")));
+    request.suggestedName = m_fileName;
+    request.folder = m_folder.isEmpty() || !QFileInfo(m_folder).isDir() ? startFolder() : m_folder;
+    request.parentWindow = parentWindowHandle();
+    m_waitingForDesktop = m_desktop->open(request);
+    return m_waitingForDesktop;
+}
+
+// The window this chooser's dialog belongs to, as the portal names it: only X11 has a name
+// an application can hand over without a protocol of its own.
+QString FileChooserController::parentWindowHandle() const
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    QWindow *window = nullptr;
+    for (QObject *object = parent(); object && !window; object = object->parent()) {
+        if (auto *item = qobject_cast<QQuickItem *>(object))
+            window = item->window();
+        else if (auto *found = qobject_cast<QWindow *>(object))
+            window = found;
+    }
+    if (!window)
+        window = QGuiApplication::focusWindow();
+    return window ? QStringLiteral("x11:%1").arg(window->winId(), 0, 16) : QString();
 }
 
 void FileChooserController::start(Mode mode, const QStringList &suffixes, const QString &name)
@@ -213,4 +307,5 @@ void FileChooserController::cancel()
     m_replaceQuestion.clear();
     m_error.clear();
     emit changed();
+    emit cancelled();
 }

@@ -6,10 +6,16 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <memory>
+
+class DesktopFileDialog;
+
 // The file chooser of the import and export dialogs, drawn by the application itself so
 // that it speaks Italian, fits a narrow window and does what a save dialog must: a new name
 // typed (with or without its extension, or a whole path) is the file written, the suggested
 // name is filled in, and an existing file is replaced only once the user has said so.
+// Where the desktop has a file dialog of its own (its portal), that one is asked first, with
+// the same title, files and suggested name; this one opens when the desktop's cannot.
 class FileChooserController : public QObject
 {
     Q_OBJECT
@@ -25,6 +31,8 @@ class FileChooserController : public QObject
     Q_PROPERTY(QString error READ error NOTIFY changed)
     // Set when the chosen name is an existing file: the dialog asks before replacing it.
     Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY changed)
+    // The dialog's title; by default after the mode ("Salva come", "Scegli il file da importare").
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
 
 public:
     enum Mode {
@@ -34,6 +42,7 @@ public:
     Q_ENUM(Mode)
 
     explicit FileChooserController(QObject *parent = nullptr);
+    ~FileChooserController() override;
 
     Mode mode() const { return m_mode; }
     bool active() const { return m_active; }
@@ -43,6 +52,8 @@ public:
     void setFileName(const QString &name);
     QString error() const { return m_error; }
     QString replaceQuestion() const { return m_replaceQuestion; }
+    QString title() const;
+    void setTitle(const QString &title);
 
     // `suffixes`: the extensions (without the dot) of the files listed; the first is added
     // to a saved name that has none. `suggestedName`: the name a save starts with.
@@ -65,8 +76,12 @@ public:
 signals:
     void changed();
     void chosen(const QUrl &file);
+    void cancelled();
 
 private:
+    void launch(Mode mode, const QStringList &suffixes, const QString &name);
+    bool askDesktop();
+    QString parentWindowHandle() const;
     void start(Mode mode, const QStringList &suffixes, const QString &name);
     void list();
     void choose(QString path);
@@ -81,4 +96,9 @@ private:
     QString m_error;
     QString m_replaceQuestion;
     QString m_pendingReplace;
+    QString m_title;
+    std::unique_ptr<DesktopFileDialog> m_desktop;
+    bool m_desktopAsked = false;
+    // While the desktop's dialog is open.
+    bool m_waitingForDesktop = false;
 };

@@ -63,10 +63,10 @@ ColumnLayout {
     FileChooserController {
         id: imageChooser
 
+        title: "Scegli l'immagine con il codice QR"
         onChosen: file => totpField.controller.readFromImage(file)
     }
     FileChooserDialog {
         controller: imageChooser
-        title: "Scegli l'immagine con il codice QR"
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/linux/portal_global_shortcut.h"
 
 #include "core/logging/log_categories.h"
+#include "platform/linux/portal_request.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -13,10 +14,9 @@
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString &kService = kPortalService;
+const QString &kPath = kPortalPath;
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kShortcutId = QStringLiteral("popup");
 // Short: asked once at start-up, and a desktop without the portal answers at once.
 constexpr int kProbeTimeoutMs = 2000;
@@ -120,51 +120,18 @@ bool PortalGlobalShortcut::setShortcut(const QKeySequence &sequence)
     return true;
 }
 
-// Calls a portal method whose answer comes later as the Response signal of a Request
-// object. The signal is subscribed to on the path the portal will use (sender and token)
-// before the call goes out, so an answer sent before the call returns is not missed.
 void PortalGlobalShortcut::request(const QString &method, QVariantList arguments, const char *responseSlot)
 {
-    const QString token = QStringLiteral("velandra%1").arg(++m_tokens);
-    QString sender = m_bus.baseService().mid(1);
-    sender.replace(u'.', u'_');
-    const QString predicted = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    m_bus.connect(kService, predicted, kRequestInterface, QStringLiteral("Response"), this, responseSlot);
-
-    // The options are always the last argument.
-    QVariantMap options = arguments.isEmpty() ? QVariantMap() : arguments.takeLast().toMap();
-    options.insert(QStringLiteral("handle_token"), token);
-    arguments << options;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-    call.setArguments(arguments);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, predicted, responseSlot, method](QDBusPendingCallWatcher *finished) {
-            finished->deleteLater();
-            const QDBusPendingReply<QDBusObjectPath> reply = *finished;
-            if (reply.isError()) {
-                qCWarning(lcTray) << "Portal" << method << "refused:" << reply.error().message();
-                m_bus.disconnect(
-                    kService, predicted, kRequestInterface, QStringLiteral("Response"), this, responseSlot);
-                return;
-            }
-            // Portals older than the handle_token convention choose the path themselves.
-            const QString actual = reply.value().path();
-            if (actual != predicted) {
-                m_bus.disconnect(
-                    kService, predicted, kRequestInterface, QStringLiteral("Response"), this, responseSlot);
-                m_bus.connect(kService, actual, kRequestInterface, QStringLiteral("Response"), this, responseSlot);
-            }
-        });
+    sendPortalRequest(m_bus, kInterface, method, std::move(arguments), QStringLiteral("velandra%1").arg(++m_tokens),
+        this, responseSlot,
+        [method](const QString &error) { qCWarning(lcTray) << "Portal" << method << "refused:" << error; });
 }
 
 void PortalGlobalShortcut::stopListening()
 {
     if (calledFromDBus()) {
-        m_bus.disconnect(kService, message().path(), kRequestInterface, QStringLiteral("Response"), this,
-            SLOT(onSessionCreated(uint, QVariantMap)));
-        m_bus.disconnect(kService, message().path(), kRequestInterface, QStringLiteral("Response"), this,
-            SLOT(onBound(uint, QVariantMap)));
+        stopPortalResponse(m_bus, message().path(), this, SLOT(onSessionCreated(uint, QVariantMap)));
+        stopPortalResponse(m_bus, message().path(), this, SLOT(onBound(uint, QVariantMap)));
     }
 }
 
