@@ -107,6 +107,17 @@ ColumnLayout {
                         font.weight: Font.Bold
                     }
                 }
+                // Why the rule rates these settings lower than the estimate would.
+                Text {
+                    objectName: "ratingNote"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: generator.ratingNote
+                    color: Qt.alpha(ThemePalette.onSurface, 0.7)
+                    font.pixelSize: 13
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignRight
+                }
             }
         }
     }

@@ -152,6 +152,11 @@ QColor PasswordGeneratorController::ratingColor() const
     return QColor::fromRgba(::strengthColor(guessability::passwordRating(m_output)));
 }
 
+QString PasswordGeneratorController::ratingNote() const
+{
+    return guessability::classRuleNote(m_output);
+}
+
 qreal PasswordGeneratorController::barShare() const
 {
     return containerWidth(guessability::passwordRating(m_output), 1.0);

@@ -46,6 +46,8 @@ class PasswordGeneratorController : public QObject
     Q_PROPERTY(QString output READ output NOTIFY outputChanged)
     Q_PROPERTY(QString ratingLabel READ ratingLabel NOTIFY outputChanged)
     Q_PROPERTY(QColor ratingColor READ ratingColor NOTIFY outputChanged)
+    // Why the class rule rates the output lower than its estimate; empty when it does not.
+    Q_PROPERTY(QString ratingNote READ ratingNote NOTIFY outputChanged)
     // The strength bar's width as a share of the window's width (1.0 ... 0.2).
     Q_PROPERTY(qreal barShare READ barShare NOTIFY outputChanged)
     Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
@@ -92,6 +94,7 @@ public:
     const QString &output() const { return m_output; }
     QString ratingLabel() const;
     QColor ratingColor() const;
+    QString ratingNote() const;
     qreal barShare() const;
     bool copied() const;
 

@@ -9,6 +9,11 @@ Loader {
     sourceComponent: Navigator.isWide(screen.width) ? desktop : mobile
     onLoaded: screen.item.controller.mode = PasswordGeneratorController.Passphrase
 
+    // Shows the line the rating gives lowercase passphrases (--invoke).
+    function turnCapitalsOff() {
+        screen.item.controller.setCapitals(false);
+    }
+
     // qmllint disable unqualified
     Component {
         id: desktop

@@ -1,5 +1,9 @@
 #include "core/generator/guessability.h"
 
+#include "core/generator/string_validators.h"
+
+#include <QStringList>
+
 #include <algorithm>
 #include <zxcvbn.h>
 
@@ -55,6 +59,29 @@ QString adviceFor(const QString &password)
     return shown == StrengthRating::Medium
         ? QStringLiteral("Password media: contiene parole, nomi o date facili da indovinare")
         : QStringLiteral("Password facile da indovinare (parole, nomi o date comuni), si consiglia di cambiarla");
+}
+
+QString classRuleNote(const QString &password)
+{
+    if (password.isEmpty() || rank(isStrong(password)) <= rank(rating(password)))
+        return {};
+    const ClassFlags present = StringValidators::classesBeforeLineBreak(password);
+    QStringList missing;
+    if (!present.useLowercase)
+        missing << QStringLiteral("minuscole");
+    if (!present.useUppercase)
+        missing << QStringLiteral("maiuscole");
+    if (!present.useNumbers)
+        missing << QStringLiteral("numeri");
+    // A passphrase's spaces read as a separator, yet the rule counts none of them.
+    if (!present.useSymbols)
+        missing << (password.contains(QLatin1Char(' ')) ? QStringLiteral("simboli (lo spazio non conta)")
+                                                        : QStringLiteral("simboli"));
+    if (missing.isEmpty())
+        return QStringLiteral("Per la regola servono almeno 10 caratteri.");
+    const QString last = missing.takeLast();
+    const QString list = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" e ") + last;
+    return QStringLiteral("Per la regola servono anche %1.").arg(list);
 }
 
 QString guessableReason(const QString &password)

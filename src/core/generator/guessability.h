@@ -23,6 +23,11 @@ StrengthRating passwordRating(const QString &password);
 // lowers it, that it is easy to guess (its classes are not the problem).
 QString adviceFor(const QString &password);
 
+// One short line beside a rating the class rule lowered below the estimate: which classes
+// the rule still wants ("Per la regola servono anche maiuscole e simboli."), or the length;
+// empty when the class rule is not what lowers it.
+QString classRuleNote(const QString &password);
+
 // Why a new account or master password is refused as guessable (fewer than a million
 // guesses, the bar NIST SP 800-63B sets verifiers for common secrets); empty when it is
 // not. The class requirement lines are checked apart.

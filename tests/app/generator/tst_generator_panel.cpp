@@ -250,6 +250,24 @@ private slots:
         QCOMPARE(generator.ratingLabel(), generatorLabel(guessability::passwordRating(generator.output())));
     }
 
+    // The page's passphrase starts rated strong with nothing to explain; settings the class
+    // rule marks down say why beside the rating.
+    void passphraseRatingSaysWhy()
+    {
+        Services s;
+        PasswordGeneratorController page(s.services());
+        page.setMode(PasswordGeneratorController::Passphrase);
+        QVERIFY2(isStrongEnough(guessability::passwordRating(page.output())), qPrintable(page.output()));
+        QCOMPARE(page.ratingNote(), QString());
+        QSignalSpy outputs(&page, &PasswordGeneratorController::outputChanged);
+        page.setCapitals(false);
+        QVERIFY(!outputs.isEmpty());
+        QCOMPARE(page.ratingLabel(), QStringLiteral("Media"));
+        QCOMPARE(page.ratingNote(), QStringLiteral("Per la regola servono anche maiuscole."));
+        page.setCapitals(true);
+        QCOMPARE(page.ratingNote(), QString());
+    }
+
     // The page starts where it was left on this device, also after a restart; the
     // editor's generator starts from the defaults and leaves the page's settings alone.
     void pageRemembersItsSettings()

@@ -1,5 +1,6 @@
 #include "core/generator/eff_word_list.h"
 #include "core/generator/generator_settings.h"
+#include "core/generator/guessability.h"
 #include "core/generator/passphrase_generator.h"
 
 #include <QSet>
@@ -82,6 +83,37 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, generatePassphrase(options));
         options.words = 3;
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, generatePassphrase(options, [](quint32 n) { return n; }));
+    }
+
+    // The defaults make what the rating calls strong; settings the class rule marks down
+    // say which classes it still wants (the estimate of five words is high whatever they are).
+    void ratingOfTheSettings_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<bool>("capitals");
+        QTest::addColumn<bool>("digit");
+        QTest::addColumn<QString>("note");
+        const PassphraseOptions defaults;
+        QTest::newRow("defaults") << defaults.separator << defaults.capitals << defaults.digit << QString();
+        QTest::newRow("lowercase") << "-" << false << true << "Per la regola servono anche maiuscole.";
+        QTest::newRow("lowercase, no digit")
+            << "." << false << false << "Per la regola servono anche maiuscole e numeri.";
+        QTest::newRow("spaces") << " " << true << true << "Per la regola servono anche simboli (lo spazio non conta).";
+        QTest::newRow("spaces, plain")
+            << " " << false << false
+            << "Per la regola servono anche maiuscole, numeri e simboli (lo spazio non conta).";
+    }
+    void ratingOfTheSettings()
+    {
+        QFETCH(QString, separator);
+        QFETCH(bool, capitals);
+        QFETCH(bool, digit);
+        QFETCH(QString, note);
+        for (int draw = 0; draw < 20; ++draw) {
+            const QString passphrase = generatePassphrase({5, separator, capitals, digit});
+            QCOMPARE(guessability::classRuleNote(passphrase), note);
+            QCOMPARE(isStrongEnough(guessability::passwordRating(passphrase)), note.isEmpty());
+        }
     }
 
     // What the page stores comes back as it was; a damaged or foreign text falls back
