@@ -15,6 +15,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
+
+namespace {
+constexpr std::chrono::milliseconds kFollowRowsAfter(400);
+} // namespace
+
 SignedInController::SignedInController(QString userId, const AppServices &services, QObject *parent)
     : QObject(parent)
     , m_userId(std::move(userId))
@@ -23,9 +29,11 @@ SignedInController::SignedInController(QString userId, const AppServices &servic
 {
     StartupTrace::mark("signed-in");
     m_startupProbe = new VaultProbe(*m_services.backend, this);
-    // The rows are fetched while the user types the master password: after the unlock, the
-    // list has only to decrypt them.
-    m_vaultRows = SupaBase(*m_services.backend).watchPasswords();
+    // The rows are fetched while the user types the master password (after the unlock, the
+    // list has only to decrypt them), but a moment after sign-in: parsing a large vault's
+    // answer would hold back the launch's unlock form.
+    QTimer::singleShot(
+        kFollowRowsAfter, this, [this] { m_vaultRows = SupaBase(*m_services.backend).watchPasswords(); });
     // Handed to QML by takeStartupProbe(); this controller keeps it.
     QJSEngine::setObjectOwnership(m_startupProbe, QJSEngine::CppOwnership);
     m_preferences = SupaBase(*m_services.backend).getUser();
