@@ -7,6 +7,9 @@
 #include "app/state/salt_notifier.h"
 #include "app/state/saved_accounts_notifier.h"
 #include "backend/client/backend_client.h"
+#include "backend/offline/local_copies.h"
+#include "backend/offline/local_vault_copy.h"
+#include "backend/offline/offline_text.h"
 #include "backend/supabase/supa_base.h"
 #include "core/async/next_emission.h"
 
@@ -15,6 +18,13 @@
 QCoro::Task<void> performLogout(AppServices services)
 {
     const std::optional<AuthUser> user = services.backend->auth().currentUser();
+    // A chosen sign-out deletes the device's copy with its outbox: the user is told how
+    // many changes never reached the backend.
+    qsizetype unsent = 0;
+    if (user) {
+        if (const std::shared_ptr<LocalVaultCopy> copy = services.backend->localCopies().existing(user->id))
+            unsent = copy->outbox().size();
+    }
     try {
         // First, while the user is still known: the copy is stored under their id.
         co_await services.masterPassword->forgetMasterPassword();
@@ -23,6 +33,8 @@ QCoro::Task<void> performLogout(AppServices services)
         co_await supaBase.signOut();
         if (user)
             co_await services.savedAccounts->forget(user->id);
+        if (unsent > 0)
+            services.notices->show(offline_text::droppedAtSignOutLine(unsent), 8000);
     } catch (const std::exception &error) {
         logFailure("Logout non completato", error);
         services.notices->show(

@@ -332,7 +332,7 @@ QCoro::Task<AuthSession> AuthClient::refreshWith(QString refreshToken)
         if (isClientError(response)) {
             // The server refused the token (revoked, reused, session gone): the session is over.
             const AuthException refused = authExceptionFrom(response);
-            co_await dropSession();
+            co_await dropSession(true);
             throw refused;
         }
         throwIfFailed(response);
@@ -371,7 +371,7 @@ QCoro::Task<> AuthClient::adoptSession(AuthSession session, AuthChangeEvent even
     emit accessTokenChanged(m_session->accessToken);
 }
 
-QCoro::Task<> AuthClient::dropSession()
+QCoro::Task<> AuthClient::dropSession(bool refused)
 {
     ++m_generation;
     const bool hadSession = m_session.has_value();
@@ -379,7 +379,7 @@ QCoro::Task<> AuthClient::dropSession()
     m_session.reset();
     co_await m_storage.remove(m_storageKey);
     if (hadSession)
-        emit sessionEnded(userId);
+        emit sessionEnded(userId, refused);
     // Before initialisation ends, the initial-session event is the one that tells.
     if (hadSession && m_initialized) {
         announce(AuthChangeEvent::SignedOut);

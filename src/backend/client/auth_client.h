@@ -83,9 +83,10 @@ signals:
     void authStateChanged(AuthChangeEvent event, const std::optional<AuthSession> &session);
     // A new access token is in use (sign-in, refresh) or none (sign-out).
     void accessTokenChanged(const QString &accessToken);
-    // The session of `userId` is over on this device: signed out, account deleted, or its
-    // refresh refused. Not told for a switch to another account.
-    void sessionEnded(const QString &userId);
+    // The session of `userId` is over on this device: signed out, account deleted
+    // (`refused` false), or its refresh refused by the backend (`refused` true: the user
+    // did not choose to leave). Not told for a switch to another account.
+    void sessionEnded(const QString &userId, bool refused);
     // The refresh in flight has finished, one way or the other (waiters of refreshWith).
     void refreshSettled();
 
@@ -97,7 +98,7 @@ private:
     QCoro::Task<AuthResponse> requestUser(QString path, QJsonObject request, AuthChangeEvent event);
     QCoro::Task<AuthSession> refreshWith(QString refreshToken);
     QCoro::Task<> adoptSession(AuthSession session, AuthChangeEvent event);
-    QCoro::Task<> dropSession();
+    QCoro::Task<> dropSession(bool refused = false);
     QCoro::Task<> persist();
     void announce(AuthChangeEvent event);
     void autoRefreshTick();

@@ -14,9 +14,13 @@ BackendClient::BackendClient(
     })
 {
     connect(&m_auth, &AuthClient::accessTokenChanged, &m_realtime, &RealtimeClient::setAccessToken);
-    // A signed-out device keeps nothing of the vault.
-    connect(&m_auth, &AuthClient::sessionEnded, this, [this](const QString &userId) {
-        m_copies.remove(userId);
+    // A signed-out device keeps nothing of the vault. A session the backend refused was
+    // not the user's choice: changes not sent yet stay for the next sign-in.
+    connect(&m_auth, &AuthClient::sessionEnded, this, [this](const QString &userId, bool refused) {
+        if (refused)
+            m_copies.removeUnlessPending(userId);
+        else
+            m_copies.remove(userId);
         m_reachability.markReachable();
     });
     connect(&m_realtime, &RealtimeClient::reconnectScheduled, this,

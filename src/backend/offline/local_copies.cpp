@@ -77,6 +77,20 @@ std::shared_ptr<LocalVaultCopy> LocalCopies::open(const QString &userId, bool cr
     return open(userId, true);
 }
 
+void LocalCopies::removeUnlessPending(const QString &userId)
+{
+    const std::shared_ptr<LocalVaultCopy> copy = existing(userId);
+    if (!copy || copy->outbox().isEmpty()) {
+        remove(userId);
+        return;
+    }
+    qCInfo(lcBackend).noquote() << u"Sessione rifiutata: la copia locale resta con "_s
+            + QString::number(copy->outbox().size()) + u" modifiche non ancora inviate"_s;
+    // Read afresh from the file at the next sign-in.
+    copy->close();
+    m_open.remove(userId);
+}
+
 void LocalCopies::remove(const QString &userId)
 {
     if (const auto found = m_open.find(userId); found != m_open.end()) {

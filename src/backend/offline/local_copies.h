@@ -31,6 +31,9 @@ public:
     // Deletes the user's copy (signed out, account gone). Those still holding it keep
     // their memory of it, but nothing reaches the disk any more.
     void remove(const QString &userId);
+    // As remove, unless the copy's outbox holds changes not sent yet: then the file stays
+    // (ciphertext and the outbox only) for the same user's next sign-in, which sends them.
+    void removeUnlessPending(const QString &userId);
 
     // The file of a user's copy; empty for an id that cannot name a file.
     QString fileFor(const QString &userId) const;

@@ -22,4 +22,11 @@ QString lastSyncLine(const std::optional<QDateTime> &lastSync, const QDateTime &
     return prefix + u"il "_s + italian.toString(local.date(), u"d MMMM yyyy"_s) + u" alle "_s + time;
 }
 
+QString droppedAtSignOutLine(qsizetype count)
+{
+    if (count == 1)
+        return u"1 modifica non ancora inviata è stata eliminata da questo dispositivo."_s;
+    return QString::number(count) + u" modifiche non ancora inviate sono state eliminate da questo dispositivo."_s;
+}
+
 } // namespace offline_text

@@ -13,4 +13,8 @@ namespace offline_text {
 // for a copy last received at `lastSync`, told at `now`.
 QString lastSyncLine(const std::optional<QDateTime> &lastSync, const QDateTime &now);
 
+// "2 modifiche non ancora inviate sono state eliminate da questo dispositivo.": what a
+// sign-out the user chose dropped from the outbox (`count` > 0).
+QString droppedAtSignOutLine(qsizetype count);
+
 } // namespace offline_text

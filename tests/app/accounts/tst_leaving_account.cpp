@@ -2,8 +2,12 @@
 #include "../support/device_with_saved_accounts.h"
 #include "app/accounts/delete_account_controller.h"
 #include "app/accounts/sign_out.h"
+#include "backend/offline/local_copies.h"
+#include "backend/supabase/master_password_check.h"
 #include "platform/master_password_key.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 // Sign-out and deletion against the real server and the real keyring: what each leaves
@@ -109,6 +113,32 @@ private slots:
         QCOMPARE(topPage(), QStringLiteral("AuthGate"));
         // The steps after the failing one did not run.
         QVERIFY(savedAccountListed());
+    }
+
+    void signOutSaysHowManyUnsentChangesItDropped()
+    {
+        QTemporaryDir copies;
+        BackendClient &client = m_device->account.client;
+        client.localCopies().setFolder(copies.path());
+        SupaBase supa(client);
+        const QString master = *m_device->masterPassword.masterPassword();
+        const QByteArray salt = *m_device->salt.salt();
+        [&] { QCOMPARE(runTask(checkMasterPassword(supa, master, salt)), std::nullopt); }();
+        runTask(supa.allPasswords());
+        m_proxy->stop();
+        for (const QString &provider : {QStringLiteral("Palestra"), QStringLiteral("Treno")})
+            runTask(supa.insertPassword(
+                Passwords {std::nullopt, QStringLiteral("anna"), provider, QStringLiteral("Segreta-1"), {}, {}, {}},
+                master, salt));
+        QVERIFY(m_proxy->start());
+
+        SignOutController signOut(services());
+        signOut.signOut();
+        runTask(signOut.settled());
+        QCOMPARE(m_device->notices.lastText(),
+            QStringLiteral("2 modifiche non ancora inviate sono state eliminate da questo dispositivo."));
+        QVERIFY(!QFile::exists(client.localCopies().fileFor(m_userId)));
+        QCOMPARE(topPage(), QStringLiteral("AuthGate"));
     }
 
     void confirmationWord_data()

@@ -9,6 +9,9 @@
 #include "core/vault/decrypt_passwords.h"
 #include "core/vault/trash.h"
 
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +90,22 @@ class TestOfflineOutboxAgainstServer : public QObject
         return salt;
     }
 
+    // Every session of the account ends on the server (as after a long time away, or an
+    // administrator's revocation): the device's next refresh is refused.
+    void revokeEverySession(Device &device)
+    {
+        ServerAccount other;
+        runTask(other.supa.signInWithEmailPassword(device.account->email, device.account->password));
+        QNetworkAccessManager network;
+        QNetworkRequest request(other.server.url.resolved(QUrl(u"/auth/v1/logout?scope=global"_s)));
+        request.setRawHeader("apikey", other.server.key.toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + other.client.auth().currentSession()->accessToken.toUtf8());
+        QNetworkReply *reply = network.post(request, QByteArray());
+        QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 204);
+        reply->deleteLater();
+    }
+
 private slots:
     void offlineChangesShowAtOnceAndArriveOnce()
     {
@@ -132,6 +151,56 @@ private slots:
         QCOMPARE(shown.size(), 3);
         QVERIFY(std::none_of(shown.begin(), shown.end(), [](const Passwords &e) { return e.pending; }));
         QCOMPARE(named(shown, u"Banca"_s)->password, u"Nuova-Banca-9"_s);
+    }
+
+    void aRefusedSessionKeepsUnsentChangesForTheNextSignIn_data()
+    {
+        QTest::addColumn<bool>("unsent");
+        QTest::newRow("changes not sent: kept, sent after the sign-in") << true;
+        QTest::newRow("nothing waiting: the copy goes") << false;
+    }
+
+    void aRefusedSessionKeepsUnsentChangesForTheNextSignIn()
+    {
+        QFETCH(bool, unsent);
+        Device device;
+        const QByteArray salt = prepare(device, {plain(u"Banca"_s, u"anna"_s, u"Vecchia-1"_s)});
+        const QString userId = device.account->userId();
+        const QString file = device.client().localCopies().fileFor(userId);
+        if (unsent) {
+            device.proxy.stop();
+            runTask(device.supa().insertPassword(plain(u"Palestra"_s, u"anna"_s, u"Manubri-3"_s), master, salt));
+            runTask(device.supa().insertPassword(plain(u"Treno"_s, u"anna"_s, u"Binario-7"_s), master, salt));
+            QVERIFY(device.proxy.start());
+        }
+
+        revokeEverySession(device);
+        QVERIFY_THROWS_EXCEPTION(AuthException, runTask(device.client().auth().refreshSession()));
+        QVERIFY(!device.client().auth().currentSession());
+        QCOMPARE(QFile::exists(file), unsent);
+        if (!unsent)
+            return;
+
+        runTask(device.supa().signInWithEmailPassword(device.account->email, device.account->password));
+        QCOMPARE(device.client().localCopies().existing(userId)->outbox().size(), 2);
+        runTask(device.supa().allPasswords());
+        QCOMPARE(runTask(outbox_sender::send(device.client(), master, salt)).sent, 2);
+        const QList<Passwords> onServer = serverEntries(*device.account, salt);
+        QCOMPARE(onServer.size(), 3);
+        QCOMPARE(countOf(onServer, u"Palestra"_s), 1);
+        QCOMPARE(countOf(onServer, u"Treno"_s), 1);
+    }
+
+    void aChosenSignOutDeletesTheCopyWithItsOutbox()
+    {
+        Device device;
+        const QByteArray salt = prepare(device, {});
+        const QString file = device.client().localCopies().fileFor(device.account->userId());
+        device.proxy.stop();
+        runTask(device.supa().insertPassword(plain(u"Palestra"_s, u"anna"_s, u"Manubri-3"_s), master, salt));
+        QVERIFY(device.proxy.start());
+        runTask(device.supa().signOut());
+        QVERIFY(!QFile::exists(file));
     }
 
     void aSendWhoseAnswerWasLostIsNotStoredTwice()
