@@ -3,6 +3,7 @@
 // run: a bare loop doing only a length check per entry, and one regular-expression match
 // per entry.
 #include "core/health/health_score.h"
+#include "core/health/password_rating_cache.h"
 #include "core/health/security_health_report.h"
 
 #include <QRegularExpression>
@@ -37,6 +38,7 @@ QList<Passwords> makeVault(const QString &timeFormat)
             p.password = QStringLiteral("k7#Qm!x2Vp%1$Lz9").arg(i); // very strong
         }
         p.creato = start.addSecs(qint64(i) * 9461).toString(timeFormat);
+        p.modificato = p.creato;
         list.append(p);
     }
     return list;
@@ -78,6 +80,27 @@ void healthReportLocalTimes(benchmark::State &state)
     runHealthReport(state, vaultWithLocalTimes());
 }
 
+// As the dashboard keeps it: the ratings of the last delivery kept by row and change, and
+// each delivery changes one entry (alternately one of two versions of it).
+void healthReportOneEntryChanged(benchmark::State &state)
+{
+    QList<Passwords> before = vault();
+    QList<Passwords> after = before;
+    after[0].password = QStringLiteral("Changed#Pass9word");
+    after[0].modificato = QStringLiteral("2025-01-01T12:00:00.000000+00:00");
+    PasswordRatingCache ratings;
+    (void)buildSecurityHealthReport(before, kNow, &ratings);
+    const qsizetype warmed = ratings.computed();
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        const SecurityHealthReport report = buildSecurityHealthReport(flip ? after : before, kNow, &ratings);
+        const int score = vaultHealthScore(report, std::nullopt);
+        benchmark::DoNotOptimize(score);
+    }
+    state.counters["estimated"] = double(ratings.computed() - warmed) / double(state.iterations());
+}
+
 void referenceLengthCheck(benchmark::State &state)
 {
     const QList<Passwords> &entries = vault();
@@ -105,6 +128,7 @@ void referenceOneRegexMatch(benchmark::State &state)
 
 BENCHMARK(healthReportAndScore)->Unit(benchmark::kMillisecond);
 BENCHMARK(healthReportLocalTimes)->Unit(benchmark::kMillisecond);
+BENCHMARK(healthReportOneEntryChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(referenceLengthCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(referenceOneRegexMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

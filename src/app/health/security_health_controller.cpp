@@ -14,6 +14,7 @@
 #include "core/health/security_health_report.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QNetworkAccessManager>
 #include <QPointer>
 
@@ -93,7 +94,8 @@ void SecurityHealthController::refresh()
 
 void SecurityHealthController::buildSections()
 {
-    const SecurityHealthReport report = buildSecurityHealthReport(m_feed->entries());
+    const SecurityHealthReport report
+        = buildSecurityHealthReport(m_feed->entries(), QDateTime::currentDateTime(), &m_ratings);
     m_weakCount = int(report.weakPasswords.size());
     m_reusedCount = int(report.reusedCount());
     m_oldCount = int(report.oldPasswords.size());

@@ -2,6 +2,7 @@
 
 #include "app/shell/app_services.h"
 #include "core/health/breach_check.h"
+#include "core/health/password_rating_cache.h"
 #include "core/vault/passwords.h"
 
 #include <QCoroTask>
@@ -88,6 +89,7 @@ private:
     QCoro::Task<void> runCheck(QList<Passwords> entries);
 
     AppServices m_services;
+    PasswordRatingCache m_ratings; // each delivery estimates only the changed rows
     QString m_rangeBase;
     std::unique_ptr<DecryptedVaultFeed> m_feed;
     int m_weakCount = 0;

@@ -45,6 +45,8 @@ void VaultScoreSource::refresh()
 {
     m_scored = m_feed->state() == DecryptedVaultFeed::Ready && !m_feed->entries().isEmpty();
     if (m_scored)
-        m_score = vaultHealthScore(buildSecurityHealthReport(m_feed->entries()), m_services.breaches->results());
+        m_score
+            = vaultHealthScore(buildSecurityHealthReport(m_feed->entries(), QDateTime::currentDateTime(), &m_ratings),
+                m_services.breaches->results());
     emit changed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/app_services.h"
+#include "core/health/password_rating_cache.h"
 
 #include <QObject>
 #include <QString>
@@ -37,6 +38,7 @@ private:
     void refresh();
 
     AppServices m_services;
+    PasswordRatingCache m_ratings; // each delivery estimates only the changed rows
     QString m_userId;
     std::unique_ptr<DecryptedVaultFeed> m_feed;
     bool m_scored = false;

@@ -93,7 +93,8 @@ void HomepageController::refresh()
         m_tiles.append(tile(category, count, categoryGlyph(category), category));
     }
 
-    const SecurityHealthReport report = buildSecurityHealthReport(newestFirst);
+    const SecurityHealthReport report
+        = buildSecurityHealthReport(newestFirst, QDateTime::currentDateTime(), &m_ratings);
     m_score = vaultHealthScore(report, m_services.breaches->results());
     m_scored = !newestFirst.isEmpty();
     m_weakCount = int(report.weakPasswords.size());

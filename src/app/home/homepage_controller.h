@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/app_services.h"
+#include "core/health/password_rating_cache.h"
 #include "core/vault/passwords.h"
 
 #include <QColor>
@@ -95,6 +96,7 @@ private:
     int breachedCount() const;
 
     AppServices m_services;
+    PasswordRatingCache m_ratings; // each delivery estimates only the changed rows
     std::unique_ptr<DecryptedVaultFeed> m_feed;
     int m_score = 100;
     bool m_scored = false;

@@ -3,6 +3,7 @@
 #include "core/generator/guessability.h"
 #include "core/generator/password_strength.h"
 #include "core/health/password_groups.h"
+#include "core/health/password_rating_cache.h"
 #include "core/vault/iso_instant.h"
 
 #include <vector>
@@ -36,10 +37,15 @@ template<typename Predicate> QList<Passwords> entriesWhere(const QList<Passwords
 
 } // namespace
 
-QList<Passwords> findWeakPasswords(const QList<Passwords> &entries)
+QList<Passwords> findWeakPasswords(const QList<Passwords> &entries, PasswordRatingCache *ratings)
 {
-    return entriesWhere(
-        entries, [](const Passwords &entry) { return !isStrongEnough(guessability::passwordRating(entry.password)); });
+    if (!ratings)
+        return entriesWhere(entries,
+            [](const Passwords &entry) { return !isStrongEnough(guessability::passwordRating(entry.password)); });
+    QList<Passwords> weak = entriesWhere(
+        entries, [ratings](const Passwords &entry) { return !isStrongEnough(ratings->ratingOf(entry)); });
+    ratings->dropUnused();
+    return weak;
 }
 
 QList<QList<Passwords>> findReusedPasswords(const QList<Passwords> &entries)
@@ -64,11 +70,12 @@ bool hasTwoFactor(const Passwords &entry)
     return !entry.extras.totp.isEmpty();
 }
 
-SecurityHealthReport buildSecurityHealthReport(const QList<Passwords> &entries, const QDateTime &now)
+SecurityHealthReport buildSecurityHealthReport(
+    const QList<Passwords> &entries, const QDateTime &now, PasswordRatingCache *ratings)
 {
     SecurityHealthReport report;
     report.entries = entries;
-    report.weakPasswords = findWeakPasswords(entries);
+    report.weakPasswords = findWeakPasswords(entries, ratings);
     report.reusedGroups = findReusedPasswords(entries);
     report.oldPasswords = findOldPasswords(entries, now);
     report.twoFactorEntries = entriesWhere(entries, hasTwoFactor);

@@ -2,6 +2,8 @@
 
 #include "core/vault/passwords.h"
 
+class PasswordRatingCache;
+
 #include <QDateTime>
 #include <QList>
 
@@ -26,8 +28,9 @@ struct SecurityHealthReport
 // How long an entry may go unchanged before it counts as old: 365 × 24 hours.
 inline constexpr qint64 kOldPasswordAgeMicros = 365LL * 24 * 3600 * 1000000;
 
-// Entries rated below "Strong" (an empty password too), in input order.
-QList<Passwords> findWeakPasswords(const QList<Passwords> &entries);
+// Entries rated below "Strong" (an empty password too), in input order. With a cache, only
+// the entries it has not rated yet are estimated, and it forgets the rows no longer there.
+QList<Passwords> findWeakPasswords(const QList<Passwords> &entries, PasswordRatingCache *ratings = nullptr);
 
 // Groups of two or more entries with exactly the same non-empty password (case-sensitive,
 // untrimmed), in order of first appearance; each group in input order.
@@ -40,5 +43,5 @@ QList<Passwords> findOldPasswords(const QList<Passwords> &entries, const QDateTi
 // The entry holds a one-time-code secret.
 bool hasTwoFactor(const Passwords &entry);
 
-SecurityHealthReport buildSecurityHealthReport(
-    const QList<Passwords> &entries, const QDateTime &now = QDateTime::currentDateTime());
+SecurityHealthReport buildSecurityHealthReport(const QList<Passwords> &entries,
+    const QDateTime &now = QDateTime::currentDateTime(), PasswordRatingCache *ratings = nullptr);

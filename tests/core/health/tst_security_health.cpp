@@ -1,4 +1,5 @@
 #include "core/health/health_score.h"
+#include "core/health/password_rating_cache.h"
 #include "core/health/security_health_report.h"
 
 #include <QTest>
@@ -59,6 +60,35 @@ private slots:
             entry(5, "password"), entry(6, "aB3!aaaa")};
         // 6 has every class and the length, and is guessed within a million tries.
         QCOMPARE(ids(findWeakPasswords(entries)), (QList<qint64> {3, 4, 5, 6}));
+    }
+
+    // Kept between deliveries, the ratings are estimated again only for a row whose change
+    // stamp moved (and for one without a stamp or not yet sent); the result is the same as
+    // without the cache, and deleted rows are forgotten.
+    void ratingsAreKeptByRowAndChange()
+    {
+        QList<Passwords> entries {entry(1, kStrong), entry(2, "password"), entry(3, kStrong), entry(4, "abc")};
+        for (Passwords &row : entries)
+            row.modificato = daysAgo(3);
+        entries[3].modificato.reset(); // a row as an older backend delivers it
+        PasswordRatingCache ratings;
+        QCOMPARE(ids(findWeakPasswords(entries, &ratings)), (QList<qint64> {2, 4}));
+        QCOMPARE(ratings.computed(), 4);
+
+        // Entry 1 changed to a weak password (a new stamp), entry 3 was edited offline
+        // (same stamp, not yet sent), entry 2 was deleted.
+        entries[0].password = QStringLiteral("password");
+        entries[0].modificato = daysAgo(0);
+        entries[2].password = QStringLiteral("qwerty");
+        entries[2].pending = true;
+        entries.removeAt(1);
+        QCOMPARE(ids(findWeakPasswords(entries, &ratings)), (QList<qint64> {1, 3, 4}));
+        QCOMPARE(ids(findWeakPasswords(entries)), (QList<qint64> {1, 3, 4}));
+        QCOMPARE(ratings.computed(), 4 + 3);
+        QCOMPARE(ratings.size(), 1); // entry 1's new rating; 2 and 1's old one are gone
+
+        QCOMPARE(ids(findWeakPasswords(entries, &ratings)), (QList<qint64> {1, 3, 4}));
+        QCOMPARE(ratings.computed(), 4 + 3 + 2);
     }
 
     void reuse()
