@@ -80,9 +80,8 @@ bool RowStore::hasRoom(
     if (adding > bound.most)
         return false;
     connection.holdUntilCommit(table.name + " " + bound.ownerUid);
-    // Counting to one past the room left is enough to know whether it is taken.
     const std::int64_t room = bound.most - adding;
-    const SqlStatement count = m_sql.countOwned(table, bound.ownerUid, room + 1);
+    const SqlStatement count = m_sql.countOwned(table, bound.ownerUid);
     const SqlResult counted = connection.run(count.text, count.params, {ColumnType::Integer});
     return integerOf(counted.rows.front().front()) <= room;
 }

@@ -151,12 +151,12 @@ SqlStatement SqlBuilder::remove(
     return statement;
 }
 
-SqlStatement SqlBuilder::countOwned(const TableSchema &table, const std::string &ownerUid, std::int64_t atMost) const
+SqlStatement SqlBuilder::countOwned(const TableSchema &table, const std::string &ownerUid) const
 {
-    // The LIMIT keeps the count's cost at the bound however many rows the owner has.
+    // Kept by the database's own triggers on every insert and delete (migration 11).
     SqlStatement statement;
-    statement.text = "SELECT count(*) FROM (SELECT 1 FROM " + quoted(table.name) + " WHERE \"uid\" = ";
+    statement.text = "SELECT coalesce(max(\"held\"), 0) FROM \"account_rows\" WHERE \"uid\" = ";
     statement.text += placeholder(statement, ownerUid); // one at a time: parameters go in text order
-    statement.text += " LIMIT " + placeholder(statement, atMost) + ") AS owned";
+    statement.text += " AND \"table_name\" = " + placeholder(statement, table.name);
     return statement;
 }

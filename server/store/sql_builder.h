@@ -2,7 +2,6 @@
 
 #include "store/records.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,8 @@ public:
     SqlStatement insert(const TableSchema &table, const RowValues &row, const std::string &now) const;
     SqlStatement update(const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid,
         const RowValues &changes, const std::string &now) const;
-    // How many rows `ownerUid` holds in the table, counted no further than `atMost`.
-    SqlStatement countOwned(const TableSchema &table, const std::string &ownerUid, std::int64_t atMost) const;
+    // How many rows `ownerUid` holds in a table bounded per account.
+    SqlStatement countOwned(const TableSchema &table, const std::string &ownerUid) const;
     SqlStatement remove(
         const TableSchema &table, const std::vector<RowFilter> &filters, const std::string &ownerUid) const;
 

@@ -167,6 +167,10 @@ TEST_F(StorageTest, RowsFromBeforeTheEntryDataAndFiveFieldWritersKeepIt)
     }
     // Back to the schema before it: the later migrations are undone too, so that all of
     // them apply again in order.
+    executeRaw(cluster
+            ? "DROP TABLE account_rows; DROP FUNCTION velandra_count_held() CASCADE;"
+            : "DROP TRIGGER passwords_held_insert; DROP TRIGGER passwords_held_delete; "
+              "DROP TRIGGER rekey_rows_held_insert; DROP TRIGGER rekey_rows_held_delete; DROP TABLE account_rows;");
     executeRaw(
         "ALTER TABLE preferencies DROP COLUMN nome; DROP TABLE invitations; ALTER TABLE users DROP COLUMN disabled_at; "
         "ALTER TABLE preferencies DROP COLUMN rekey; ALTER TABLE preferencies DROP COLUMN previous; "
@@ -179,6 +183,8 @@ TEST_F(StorageTest, RowsFromBeforeTheEntryDataAndFiveFieldWritersKeepIt)
     Storage &storage = *owned;
     auto rows = storage.rows.select({&passwords, all, {}, {}, {}, {}}, "a");
     ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(storage.rows.insertWithin(passwords, {entryFor("a", "more")}, 2000000, {"a", 1}))
+        << "a row from before the per-account count is counted";
     const CellValue oldId = cell(rows[0], "id");
     EXPECT_EQ(cell(rows[0], "extra"), CellValue {});
     EXPECT_EQ(cell(rows[0], "eliminato"), CellValue {});

@@ -206,6 +206,33 @@ CREATE TABLE invitations (
     {10, R"sql(
 ALTER TABLE preferencies ADD COLUMN nome TEXT;
 )sql"},
+    // How many rows each account holds in the tables bounded per account, kept by the
+    // database itself on every insert and delete, so the bound is checked without counting.
+    {11, R"sql(
+CREATE TABLE account_rows (
+  uid TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  table_name TEXT NOT NULL,
+  held BIGINT NOT NULL,
+  PRIMARY KEY (uid, table_name)
+);
+INSERT INTO account_rows (uid, table_name, held) SELECT uid, 'passwords', count(*) FROM passwords GROUP BY uid;
+INSERT INTO account_rows (uid, table_name, held) SELECT uid, 'rekey_rows', count(*) FROM rekey_rows GROUP BY uid;
+CREATE FUNCTION velandra_count_held() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    INSERT INTO account_rows (uid, table_name, held) VALUES (NEW.uid, TG_TABLE_NAME, 1)
+      ON CONFLICT (uid, table_name) DO UPDATE SET held = account_rows.held + 1;
+  ELSE
+    UPDATE account_rows SET held = held - 1 WHERE uid = OLD.uid AND table_name = TG_TABLE_NAME;
+  END IF;
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER passwords_held AFTER INSERT OR DELETE ON passwords
+  FOR EACH ROW EXECUTE FUNCTION velandra_count_held();
+CREATE TRIGGER rekey_rows_held AFTER INSERT OR DELETE ON rekey_rows
+  FOR EACH ROW EXECUTE FUNCTION velandra_count_held();
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

@@ -149,6 +149,32 @@ CREATE TABLE invitations (
     {10, R"sql(
 ALTER TABLE preferencies ADD COLUMN nome TEXT;
 )sql"},
+    // How many rows each account holds in the tables bounded per account, kept by the
+    // database itself on every insert and delete, so the bound is checked without counting.
+    {11, R"sql(
+CREATE TABLE account_rows (
+  uid TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  table_name TEXT NOT NULL,
+  held INTEGER NOT NULL,
+  PRIMARY KEY (uid, table_name)
+) STRICT;
+INSERT INTO account_rows (uid, table_name, held) SELECT uid, 'passwords', count(*) FROM passwords GROUP BY uid;
+INSERT INTO account_rows (uid, table_name, held) SELECT uid, 'rekey_rows', count(*) FROM rekey_rows GROUP BY uid;
+CREATE TRIGGER passwords_held_insert AFTER INSERT ON passwords BEGIN
+  INSERT INTO account_rows (uid, table_name, held) VALUES (NEW.uid, 'passwords', 1)
+    ON CONFLICT (uid, table_name) DO UPDATE SET held = held + 1;
+END;
+CREATE TRIGGER passwords_held_delete AFTER DELETE ON passwords BEGIN
+  UPDATE account_rows SET held = held - 1 WHERE uid = OLD.uid AND table_name = 'passwords';
+END;
+CREATE TRIGGER rekey_rows_held_insert AFTER INSERT ON rekey_rows BEGIN
+  INSERT INTO account_rows (uid, table_name, held) VALUES (NEW.uid, 'rekey_rows', 1)
+    ON CONFLICT (uid, table_name) DO UPDATE SET held = held + 1;
+END;
+CREATE TRIGGER rekey_rows_held_delete AFTER DELETE ON rekey_rows BEGIN
+  UPDATE account_rows SET held = held - 1 WHERE uid = OLD.uid AND table_name = 'rekey_rows';
+END;
+)sql"},
 };
 } // namespace
 
