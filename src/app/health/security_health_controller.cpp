@@ -166,7 +166,8 @@ QString SecurityHealthController::countLine() const
 {
     if (m_feed->entries().isEmpty())
         return QStringLiteral("Il vault è vuoto: non c'è nulla da controllare.");
-    return QStringLiteral("%1 password salvate.").arg(m_feed->entries().size());
+    const qsizetype count = m_feed->entries().size();
+    return count == 1 ? QStringLiteral("1 password salvata.") : QStringLiteral("%1 password salvate.").arg(count);
 }
 
 QString SecurityHealthController::summary() const

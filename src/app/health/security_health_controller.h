@@ -25,7 +25,7 @@ class SecurityHealthController : public QObject
     Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(bool wrongPassword READ wrongPassword NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    // "{n} password salvate." or the empty-vault sentence.
+    // "{n} password salvate." ("1 password salvata.") or the empty-vault sentence.
     Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY changed)
     Q_PROPERTY(int weakCount READ weakCount NOTIFY changed)

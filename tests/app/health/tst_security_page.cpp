@@ -71,6 +71,7 @@ private slots:
     void findingsThenBreachCheck()
     {
         add(QStringLiteral("Posta"), weak);
+        QCOMPARE(page(1)->countLine(), QStringLiteral("1 password salvata."));
         add(QStringLiteral("Banca"), shared);
         add(QStringLiteral("Forum"), shared);
         add(QStringLiteral("Lavoro"), unique);
@@ -123,6 +124,7 @@ private slots:
     {
         auto first = std::make_unique<RailHealthScore>(m_device->services());
         add(QStringLiteral("Posta"), weak);
+        QCOMPARE(page(1)->countLine(), QStringLiteral("1 password salvata."));
         add(QStringLiteral("Banca"), shared);
         QTRY_VERIFY_WITH_TIMEOUT(first->scored(), 20000);
         QCOMPARE(first->score(), 50);
