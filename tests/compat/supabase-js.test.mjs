@@ -184,3 +184,27 @@ test('sign-up policies: refusals as the client sees them', async () => {
     await invite.stop();
   }
 });
+
+test('an account past its row bound: the refusal as the client sees it', async () => {
+  const bounded = await startServer({ args: ['--max-rows-per-user', '2'] });
+  try {
+    const supabase = createClient(bounded.url, bounded.key, {
+      auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+      realtime: { transport: WebSocket },
+    });
+    const email = 'full@example.org';
+    assert.equal((await supabase.auth.signUp({ email, password: 'correct horse' })).error, null);
+    const { data } = await supabase.auth.verifyOtp({ email, token: bounded.latestCodeFor(email), type: 'signup' });
+    const row = { uid: data.user.id, username: 'v3:u', provider: 'v3:p', password: 'v3:x' };
+    assert.equal((await supabase.from('passwords').insert([row, row])).error, null);
+    const refused = await supabase.from('passwords').insert(row);
+    assert.equal(refused.status, 403);
+    assert.equal(refused.error.code, '54000');
+    assert.equal(typeof refused.error.message, 'string');
+    assert.equal(typeof refused.error.hint, 'string');
+    const held = await supabase.from('passwords').select('id');
+    assert.equal(held.data.length, 2);
+  } finally {
+    await bounded.stop();
+  }
+});
