@@ -33,10 +33,12 @@ const std::vector<TableSchema> &applicationTables()
                 {"salt", T::Text, true, false}, {"source", T::Text, true, false}, {"fields", T::Text, true, false},
                 {"creato", T::Text, false, false, S::OnInsert}},
             false, 2},
+        // An audit line per action: ten times the entries' bound leaves room for years of use
+        // and still stops a client that writes nothing else.
         {"log",
             {{"id", T::Integer, false, false}, {"uid", T::Text, true, true}, {"descrizione", T::Text},
                 {"creato", T::Text, false, false, S::OnInsert}},
-            true},
+            true, 10},
     };
     return tables;
 }

@@ -158,6 +158,7 @@ TEST(Limits, RowsPerAccountAreCapped)
         return json(
             std::vector<json>(count, json {{"entry", 1}, {"salt", "c2FsdA=="}, {"source", "s"}, {"fields", "{}"}}));
     };
+    const auto lines = [](std::size_t count) { return json(std::vector<json>(count, json {{"descrizione", "d"}})); };
     const auto held = [&](const TestUser &owner, const std::string &table) {
         return jsonOf(api.call("GET", "/rest/v1/" + table + "?select=id", std::string(), owner.accessToken)).size();
     };
@@ -178,6 +179,8 @@ TEST(Limits, RowsPerAccountAreCapped)
         {"another account", other, "passwords", entries(5), 201, 5},
         {"staging: twice the bound", user, "rekey_rows", copies(10), 201, 10},
         {"staging: past it", user, "rekey_rows", copies(1), 403, 10},
+        {"audit lines: ten times the bound", user, "log", lines(50), 201, 50},
+        {"audit lines: past it", user, "log", lines(1), 403, 50},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

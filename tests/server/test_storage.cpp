@@ -167,10 +167,10 @@ TEST_F(StorageTest, RowsFromBeforeTheEntryDataAndFiveFieldWritersKeepIt)
     }
     // Back to the schema before it: the later migrations are undone too, so that all of
     // them apply again in order.
-    executeRaw(cluster
-            ? "DROP TABLE account_rows; DROP FUNCTION velandra_count_held() CASCADE;"
-            : "DROP TRIGGER passwords_held_insert; DROP TRIGGER passwords_held_delete; "
-              "DROP TRIGGER rekey_rows_held_insert; DROP TRIGGER rekey_rows_held_delete; DROP TABLE account_rows;");
+    executeRaw(cluster ? "DROP TABLE account_rows; DROP FUNCTION velandra_count_held() CASCADE;"
+                       : "DROP TRIGGER passwords_held_insert; DROP TRIGGER passwords_held_delete; "
+                         "DROP TRIGGER rekey_rows_held_insert; DROP TRIGGER rekey_rows_held_delete; "
+                         "DROP TRIGGER log_held_insert; DROP TRIGGER log_held_delete; DROP TABLE account_rows;");
     executeRaw(
         "ALTER TABLE preferencies DROP COLUMN nome; DROP TABLE invitations; ALTER TABLE users DROP COLUMN disabled_at; "
         "ALTER TABLE preferencies DROP COLUMN rekey; ALTER TABLE preferencies DROP COLUMN previous; "

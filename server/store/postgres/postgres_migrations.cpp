@@ -233,6 +233,14 @@ CREATE TRIGGER passwords_held AFTER INSERT OR DELETE ON passwords
 CREATE TRIGGER rekey_rows_held AFTER INSERT OR DELETE ON rekey_rows
   FOR EACH ROW EXECUTE FUNCTION velandra_count_held();
 )sql"},
+    // The audit lines count against the account too (lines from before without an owner do not).
+    {12, R"sql(
+INSERT INTO account_rows (uid, table_name, held) SELECT uid, 'log', count(*) FROM log WHERE uid IS NOT NULL GROUP BY uid;
+CREATE TRIGGER log_held_insert AFTER INSERT ON log
+  FOR EACH ROW WHEN (NEW.uid IS NOT NULL) EXECUTE FUNCTION velandra_count_held();
+CREATE TRIGGER log_held_delete AFTER DELETE ON log
+  FOR EACH ROW WHEN (OLD.uid IS NOT NULL) EXECUTE FUNCTION velandra_count_held();
+)sql"},
 };
 
 constexpr std::int64_t kMigrationLock = 6151414747270;

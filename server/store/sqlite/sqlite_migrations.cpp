@@ -175,6 +175,17 @@ CREATE TRIGGER rekey_rows_held_delete AFTER DELETE ON rekey_rows BEGIN
   UPDATE account_rows SET held = held - 1 WHERE uid = OLD.uid AND table_name = 'rekey_rows';
 END;
 )sql"},
+    // The audit lines count against the account too (lines from before without an owner do not).
+    {12, R"sql(
+INSERT INTO account_rows (uid, table_name, held) SELECT uid, 'log', count(*) FROM log WHERE uid IS NOT NULL GROUP BY uid;
+CREATE TRIGGER log_held_insert AFTER INSERT ON log WHEN NEW.uid IS NOT NULL BEGIN
+  INSERT INTO account_rows (uid, table_name, held) VALUES (NEW.uid, 'log', 1)
+    ON CONFLICT (uid, table_name) DO UPDATE SET held = held + 1;
+END;
+CREATE TRIGGER log_held_delete AFTER DELETE ON log WHEN OLD.uid IS NOT NULL BEGIN
+  UPDATE account_rows SET held = held - 1 WHERE uid = OLD.uid AND table_name = 'log';
+END;
+)sql"},
 };
 } // namespace
 
