@@ -119,18 +119,36 @@ private:
         }
     }
 
-    // The entry added with the client-made id `ref`, as the server holds the rows now.
+    // The entry added with the client-made id `ref`, as the server holds the rows now. A
+    // send that timed out may still be stored late (it was on the wire while the server
+    // stalled) next to its re-send: the oldest row stays, the others of that id are deleted.
     QCoro::Task<std::optional<qint64>> storedByOrigin(QString ref)
     {
         // A local: GCC 12 cannot take a braced list inside co_await.
         const QList<EqFilter> mine {{u"uid"_s, m_uid}};
         const QJsonArray rows = co_await m_client.rest().select(kPasswords, u"*"_s, mine);
-        offline_reads::keepRows(m_client, m_uid, rows);
-        for (const Passwords &entry : decryptPasswords(Passwords::listFromJson(rows), m_master, m_salt)) {
-            if (entry.extras.origin == ref)
-                co_return entry.id;
+        const QList<Passwords> entries = decryptPasswords(Passwords::listFromJson(rows), m_master, m_salt);
+        std::optional<qint64> oldest;
+        for (const Passwords &entry : entries) {
+            if (entry.extras.origin == ref && entry.id && (!oldest || *entry.id < *oldest))
+                oldest = entry.id;
         }
-        co_return std::nullopt;
+        QJsonArray kept;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const Passwords &entry = entries.at(i);
+            if (entry.extras.origin == ref && entry.id != oldest) {
+                const QList<EqFilter> twin = byRow(*entry.id, m_uid);
+                co_await m_client.rest().remove(kPasswords, twin, false);
+                continue;
+            }
+            kept.append(rows.at(i));
+            if (entry.id == oldest) {
+                m_stored.clear();
+                m_stored.append(rows.at(i).toObject());
+            }
+        }
+        offline_reads::keepRows(m_client, m_uid, kept);
+        co_return oldest;
     }
 
     QCoro::Task<qint64> insert(QJsonObject values)
@@ -150,6 +168,11 @@ private:
         if (!id) {
             m_copy->markSent(change.seq);
             id = co_await insert(change.values);
+            // The first send's fate is still unknown: it may have been stored meanwhile.
+            if (change.sent) {
+                const std::optional<qint64> oldest = co_await storedByOrigin(change.ref);
+                id = oldest.value_or(*id);
+            }
         }
         m_copy->resolveEntry(-change.seq, *id);
     }

@@ -230,6 +230,26 @@ private slots:
         QVERIFY(named(onServer, u"Banca"_s)->extras.history.isEmpty());
     }
 
+    void aTimedOutAdditionStoredLateIsNotKeptTwice()
+    {
+        Device device;
+        const QByteArray salt = prepare(device, {});
+        device.client().http().setTransferTimeout(std::chrono::milliseconds(1500));
+
+        // The server stalls with the addition on the wire and stores it only as the re-send comes.
+        device.proxy.deliverLate("POST /rest/v1/passwords");
+        runTask(device.supa().insertPassword(plain(u"Spotify"_s, u"giulia.r"_s, u"Onde-Lunghe-7"_s), master, salt));
+        QCOMPARE(runTask(outbox_sender::send(device.client(), master, salt)).sent, 1);
+
+        const QList<Passwords> onServer = serverEntries(*device.account, salt);
+        QCOMPARE(countOf(onServer, u"Spotify"_s), 1);
+        // The late original stays; the copy holds just that one.
+        const QList<QJsonObject> kept = device.client().localCopies().existing(device.account->userId())->rows();
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().value(u"id"_s).toInteger(), *named(onServer, u"Spotify"_s)->id);
+        QVERIFY(device.client().localCopies().existing(device.account->userId())->outbox().isEmpty());
+    }
+
     void twoDevicesEditingOneEntryKeepBothSides_data()
     {
         QTest::addColumn<bool>("sameField");
