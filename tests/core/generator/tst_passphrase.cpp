@@ -25,6 +25,9 @@ RandomIndexSource scripted(std::deque<quint32> indexes, QList<quint32> *ranges =
     };
 }
 
+// The index of "t-shirt" in the EFF large list, one of its few words with a '-'.
+constexpr quint32 tShirt = 6639;
+
 } // namespace
 
 class TestPassphrase : public QObject
@@ -86,34 +89,46 @@ private slots:
     }
 
     // The defaults make what the rating calls strong; settings the class rule marks down
-    // say which classes it still wants (the estimate of five words is high whatever they are).
+    // say which classes the drawn passphrase still lacks (the estimate of five words is high
+    // whatever they are). The draws are scripted: a few EFF words hold a '-' ("t-shirt"),
+    // which gives a space-separated passphrase the symbol its settings alone would not.
     void ratingOfTheSettings_data()
     {
         QTest::addColumn<QString>("separator");
         QTest::addColumn<bool>("capitals");
         QTest::addColumn<bool>("digit");
+        QTest::addColumn<QList<quint32>>("words");
         QTest::addColumn<QString>("note");
         const PassphraseOptions defaults;
-        QTest::newRow("defaults") << defaults.separator << defaults.capitals << defaults.digit << QString();
-        QTest::newRow("lowercase") << "-" << false << true << "Per la regola servono anche maiuscole.";
+        const QList<quint32> plain {100, 2000, 4000, 6000, 7000};
+        const QList<quint32> withTShirt {100, 2000, 4000, tShirt, 7000};
+        QTest::newRow("defaults") << defaults.separator << defaults.capitals << defaults.digit << plain << QString();
+        QTest::newRow("lowercase") << "-" << false << true << withTShirt << "Per la regola servono anche maiuscole.";
         QTest::newRow("lowercase, no digit")
-            << "." << false << false << "Per la regola servono anche maiuscole e numeri.";
-        QTest::newRow("spaces") << " " << true << true << "Per la regola servono anche simboli (lo spazio non conta).";
+            << "." << false << false << plain << "Per la regola servono anche maiuscole e numeri.";
+        QTest::newRow("spaces") << " " << true << true << plain
+                                << "Per la regola servono anche simboli (lo spazio non conta).";
+        QTest::newRow("spaces, a hyphenated word") << " " << true << true << withTShirt << QString();
         QTest::newRow("spaces, plain")
-            << " " << false << false
+            << " " << false << false << plain
             << "Per la regola servono anche maiuscole, numeri e simboli (lo spazio non conta).";
+        QTest::newRow("spaces, plain, a hyphenated word")
+            << " " << false << false << withTShirt << "Per la regola servono anche maiuscole e numeri.";
     }
     void ratingOfTheSettings()
     {
         QFETCH(QString, separator);
         QFETCH(bool, capitals);
         QFETCH(bool, digit);
+        QFETCH(QList<quint32>, words);
         QFETCH(QString, note);
-        for (int draw = 0; draw < 20; ++draw) {
-            const QString passphrase = generatePassphrase({5, separator, capitals, digit});
-            QCOMPARE(guessability::classRuleNote(passphrase), note);
-            QCOMPARE(isStrongEnough(guessability::passwordRating(passphrase)), note.isEmpty());
-        }
+        std::deque<quint32> draws(words.cbegin(), words.cend());
+        if (digit)
+            draws.insert(draws.end(), {1, 7}); // a 7 after the second word
+        const QString passphrase = generatePassphrase({int(words.size()), separator, capitals, digit}, scripted(draws));
+        QCOMPARE(passphrase.contains(QLatin1Char('-')), separator == u"-" || words.contains(tShirt));
+        QCOMPARE(guessability::classRuleNote(passphrase), note);
+        QCOMPARE(isStrongEnough(guessability::passwordRating(passphrase)), note.isEmpty());
     }
 
     // What the page stores comes back as it was; a damaged or foreign text falls back
