@@ -1,8 +1,11 @@
 #include "app/shell/shell_controller.h"
 
+#include "app/state/master_password_notifier.h"
 #include "backend/client/backend_client.h"
 #include "backend/supabase/supa_base.h"
 #include "core/accounts/account_initials.h"
+
+#include <algorithm>
 
 ShellController::ShellController(QObject *parent)
     : ShellController(AppServices::current(), parent)
@@ -14,6 +17,27 @@ ShellController::ShellController(const AppServices &services, QObject *parent)
 {
     if (m_services.backend)
         connect(&m_services.backend->auth(), &AuthClient::authStateChanged, this, &ShellController::accountChanged);
+    if (m_services.masterPassword && m_services.navigator)
+        connect(m_services.masterPassword, &MasterPasswordNotifier::lockedAsConfigured, this,
+            &ShellController::returnToGateWhenLocked);
+}
+
+void ShellController::returnToGateWhenLocked()
+{
+    // Every signed-in page holds a controller: the first one to hear the lock moves, the
+    // others then find the gate alone on the stack.
+    const QVector<Navigator::Route> &routes = m_services.navigator->routes();
+    if (routes.isEmpty())
+        return;
+    const QString &root = routes.constFirst().page;
+    static const QStringList destinations {QStringLiteral("PasswordList"), QStringLiteral("PasswordGeneratorPage"),
+        QStringLiteral("SecurityHealthScreen"), QStringLiteral("SettingsPage")};
+    // A page pushed over the gate (the security check from the dashboard) covers its
+    // unlock screen as well; a sheet (the account switcher) is left to its own flow.
+    const bool pageOverGate = root == QStringLiteral("AuthGate")
+        && std::any_of(routes.cbegin() + 1, routes.cend(), [](const Navigator::Route &r) { return !r.dialog; });
+    if (destinations.contains(root) || pageOverGate)
+        open(Home, Navigator::Instant);
 }
 
 QString ShellController::displayName() const

@@ -52,6 +52,9 @@ signals:
 
 private:
     void open(Destination target, Navigator::Transition transition);
+    // A locked vault ("Blocca ora", Ctrl+L, the idle lock) shows the unlock screen whatever
+    // page was up: the session gate takes the whole stack back.
+    void returnToGateWhenLocked();
 
     AppServices m_services;
 };

@@ -105,6 +105,7 @@ QCoro::Task<void> MasterPasswordNotifier::lockAsConfigured()
 {
     if (m_biometricEnabled) {
         softLock();
+        emit lockedAsConfigured();
         co_return;
     }
     try {
@@ -112,6 +113,7 @@ QCoro::Task<void> MasterPasswordNotifier::lockAsConfigured()
     } catch (const std::exception &error) {
         logFailure("Copia della master password non eliminata al blocco", error);
     }
+    emit lockedAsConfigured();
 }
 
 void MasterPasswordNotifier::lockNow()

@@ -79,6 +79,9 @@ signals:
     // Emitted on both kinds of lock, so whatever else holds a secret (the clipboard) can
     // drop it too.
     void locked();
+    // Emitted once a lock of the lock rules or of "Blocca ora" is done (not at sign-out or
+    // account deletion, whose own flows decide the next screen).
+    void lockedAsConfigured();
 
 private:
     QCoro::Task<void> init();

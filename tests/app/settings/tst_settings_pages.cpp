@@ -99,6 +99,18 @@ private slots:
         runTask(createStorageService()->deleteKey(QStringLiteral("SAVED_ACCOUNTS")));
     }
 
+    // Locked while the settings page is up (Ctrl+L here, the idle lock alike): the unlock
+    // screen, not the settings of a locked vault.
+    void lockLeavesForTheUnlockScreen()
+    {
+        openWindow(QStringLiteral("SettingsPage"), 1280);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.item(QStringLiteral("idleLockRow")), 20000);
+        QTest::keyClick(m_window, Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(!m_device->masterPassword.unlocked());
+        QTRY_COMPARE(m_device->navigator.pages(), QStringList {QStringLiteral("AuthGate")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui.drawnItem(QStringLiteral("masterPasswordField")), 20000);
+    }
+
     void signOutRowOnlyOnNarrowWindows_data()
     {
         QTest::addColumn<int>("width");

@@ -231,6 +231,46 @@ private slots:
         }
     }
 
+    // A lock shows the unlock screen whatever page was up: the rail's "Blocca ora", Ctrl+L
+    // and the lock rules' own lock (the idle lock), each from another destination (the
+    // settings page: tst_settings_pages).
+    void lockShowsTheUnlockScreenFromEveryPage_data()
+    {
+        QTest::addColumn<QString>("railItem");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("generator, rail") << "railGenerate"
+                                         << "PasswordGeneratorPage"
+                                         << "rail";
+        QTest::newRow("security, Ctrl+L") << "railHealth"
+                                          << "SecurityHealthScreen"
+                                          << "key";
+        QTest::newRow("generator, idle") << "railGenerate"
+                                         << "PasswordGeneratorPage"
+                                         << "idle";
+    }
+    void lockShowsTheUnlockScreenFromEveryPage()
+    {
+        QFETCH(QString, railItem);
+        QFETCH(QString, page);
+        QFETCH(QString, how);
+        openWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(ui.item(railItem), 20000);
+        ui.click(railItem);
+        QTRY_COMPARE(vault->navigator.pages(), QStringList {page});
+        // The rail of the page that slid in, once the page under it is gone.
+        QTRY_COMPARE(drawnAll(QStringLiteral("desktopNavRail")).size(), 1);
+        if (how == u"rail")
+            ui.click(QStringLiteral("railLockNow"));
+        else if (how == u"key")
+            key(Qt::Key_L, Qt::ControlModifier);
+        else
+            runTask(vault->masterPassword.lockAsConfigured());
+        QTRY_VERIFY(!vault->masterPassword.unlocked());
+        QTRY_COMPARE(vault->navigator.pages(), QStringList {QStringLiteral("AuthGate")});
+        QTRY_VERIFY_WITH_TIMEOUT(ui.drawnItem(QStringLiteral("masterPasswordField")), 20000);
+    }
+
     // On a narrow window the search field, the chips and the sort controls sit one under
     // the other above the list, and the search field takes clicks and filters.
     void narrowListKeepsItsRowsApart()
