@@ -17,7 +17,8 @@ Column {
     property bool obscured: true
     property bool autofocus: false
     // A search field: Escape in it empties a typed text first, and only an empty field lets
-    // Escape through to the screen; Ctrl+F puts the focus in it.
+    // Escape through to the screen; Ctrl+F puts the focus in it; a clear button shows while
+    // there is text.
     property bool searchField: false
     // Where Tab and Shift+Tab go from the input and from the visibility toggle, when not to
     // the next control in the page: a form with two password fields keeps its fields
@@ -108,8 +109,8 @@ Column {
 
             anchors.left: leadingIcon.visible ? leadingIcon.right : parent.left
             anchors.leftMargin: leadingIcon.visible ? 10 : 14
-            anchors.right: toggle.visible ? toggle.left : parent.right
-            anchors.rightMargin: toggle.visible ? 4 : 14
+            anchors.right: toggle.visible ? toggle.left : clear.visible ? clear.left : parent.right
+            anchors.rightMargin: toggle.visible || clear.visible ? 4 : 14
             anchors.top: parent.top
             anchors.topMargin: 20
             height: box.height - 24
@@ -143,6 +144,26 @@ Column {
             }
             KeyNavigation.tab: field.inputTab
             KeyNavigation.backtab: field.inputBacktab
+        }
+
+        IconButton {
+            id: clear
+
+            objectName: "searchClear"
+            visible: field.searchField && input.text !== ""
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "close"
+            label: "Cancella la ricerca"
+            tint: Qt.alpha(ThemePalette.onSurface, 0.7)
+            // A click empties the field and leaves the typing in it.
+            focusPolicy: Qt.NoFocus
+            onClicked: {
+                input.clear();
+                field.edited();
+                input.forceActiveFocus(Qt.OtherFocusReason);
+            }
         }
 
         ToolButton {

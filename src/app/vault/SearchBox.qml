@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Velandra
 
-// The desktop list's search box: a search icon and a borderless input on the input fill.
-// Ctrl+F puts the focus in it; Escape in a filled box empties it first (an empty one lets
-// Escape through to the screen).
+// The desktop list's search box: a search icon and a borderless input on the input fill,
+// and a clear button while there is text. Ctrl+F puts the focus in it; Escape in a filled
+// box empties it first (an empty one lets Escape through to the screen).
 Rectangle {
     id: box
 
@@ -34,8 +34,8 @@ Rectangle {
         objectName: "searchInput"
         anchors.left: searchIcon.right
         anchors.leftMargin: 8
-        anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.right: clear.visible ? clear.left : parent.right
+        anchors.rightMargin: clear.visible ? 4 : 12
         anchors.verticalCenter: parent.verticalCenter
         padding: 0
         background: null
@@ -51,6 +51,27 @@ Rectangle {
                 return;
             }
             input.clear();
+        }
+    }
+
+    IconButton {
+        id: clear
+
+        objectName: "searchClear"
+        visible: input.text !== ""
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        width: 36
+        height: 36
+        iconName: "close"
+        label: "Cancella la ricerca"
+        tint: Qt.alpha(ThemePalette.onSurface, 0.7)
+        // A click empties the box and leaves the typing in it.
+        focusPolicy: Qt.NoFocus
+        onClicked: {
+            input.clear();
+            input.forceActiveFocus(Qt.OtherFocusReason);
         }
     }
 

@@ -296,6 +296,45 @@ private slots:
         QTRY_COMPARE(rowsShown(), 1);
     }
 
+    // The search box's clear button, on both forms of the list: shown only while there is
+    // text, it empties the box (the rows come back) and the typing stays in it.
+    void searchClearButton_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("wide") << QSize(1280, 800) << "searchInput";
+        QTest::newRow("narrow") << QSize(420, 860) << "searchField";
+    }
+    void searchClearButton()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, field);
+        vault->add(vault->entry(QStringLiteral("Posta")));
+        vault->add(vault->entry(QStringLiteral("Conto"), QStringLiteral("Banca")));
+        // The narrow list is the bar's vault; the wide one is the session gate's end.
+        if (!Navigator::isWide(size.width()))
+            vault->navigator.replaceAll(QStringLiteral("PasswordList"), {}, Navigator::Instant);
+        openWindow();
+        window->resize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(rowsShown(), 2, 20000);
+        QTRY_VERIFY(ui.item(field));
+        QVERIFY(!ui.item(QStringLiteral("searchClear")));
+        key(Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem()->inherits("QQuickTextInput"));
+        ui.type(QStringLiteral("con"));
+        QTRY_COMPARE(rowsShown(), 1);
+        QTRY_VERIFY(ui.item(QStringLiteral("searchClear")));
+        ui.click(QStringLiteral("searchClear"));
+        QTRY_COMPARE(rowsShown(), 2);
+        QVERIFY(!ui.item(QStringLiteral("searchClear")));
+        QQuickItem *typing = window->activeFocusItem();
+        QVERIFY(typing && typing->inherits("QQuickTextInput"));
+        QCOMPARE(typing->property("text").toString(), QString());
+        // The focus stayed: what comes next is typed into the box.
+        ui.type(QStringLiteral("pos"));
+        QTRY_COMPARE(rowsShown(), 1);
+    }
+
     // Details, "Modifica password", a new provider, "Aggiorna Password": the details come
     // back with the new provider and every field.
     void detailsAfterAnEdit()
