@@ -27,4 +27,6 @@ SettingsRow {
     signal chosen(var value)
 
     trailing: row.choices
+    // Beside the text the drop-down cut the title and subtitle short on a narrow window.
+    trailingBelow: row.width < 520
 }

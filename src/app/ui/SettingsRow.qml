@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Velandra
 
 // One row of a SettingsSection: an optional icon tile, a title with an optional subtitle,
-// an optional trailing control, and, when the row is tappable, a chevron and a highlight.
+// an optional trailing control (beside the text, or under it when `trailingBelow`), and,
+// when the row is tappable, a chevron and a highlight.
 Item {
     id: row
 
@@ -11,6 +12,9 @@ Item {
     property string title
     property string subtitle
     property Component trailing: null
+    // A wide control (a drop-down) goes under the text where beside it it would leave the
+    // title and subtitle too little room: a narrow window.
+    property bool trailingBelow: false
     property bool tappable: false
     property bool accent: false
     property bool destructive: false
@@ -89,10 +93,16 @@ Item {
                 maximumLineCount: 3
                 elide: Text.ElideRight
             }
+            Loader {
+                Layout.topMargin: 6
+                active: row.trailing !== null && row.trailingBelow
+                visible: active
+                sourceComponent: row.trailing
+            }
         }
 
         Loader {
-            active: row.trailing !== null
+            active: row.trailing !== null && !row.trailingBelow
             visible: active
             sourceComponent: row.trailing
         }

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(VelandraPlugin)
 
 // Settings and the account sheet in the real window over real accounts, by keyboard.
@@ -109,6 +111,39 @@ private slots:
         QTRY_VERIFY(!m_device->masterPassword.unlocked());
         QTRY_COMPARE(m_device->navigator.pages(), QStringList {QStringLiteral("AuthGate")});
         QTRY_VERIFY_WITH_TIMEOUT(m_ui.drawnItem(QStringLiteral("masterPasswordField")), 20000);
+    }
+
+    // The drop-down rows read whole on a narrow window too: there the drop-down goes under
+    // the text instead of cutting the title and description short.
+    void choiceRowsReadWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 420;
+        QTest::newRow("wide") << 1280;
+    }
+    void choiceRowsReadWhole()
+    {
+        QFETCH(int, width);
+        openWindow(QStringLiteral("SettingsPage"), width);
+        for (const QString &name : {QStringLiteral("idleLockRow"), QStringLiteral("clipboardClearRow")}) {
+            QQuickItem *row = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((row = m_ui.item(name)), 20000);
+            QTRY_VERIFY(row->width() > 0);
+            int texts = 0;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!item->isVisible())
+                    return;
+                if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+                    ++texts;
+                    QVERIFY2(!item->property("truncated").toBool(), qPrintable(item->property("text").toString()));
+                }
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(row);
+            QVERIFY(texts >= 2);
+            QVERIFY2(row->mapToScene(QPointF(row->width(), 0)).x() <= width, qPrintable(name));
+        }
     }
 
     void signOutRowOnlyOnNarrowWindows_data()
