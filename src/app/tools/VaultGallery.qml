@@ -44,6 +44,7 @@ AuroraBackground {
             spacing: 18
 
             SearchBox { Layout.preferredWidth: 360; hint: "Cerca fra le tue password" }
+            SearchBox { Layout.preferredWidth: 360; hint: "Cerca fra le tue password"; text: "posta" }
             ColumnLayout {
                 SectionHeading { text: "LE TUE PASSWORD" }
                 StrengthLine { color: "#4CAF50"; text: "Very strong" }
