@@ -158,6 +158,52 @@ int setDisabled(
     return 0;
 }
 
+// The first column of the first row `sql` gives, as text; none when it gives no row.
+std::optional<std::string> singleValue(sqlite3 *db, const char *sql)
+{
+    sqlite3_stmt *query = nullptr;
+    std::optional<std::string> value;
+    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
+        const auto *text = sqlite3_column_text(query, 0);
+        value = text ? reinterpret_cast<const char *>(text) : "";
+    }
+    sqlite3_finalize(query);
+    return value;
+}
+
+// SQLite's online backup API from `from` into a new file `to`, made owner-only (it holds
+// every account's data): consistent while a server goes on writing `from`. Returns why it
+// failed, nothing on success; a failed copy leaves no file behind.
+std::optional<std::string> copySqliteDatabase(const fs::path &from, const fs::path &to)
+{
+    sqlite3 *source = nullptr;
+    sqlite3 *copy = nullptr;
+    std::optional<std::string> problem;
+    if (!fs::exists(from) || sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        problem = "cannot open " + from.string();
+    } else {
+        const mode_t previous = ::umask(077);
+        const int opened = sqlite3_open_v2(to.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        ::umask(previous);
+        sqlite3_backup *step = opened == SQLITE_OK ? sqlite3_backup_init(copy, "main", source, "main") : nullptr;
+        int result = SQLITE_ERROR;
+        if (step) {
+            sqlite3_busy_timeout(source, 5000);
+            result = sqlite3_backup_step(step, -1);
+            sqlite3_backup_finish(step);
+        }
+        if (result != SQLITE_DONE)
+            problem = copy ? sqlite3_errmsg(copy) : "cannot create " + to.string();
+    }
+    sqlite3_close(copy);
+    sqlite3_close(source);
+    if (problem && copy) {
+        std::error_code ignored;
+        fs::remove(to, ignored);
+    }
+    return problem;
+}
+
 // SQLite's online backup: a consistent copy while the server goes on writing.
 int backup(const ServerConfig &config, const std::string &target, std::ostream &out, std::ostream &err)
 {
@@ -171,33 +217,8 @@ int backup(const ServerConfig &config, const std::string &target, std::ostream &
         err << "velandra-server: " << target << " exists; choose a new file\n";
         return 1;
     }
-    sqlite3 *source = nullptr;
-    sqlite3 *copy = nullptr;
-    const auto closeBoth = [&] {
-        sqlite3_close(copy);
-        sqlite3_close(source);
-    };
-    if (!fs::exists(sqliteDatabaseFile(config))
-        || sqlite3_open_v2(sqliteDatabaseFile(config).c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        err << "velandra-server: cannot open " << sqliteDatabaseFile(config).string() << "\n";
-        closeBoth();
-        return 1;
-    }
-    const mode_t previous = ::umask(077); // the copy holds every account's data: owner-only
-    const int opened = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    ::umask(previous);
-    sqlite3_backup *step = opened == SQLITE_OK ? sqlite3_backup_init(copy, "main", source, "main") : nullptr;
-    int result = SQLITE_ERROR;
-    if (step) {
-        sqlite3_busy_timeout(source, 5000);
-        result = sqlite3_backup_step(step, -1);
-        sqlite3_backup_finish(step);
-    }
-    const std::string problem = copy ? sqlite3_errmsg(copy) : "cannot create the file";
-    closeBoth();
-    if (result != SQLITE_DONE) {
-        err << "velandra-server: backup failed: " << problem << "\n";
-        fs::remove(target);
+    if (const auto problem = copySqliteDatabase(sqliteDatabaseFile(config), target)) {
+        err << "velandra-server: backup failed: " << *problem << "\n";
         return 1;
     }
     out << "backed up " << sqliteDatabaseFile(config).string() << " to " << target
@@ -218,16 +239,7 @@ long long checkedBackup(const std::string &file)
         fail("is not a file");
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         fail("cannot be opened");
-    const auto single = [&](const char *sql) -> std::optional<std::string> {
-        sqlite3_stmt *query = nullptr;
-        std::optional<std::string> value;
-        if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW) {
-            const auto *text = sqlite3_column_text(query, 0);
-            value = text ? reinterpret_cast<const char *>(text) : "";
-        }
-        sqlite3_finalize(query);
-        return value;
-    };
+    const auto single = [&](const char *sql) { return singleValue(db, sql); };
     if (single("PRAGMA integrity_check") != std::optional<std::string>("ok"))
         fail("is not an intact SQLite database");
     const auto version = single("SELECT coalesce(max(version), 0) FROM schema_migrations");
@@ -271,23 +283,9 @@ int restore(const ServerConfig &config, const std::string &source, const std::st
         for (const auto &entry : fs::directory_iterator(dir, ignored))
             fs::remove(entry.path(), ignored);
     };
-    sqlite3 *from = nullptr;
-    sqlite3 *to = nullptr;
-    const mode_t previous = ::umask(077);
-    int result = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
-    if (result == SQLITE_OK)
-        result = sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_backup *step = result == SQLITE_OK ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
-    result = step ? sqlite3_backup_step(step, -1) : SQLITE_ERROR;
-    if (step)
-        sqlite3_backup_finish(step);
-    const std::string problem = to ? sqlite3_errmsg(to) : "cannot create the database file";
-    sqlite3_close(to);
-    sqlite3_close(from);
-    if (result != SQLITE_DONE) {
-        ::umask(previous);
+    if (const auto problem = copySqliteDatabase(source, target)) {
         undo();
-        err << "velandra-server: restore failed: " << problem << "\n";
+        err << "velandra-server: restore failed: " << *problem << "\n";
         return 1;
     }
     for (const std::string &key : keysFrom.empty() ? std::vector<std::string> {} : keyFiles) {
@@ -295,13 +293,11 @@ int restore(const ServerConfig &config, const std::string &source, const std::st
         if (!ec)
             fs::permissions(dir / key, fs::perms::owner_read | fs::perms::owner_write, ec);
         if (ec) {
-            ::umask(previous);
             undo();
             err << "velandra-server: cannot copy " << key << ": " << ec.message() << "\n";
             return 1;
         }
     }
-    ::umask(previous);
     out << "restored " << source << " (schema version " << version << ") into " << dir.string() << "\n";
     if (keysFrom.empty())
         out << "no keys given (--keys-from): the server makes new ones at its first start, so every session "
@@ -344,12 +340,8 @@ int check(const ServerConfig &config, std::ostream &out, std::ostream &err)
                 sqlite3_close(db);
                 throw std::runtime_error("cannot open " + sqliteDatabaseFile(config).string());
             }
-            sqlite3_stmt *query = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT coalesce(max(version), 0) FROM schema_migrations", -1, &query, nullptr)
-                    == SQLITE_OK
-                && sqlite3_step(query) == SQLITE_ROW)
-                version = sqlite3_column_int64(query, 0);
-            sqlite3_finalize(query);
+            version
+                = std::stoll(singleValue(db, "SELECT coalesce(max(version), 0) FROM schema_migrations").value_or("0"));
             sqlite3_close(db);
             latest = latestSqliteSchemaVersion();
         } else {
