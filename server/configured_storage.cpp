@@ -14,3 +14,8 @@ std::unique_ptr<Storage> openConfiguredStorage(const ServerConfig &config, unsig
         return std::make_unique<PostgresStorage>(config.databaseUrl, poolSize);
     return std::make_unique<SqliteStorage>(sqliteDatabaseFile(config));
 }
+
+unsigned requestPoolSize(const ServerConfig &config)
+{
+    return config.threads + 2;
+}

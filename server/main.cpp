@@ -61,7 +61,7 @@ int serve(const ServerConfig &config)
     prepareDataDir(dataDir);
     ServerKeys keys = loadOrCreateServerKeys(dataDir);
     ChangeHub hub; // before the storage: a PostgreSQL storage feeds it from its own thread until destroyed
-    const std::unique_ptr<Storage> storage = openConfiguredStorage(config, config.threads + 2);
+    const std::unique_ptr<Storage> storage = openConfiguredStorage(config, requestPoolSize(config));
     const std::unique_ptr<Mailer> mailer = openConfiguredMailer(config);
     SystemClock clock;
     ServerContext context(config, *storage, std::move(keys), *mailer, clock);

@@ -1,6 +1,7 @@
 #include "metrics_listener.h"
 
 #include "common/server_metrics.h"
+#include "configured_storage.h"
 #include "http/http_server.h"
 #include "http/router.h"
 
@@ -18,7 +19,7 @@ MetricsListener::MetricsListener(const ServerConfig &config, const Router &serve
 {
     enableServerMetrics(served.routeNames());
     // SQLite has no pool: each request opens its own connection to the file.
-    serverMetrics()->setDatabasePoolSize(config.databaseUrl.empty() ? 0 : static_cast<long>(config.threads + 2));
+    serverMetrics()->setDatabasePoolSize(config.databaseUrl.empty() ? 0 : static_cast<long>(requestPoolSize(config)));
     m_impl->router.add("GET", "/metrics", [](const HttpRequest &) {
         HttpResponse response;
         response.body = serverMetrics()->prometheusText();

@@ -88,15 +88,22 @@ void oneUser(const Options &options)
     }
 }
 
+// A second instance's settings: the first one's without --database and its URL, which
+// secondInstance() adds back as the first one's.
+std::vector<std::string> withoutDatabase(std::vector<std::string> args)
+{
+    if (const auto database = std::find(args.begin(), args.end(), "--database"); database != args.end())
+        args.erase(database, database + 2);
+    return args;
+}
+
 void twoInstances(const Options &options)
 {
     if (options.database.empty())
         throw std::runtime_error("two instances share a PostgreSQL database: pass --database");
     ServerProcess one(options.serverArgs);
     TempDir secondData;
-    auto extra = options.serverArgs;
-    extra.erase(std::find(extra.begin(), extra.end(), "--database"), extra.end()); // the first one's, added back
-    const auto two = secondInstance(one, secondData, extra);
+    const auto two = secondInstance(one, secondData, withoutDatabase(options.serverArgs));
     const TestUser user = signUpConfirmed(one, "fanout@example.org");
     std::printf("two instances, PostgreSQL, %d inserts per row, writes through instance one\n", options.inserts);
     std::printf("| devices on | subscribers | p50 | p99 | p99 vs same instance | CPU per write of the devices' "
@@ -153,11 +160,7 @@ void manyUsers(const Options &options)
     if (options.instances > 2 || (options.instances == 2 && options.database.empty()))
         throw std::runtime_error("--instances 2 needs --database (two instances share PostgreSQL)");
     TempDir secondData;
-    auto secondArgs = args; // without --database and its URL: secondInstance() gives the first one's
-    if (const auto database = std::find(secondArgs.begin(), secondArgs.end(), "--database");
-        database != secondArgs.end())
-        secondArgs.erase(database, database + 2);
-    const auto second = options.instances == 2 ? secondInstance(server, secondData, secondArgs) : nullptr;
+    const auto second = options.instances == 2 ? secondInstance(server, secondData, withoutDatabase(args)) : nullptr;
     // Device d of user i: on instance (i + d) % 2, so a writer's devices sit on both.
     const auto instanceFor = [&](std::size_t i, std::size_t d) -> const ServerProcess & {
         return second && (i + d) % 2 == 1 ? *second : server;
