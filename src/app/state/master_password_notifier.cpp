@@ -6,6 +6,7 @@
 #include "core/crypto/secure_memory.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 
 MasterPasswordNotifier::MasterPasswordNotifier(BreachCheckCache &breachCache,
     std::unique_ptr<MasterPasswordStorage> storage, HasLegacyRecords hasLegacyRecords, QObject *parent)
@@ -88,17 +89,23 @@ void MasterPasswordNotifier::softLock()
     emit changed();
 }
 
+// The keyring answers later: a notifier destroyed meanwhile (a window closed, a test's
+// services torn down after a lock it did not wait for) must not be touched on resuming.
 QCoro::Task<void> MasterPasswordNotifier::deleteMasterPassword()
 {
+    const QPointer<MasterPasswordNotifier> self(this);
     dropSecrets();
     co_await m_storage->deleteMasterPassword();
-    emit changed();
+    if (self)
+        emit changed();
 }
 
 QCoro::Task<void> MasterPasswordNotifier::forgetMasterPassword()
 {
+    const QPointer<MasterPasswordNotifier> self(this);
     co_await deleteMasterPassword();
-    co_await m_storage->deletePendingMasterPassword();
+    if (self)
+        co_await m_storage->deletePendingMasterPassword();
 }
 
 QCoro::Task<void> MasterPasswordNotifier::lockAsConfigured()
@@ -108,12 +115,14 @@ QCoro::Task<void> MasterPasswordNotifier::lockAsConfigured()
         emit lockedAsConfigured();
         co_return;
     }
+    const QPointer<MasterPasswordNotifier> self(this);
     try {
         co_await deleteMasterPassword();
     } catch (const std::exception &error) {
         logFailure("Copia della master password non eliminata al blocco", error);
     }
-    emit lockedAsConfigured();
+    if (self)
+        emit lockedAsConfigured();
 }
 
 void MasterPasswordNotifier::lockNow()
